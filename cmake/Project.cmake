@@ -1,0 +1,43 @@
+# Shared compile settings and small helpers that keep each area's CMakeLists.txt short.
+
+add_library(tb_options INTERFACE)
+target_compile_options(tb_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(TB_WERROR)
+    target_compile_options(tb_options INTERFACE -Werror)
+endif()
+if(TB_SANITIZE)
+    target_compile_options(tb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+    target_link_options(tb_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(tb_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(tb_options INTERFACE
+    TB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TB_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
+    TB_APP_VERSION="${PROJECT_VERSION}")
+
+# tb_library(name SOURCES ... [DEPS ...]): one static library per engine area or game folder.
+function(tb_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC tb_options ${ARG_DEPS})
+endfunction()
+
+# tb_test(name SOURCES ... [DEPS ...] [ENV ...]): a GoogleTest binary registered with ctest.
+function(tb_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tb_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(props "")
+    if(ARG_ENV)
+        set(props PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} ${props})
+endfunction()
+
+# tb_bench(name SOURCES ... [DEPS ...]): a Google Benchmark binary (not run by ctest).
+function(tb_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tb_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game and its tests need; does nothing when they are all present.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libbullet-dev libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libglm-dev
+  libopenal-dev nlohmann-json3-dev zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth clang-14 libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing Debian packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)
+else
+  echo "error: these Debian packages are missing and there is no root or sudo to install them: ${missing[*]}" >&2
+  exit 1
+fi
+
+"${SUDO[@]}" apt-get update -qq
+if ! DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  still=()
+  for p in "${missing[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || still+=("$p")
+  done
+  echo "error: could not install these Debian packages: ${still[*]}" >&2
+  exit 1
+fi
