@@ -42,4 +42,9 @@ public:
     bool Empty() const { return commands.empty(); }
 };
 
+// Queues a copy of the batch for this frame's Render phase of the current engine; it is drawn after the 3D
+// scene and cleared once drawn. Several submissions in one frame are drawn in submission order. Does nothing
+// when the engine has no RenderSystem.
+void SubmitOverlay(const OverlayBatch& batch);
+
 }  // namespace engine
