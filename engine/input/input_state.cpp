@@ -1,0 +1,147 @@
+#include "engine/input/input_state.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void InputState::BeginFrame() {
+    for (Edge& e : keys_)
+        e.down = e.up = false;
+    for (Edge& e : buttons_)
+        e.down = e.up = false;
+    std::erase_if(touches_, [](const Slot& s) {
+        return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
+    });
+    for (Slot& s : touches_) {
+        s.framePosition = s.touch.position;
+        s.touch.deltaPosition = Vector2::zero();
+        if (s.pendingEnd) {
+            s.pendingEnd = false;
+            s.touch.phase = s.pendingPhase;
+            s.touch.position = s.pendingPosition;
+            s.touch.deltaPosition = s.pendingPosition - s.framePosition;
+        } else {
+            s.touch.phase = TouchPhase::Stationary;
+        }
+    }
+}
+
+void InputState::Press(Edge& edge, bool down) {
+    if (down == edge.held) return;
+    edge.held = down;
+    if (down)
+        edge.down = true;
+    else
+        edge.up = true;
+}
+
+void InputState::SetKey(KeyCode key, bool down) {
+    if (Valid(key)) Press(keys_[Index(key)], down);
+}
+
+void InputState::SetMouseButton(int button, bool down) {
+    if (!ValidButton(button)) return;
+    const bool was = buttons_[button].held;
+    Press(buttons_[button], down);
+    if (button != 0 || was == down) return;
+    if (down && simulateTouchWithMouse && !FindSlot(mouseTouchFingerId)) {
+        TouchBegan(mouseTouchFingerId, mouse_);
+        mouseFinger_ = mouseTouchFingerId;
+    } else if (!down && mouseFinger_ >= 0) {
+        TouchEnded(mouseFinger_, mouse_);
+        mouseFinger_ = -1;
+    }
+}
+
+void InputState::SetMousePosition(Vector2 pixels) {
+    mouse_ = pixels;
+    if (mouseFinger_ >= 0) TouchMoved(mouseFinger_, pixels);
+}
+
+InputState::Slot* InputState::FindSlot(int fingerId) {
+    for (Slot& s : touches_) {
+        if (s.touch.fingerId == fingerId) return &s;
+    }
+    return nullptr;
+}
+
+void InputState::TouchBegan(int fingerId, Vector2 pixels) {
+    if (FindSlot(fingerId)) return;
+    Slot s;
+    s.touch.fingerId = fingerId;
+    s.touch.phase = TouchPhase::Began;
+    s.touch.position = pixels;
+    s.framePosition = pixels;
+    touches_.push_back(s);
+}
+
+void InputState::TouchMoved(int fingerId, Vector2 pixels) {
+    Slot* s = FindSlot(fingerId);
+    if (!s || s->pendingEnd) return;
+    const TouchPhase p = s->touch.phase;
+    if (p == TouchPhase::Ended || p == TouchPhase::Canceled) return;
+    s->touch.position = pixels;
+    if (p == TouchPhase::Began) return;  // Began wins for the frame; the delta shows next frame
+    s->touch.phase = TouchPhase::Moved;
+    s->touch.deltaPosition = pixels - s->framePosition;
+}
+
+void InputState::Lift(int fingerId, Vector2 pixels, TouchPhase phase) {
+    Slot* s = FindSlot(fingerId);
+    if (!s || s->pendingEnd) return;
+    const TouchPhase p = s->touch.phase;
+    if (p == TouchPhase::Ended || p == TouchPhase::Canceled) return;
+    if (p == TouchPhase::Began) {
+        s->pendingEnd = true;
+        s->pendingPhase = phase;
+        s->pendingPosition = pixels;
+        return;
+    }
+    s->touch.phase = phase;
+    s->touch.position = pixels;
+    s->touch.deltaPosition = pixels - s->framePosition;
+}
+
+void InputState::TouchEnded(int fingerId, Vector2 pixels) {
+    Lift(fingerId, pixels, TouchPhase::Ended);
+}
+
+void InputState::TouchCanceled(int fingerId) {
+    const Slot* s = FindSlot(fingerId);
+    if (s) Lift(fingerId, s->pendingEnd ? s->pendingPosition : s->touch.position, TouchPhase::Canceled);
+}
+
+int InputState::FreeFingerId() const {
+    int id = 0;
+    for (;;) {
+        const bool used = std::any_of(touches_.begin(), touches_.end(),
+                                      [id](const Slot& s) { return s.touch.fingerId == id; });
+        if (!used && id != mouseFinger_) return id;
+        ++id;
+    }
+}
+
+bool InputState::anyKey() const {
+    return std::any_of(keys_.begin(), keys_.end(), [](const Edge& e) { return e.held; }) ||
+           std::any_of(buttons_.begin(), buttons_.end(), [](const Edge& e) { return e.held; });
+}
+
+bool InputState::anyKeyDown() const {
+    return std::any_of(keys_.begin(), keys_.end(), [](const Edge& e) { return e.down; }) ||
+           std::any_of(buttons_.begin(), buttons_.end(), [](const Edge& e) { return e.down; });
+}
+
+Touch InputState::GetTouch(int i) const {
+    if (i < 0 || i >= touchCount()) return Touch{};
+    return touches_[static_cast<size_t>(i)].touch;
+}
+
+std::vector<Touch> InputState::touches() const {
+    std::vector<Touch> out;
+    out.reserve(touches_.size());
+    for (const Slot& s : touches_)
+        out.push_back(s.touch);
+    return out;
+}
+
+}  // namespace engine

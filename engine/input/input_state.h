@@ -1,0 +1,87 @@
+#pragma once
+// The per-frame state behind the Input facade. Sources feed it raw events between BeginFrame calls; edges
+// (key/button down and up, touch Began/Ended) are true for exactly the frame their event arrived in.
+
+#include <array>
+#include <vector>
+
+#include "engine/base/vector2.h"
+#include "engine/base/vector3.h"
+#include "engine/input/key_code.h"
+#include "engine/input/touch.h"
+
+namespace engine {
+
+class InputState {
+public:
+    static constexpr int kMouseButtonCount = 3;  // 0 left, 1 right, 2 middle
+
+    // Starts a new frame: clears the edges, drops touches that ended last frame and turns the others
+    // Stationary until an event moves them.
+    void BeginFrame();
+
+    // A repeated down while held or an up while released is ignored (keyboard auto-repeat).
+    void SetKey(KeyCode key, bool down);
+    void SetMouseButton(int button, bool down);
+    void SetMousePosition(Vector2 pixels);
+
+    // Touch events by finger id. A finger that begins and lifts within one frame reports Began this
+    // frame and Ended the next, so no reader misses either phase. Began for an id still on the screen
+    // and events for unknown ids are ignored.
+    void TouchBegan(int fingerId, Vector2 pixels);
+    void TouchMoved(int fingerId, Vector2 pixels);
+    void TouchEnded(int fingerId, Vector2 pixels);
+    void TouchCanceled(int fingerId);
+    // Lowest id not held by a touch on the screen (including the mouse's simulated touch).
+    int FreeFingerId() const;
+
+    bool GetKey(KeyCode key) const { return Valid(key) && keys_[Index(key)].held; }
+    bool GetKeyDown(KeyCode key) const { return Valid(key) && keys_[Index(key)].down; }
+    bool GetKeyUp(KeyCode key) const { return Valid(key) && keys_[Index(key)].up; }
+    bool anyKey() const;
+    bool anyKeyDown() const;
+
+    bool GetMouseButton(int button) const { return ValidButton(button) && buttons_[button].held; }
+    bool GetMouseButtonDown(int button) const { return ValidButton(button) && buttons_[button].down; }
+    bool GetMouseButtonUp(int button) const { return ValidButton(button) && buttons_[button].up; }
+    // Pixels, origin bottom-left, z = 0.
+    Vector3 mousePosition() const { return Vector3(mouse_); }
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // i in [0, touchCount()); out of range gives a default touch.
+    Touch GetTouch(int i) const;
+    std::vector<Touch> touches() const;
+
+    // The left mouse button acts as a finger with id mouseTouchFingerId while held.
+    bool simulateTouchWithMouse = true;
+    int mouseTouchFingerId = 0;
+
+private:
+    struct Edge {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    struct Slot {
+        Touch touch;
+        Vector2 framePosition;  // position at the start of this frame, for deltaPosition
+        bool pendingEnd = false;
+        TouchPhase pendingPhase = TouchPhase::Ended;
+        Vector2 pendingPosition;
+    };
+
+    static bool Valid(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+    static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+    static bool ValidButton(int button) { return button >= 0 && button < kMouseButtonCount; }
+    static void Press(Edge& edge, bool down);
+    Slot* FindSlot(int fingerId);
+    void Lift(int fingerId, Vector2 pixels, TouchPhase phase);
+
+    std::array<Edge, kKeyCodeCount> keys_{};
+    std::array<Edge, kMouseButtonCount> buttons_{};
+    Vector2 mouse_;
+    std::vector<Slot> touches_;  // in the order the fingers went down
+    int mouseFinger_ = -1;       // id of the simulated touch while the left button is held
+};
+
+}  // namespace engine

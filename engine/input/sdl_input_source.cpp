@@ -1,0 +1,153 @@
+#include "engine/input/sdl_input_source.h"
+
+#include <SDL.h>
+
+#include "engine/input/input_state.h"
+
+namespace engine {
+
+KeyCode KeyCodeFromSdl(std::int32_t k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
+    }
+}
+
+void SdlInputSource::SetWindowSize(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+}
+
+bool SdlInputSource::HandleEvent(const SDL_Event& e) {
+    using Kind = Pending::Kind;
+    auto refreshSize = [this](Uint32 windowId) {
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+            int wPx = 0, hPx = 0;
+            SDL_GetWindowSize(w, &wPx, &hPx);
+            if (wPx > 0 && hPx > 0) SetWindowSize(wPx, hPx);
+        }
+    };
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const KeyCode key = KeyCodeFromSdl(e.key.keysym.sym);
+            if (key == KeyCode::None) return false;
+            pending_.push_back({Kind::Key, key, e.type == SDL_KEYDOWN, 0, 0, 0, 0});
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // SDL's copy of a finger
+            int button = -1;
+            if (e.button.button == SDL_BUTTON_LEFT) button = 0;
+            if (e.button.button == SDL_BUTTON_RIGHT) button = 1;
+            if (e.button.button == SDL_BUTTON_MIDDLE) button = 2;
+            if (button < 0) return false;
+            refreshSize(e.button.windowID);
+            const float x = static_cast<float>(e.button.x);
+            const float y = static_cast<float>(height_ - e.button.y);
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
+            pending_.push_back({Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y});
+            return true;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            refreshSize(e.motion.windowID);
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, static_cast<float>(e.motion.x),
+                                static_cast<float>(height_ - e.motion.y)});
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger coordinates are 0..1 of the window, origin top-left.
+            const float x = e.tfinger.x * static_cast<float>(width_);
+            const float y = (1.0f - e.tfinger.y) * static_cast<float>(height_);
+            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::FingerDown
+                              : e.type == SDL_FINGERUP ? Kind::FingerUp
+                                                       : Kind::FingerMove;
+            pending_.push_back(
+                {kind, KeyCode::None, false, 0, static_cast<std::int64_t>(e.tfinger.fingerId), x, y});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void SdlInputSource::Pump(InputState& state) {
+    using Kind = Pending::Kind;
+    for (const Pending& p : pending_) {
+        switch (p.kind) {
+            case Kind::Key:
+                state.SetKey(p.key, p.down);
+                break;
+            case Kind::Button:
+                state.SetMouseButton(p.button, p.down);
+                break;
+            case Kind::Motion:
+                state.SetMousePosition({p.x, p.y});
+                break;
+            case Kind::FingerDown: {
+                if (fingers_.count(p.finger)) break;
+                const int id = state.FreeFingerId();
+                fingers_[p.finger] = id;
+                state.TouchBegan(id, {p.x, p.y});
+                break;
+            }
+            case Kind::FingerMove: {
+                const auto it = fingers_.find(p.finger);
+                if (it != fingers_.end()) state.TouchMoved(it->second, {p.x, p.y});
+                break;
+            }
+            case Kind::FingerUp: {
+                const auto it = fingers_.find(p.finger);
+                if (it == fingers_.end()) break;
+                state.TouchEnded(it->second, {p.x, p.y});
+                fingers_.erase(it);
+                break;
+            }
+        }
+    }
+    pending_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Input from SDL events: keys, mouse and fingers. The window owns the SDL event loop and hands each event
+// to HandleEvent; the events are applied at the next Pump, so a frame sees whole, ordered event lists.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/input/input_source.h"
+#include "engine/input/key_code.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlInputSource : public InputSource {
+public:
+    // Takes the input events and ignores the rest; returns true when the event was an input event.
+    bool HandleEvent(const SDL_Event& event);
+    void Pump(InputState& state) override;
+
+    // Drawable size in pixels, used to turn SDL's top-left coordinates into bottom-left ones. HandleEvent
+    // also reads it from the event's window when that window exists.
+    void SetWindowSize(int width, int height);
+
+private:
+    struct Pending {
+        enum class Kind { Key, Button, Motion, FingerDown, FingerMove, FingerUp } kind;
+        KeyCode key = KeyCode::None;
+        bool down = false;
+        int button = 0;
+        std::int64_t finger = 0;
+        float x = 0, y = 0;
+    };
+
+    std::vector<Pending> pending_;
+    std::map<std::int64_t, int> fingers_;  // SDL finger id -> our finger id
+    int width_ = 1280;
+    int height_ = 720;
+};
+
+// Our key for an SDL keycode (SDL_Keycode), KeyCode::None for keys we do not read.
+KeyCode KeyCodeFromSdl(std::int32_t sdlKeycode);
+
+}  // namespace engine
