@@ -111,25 +111,25 @@ struct Vector2 {
     }
 };
 
-inline Vector2 operator+(Vector2 a, Vector2 b) {
+constexpr Vector2 operator+(Vector2 a, Vector2 b) {
     return {a.x + b.x, a.y + b.y};
 }
-inline Vector2 operator-(Vector2 a, Vector2 b) {
+constexpr Vector2 operator-(Vector2 a, Vector2 b) {
     return {a.x - b.x, a.y - b.y};
 }
-inline Vector2 operator*(Vector2 a, Vector2 b) {
+constexpr Vector2 operator*(Vector2 a, Vector2 b) {
     return {a.x * b.x, a.y * b.y};
 }
-inline Vector2 operator/(Vector2 a, Vector2 b) {
+constexpr Vector2 operator/(Vector2 a, Vector2 b) {
     return {a.x / b.x, a.y / b.y};
 }
-inline Vector2 operator*(Vector2 a, float d) {
+constexpr Vector2 operator*(Vector2 a, float d) {
     return {a.x * d, a.y * d};
 }
-inline Vector2 operator*(float d, Vector2 a) {
+constexpr Vector2 operator*(float d, Vector2 a) {
     return {a.x * d, a.y * d};
 }
-inline Vector2 operator/(Vector2 a, float d) {
+constexpr Vector2 operator/(Vector2 a, float d) {
     return {a.x / d, a.y / d};
 }
 // Approximate: true when the difference is shorter than 1e-5.

@@ -163,19 +163,19 @@ struct Vector3 {
     }
 };
 
-inline Vector3 operator+(Vector3 a, Vector3 b) {
+constexpr Vector3 operator+(Vector3 a, Vector3 b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
-inline Vector3 operator-(Vector3 a, Vector3 b) {
+constexpr Vector3 operator-(Vector3 a, Vector3 b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-inline Vector3 operator*(Vector3 a, float d) {
+constexpr Vector3 operator*(Vector3 a, float d) {
     return {a.x * d, a.y * d, a.z * d};
 }
-inline Vector3 operator*(float d, Vector3 a) {
+constexpr Vector3 operator*(float d, Vector3 a) {
     return {a.x * d, a.y * d, a.z * d};
 }
-inline Vector3 operator/(Vector3 a, float d) {
+constexpr Vector3 operator/(Vector3 a, float d) {
     return {a.x / d, a.y / d, a.z / d};
 }
 // Approximate: true when the difference is shorter than 1e-5.

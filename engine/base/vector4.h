@@ -62,19 +62,19 @@ struct Vector4 {
     Vector4 operator-() const { return {-x, -y, -z, -w}; }
 };
 
-inline Vector4 operator+(Vector4 a, Vector4 b) {
+constexpr Vector4 operator+(Vector4 a, Vector4 b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
 }
-inline Vector4 operator-(Vector4 a, Vector4 b) {
+constexpr Vector4 operator-(Vector4 a, Vector4 b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
 }
-inline Vector4 operator*(Vector4 a, float d) {
+constexpr Vector4 operator*(Vector4 a, float d) {
     return {a.x * d, a.y * d, a.z * d, a.w * d};
 }
-inline Vector4 operator*(float d, Vector4 a) {
+constexpr Vector4 operator*(float d, Vector4 a) {
     return {a.x * d, a.y * d, a.z * d, a.w * d};
 }
-inline Vector4 operator/(Vector4 a, float d) {
+constexpr Vector4 operator/(Vector4 a, float d) {
     return {a.x / d, a.y / d, a.z / d, a.w / d};
 }
 // Approximate: true when the difference is shorter than 1e-5.

@@ -66,5 +66,85 @@ TEST(QuaternionTest, EulerAnglesNormalisesToPositiveRange) {
     }
 }
 
+TEST(QuaternionTest, LookRotationPointsForwardAndKeepsUp) {
+    struct Case {
+        Vector3 forward, up;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, Vector3::up()},  {{0, 0, -1}, Vector3::up()}, {{1, 2, 3}, Vector3::up()},
+        {{0, -1, 1}, Vector3::up()}, {{1, 0, 0}, {0, 1, 1}},      {{0, 0, 1}, Vector3::right()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forward.x << "," << c.forward.y << "," << c.forward.z);
+        const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
+        ExpectNear(q * Vector3::forward(), c.forward.Normalized());
+        // The rotated up lies in the plane of forward and the requested up, on the up side.
+        const Vector3 up = q * Vector3::up();
+        EXPECT_NEAR(Vector3::Dot(up, Vector3::Cross(c.forward, c.up).Normalized()), 0.0f, 1e-4f);
+        EXPECT_GT(Vector3::Dot(up, c.up), 0.0f);
+    }
+    ExpectSameRotation(Quaternion::LookRotation(Vector3::right()), Quaternion::Euler(0, 90, 0));
+    ExpectSameRotation(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
+    // Looking straight up: no roll defined, forward must still be right.
+    ExpectNear(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(), Vector3::up());
+    ExpectNear(Quaternion::LookRotation(Vector3::up()).EulerAngles(), {270, 0, 0}, 2e-3f);
+}
+
+TEST(QuaternionTest, FromToAndAngleAxis) {
+    const Vector3 pairs[][2] = {{{1, 0, 0}, {0, 1, 0}},
+                                {{0, 0, 1}, {0, 0, 5}},
+                                {{1, 2, 3}, {-3, 0.5f, 2}},
+                                {{0, 0, 1}, {0, 0, -1}},  // opposite: any half turn will do
+                                {{0, 1, 0}, {0, -2, 0}}};
+    for (const auto& p : pairs) {
+        const Quaternion q = Quaternion::FromToRotation(p[0], p[1]);
+        ExpectNear(q * p[0].Normalized(), p[1].Normalized());
+        EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5f);
+    }
+    ExpectSameRotation(Quaternion::AngleAxis(90, {0, 5, 0}), Quaternion::Euler(0, 90, 0));
+    ExpectSameRotation(Quaternion::AngleAxis(30, Vector3::zero()), Quaternion::identity());
+    float angle;
+    Vector3 axis;
+    Quaternion::AngleAxis(72, {1, 1, 0}).ToAngleAxis(angle, axis);
+    EXPECT_NEAR(angle, 72.0f, 1e-3f);
+    ExpectNear(axis, Vector3(1, 1, 0).Normalized());
+}
+
+TEST(QuaternionTest, ProductInverseAndAngles) {
+    const Quaternion a = Quaternion::Euler(10, 20, 30);
+    const Quaternion b = Quaternion::Euler(-40, 5, 70);
+    const Vector3 p{1, 2, 3};
+    // (a * b) applies b first.
+    ExpectNear((a * b) * p, a * (b * p));
+    ExpectNear(Quaternion::Inverse(a) * (a * p), p);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 90, 0)), 90.0f, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(a, a), 0.0f, 1e-6f);
+    // q and -q are the same rotation, so the angle is 0 but == tells them apart.
+    const Quaternion na{-a.x, -a.y, -a.z, -a.w};
+    EXPECT_NEAR(Quaternion::Angle(a, na), 0.0f, 1e-6f);
+    EXPECT_FALSE(a == na);
+    EXPECT_TRUE(a == Quaternion::Euler(10, 20, 30.0001f));
+}
+
+TEST(QuaternionTest, InterpolationTakesTheShortArc) {
+    const Quaternion from = Quaternion::Euler(0, 10, 0);
+    const Quaternion to = Quaternion::Euler(0, 350, 0);
+    const Quaternion toNegated{-to.x, -to.y, -to.z, -to.w};
+    for (const Quaternion& target : {to, toNegated}) {
+        ExpectSameRotation(Quaternion::Slerp(from, target, 0.5f), Quaternion::identity());
+        ExpectSameRotation(Quaternion::Lerp(from, target, 0.5f), Quaternion::identity());
+    }
+    ExpectSameRotation(Quaternion::Slerp(from, to, 3.0f), to);  // clamped
+    ExpectSameRotation(Quaternion::SlerpUnclamped(Quaternion::identity(), Quaternion::Euler(0, 20, 0), 2.0f),
+                       Quaternion::Euler(0, 40, 0));
+    ExpectSameRotation(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.25f),
+                       Quaternion::Euler(0, 22.5f, 0));
+    // RotateTowards: capped step, then lands exactly.
+    ExpectSameRotation(Quaternion::RotateTowards(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 30),
+                       Quaternion::Euler(0, 30, 0));
+    ExpectSameRotation(Quaternion::RotateTowards(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 100),
+                       Quaternion::Euler(0, 90, 0));
+}
+
 }  // namespace
 }  // namespace engine
