@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/base/event.h"
+
+namespace engine {
+
+// Process-level facts and notifications. The window layer reports pause and quit; game code listens.
+// Main thread only.
+class Application {
+public:
+    // Raised with true when the app loses the foreground (window hidden or minimised) and with false
+    // when it comes back; only on a change. Preferences are saved on a pause.
+    static Event<bool>& OnPause();
+    // Raised once when the app is about to exit; preferences are saved after the handlers.
+    static Event<>& OnQuit();
+
+    // Asks the main loop to stop after the current frame.
+    static void Quit() { quitRequested_ = true; }
+    static bool IsQuitRequested() { return quitRequested_; }
+
+    // True while the main loop runs frames.
+    static bool isPlaying() { return playing_; }
+    static void SetPlaying(bool playing) { playing_ = playing; }
+    static bool IsPaused() { return paused_; }
+
+    // Called by the window layer / main loop.
+    static void NotifyPause(bool paused);
+    static void NotifyQuit();
+
+    // The persistent data folder: the --data-dir override if set, else UserDataFolder(). Created
+    // (with parents) on each call if missing; a failure is logged and the path still returned.
+    static std::filesystem::path PersistentDataPath();
+    static void SetPersistentDataPath(const std::filesystem::path& folder);
+    // Back to UserDataFolder().
+    static void ClearPersistentDataPath();
+
+    static std::string version() { return TB_APP_VERSION; }
+    static std::string platform() { return "Linux"; }
+
+    // Clears the quit, pause and playing flags (a fresh run; used by tests). Subscribers stay.
+    static void ResetState();
+
+private:
+    static inline bool quitRequested_ = false;
+    static inline bool playing_ = false;
+    static inline bool paused_ = false;
+    static inline bool quitNotified_ = false;
+};
+
+}  // namespace engine

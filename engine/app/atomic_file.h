@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Replaces path with contents so that a reader (or a crash) sees either the old file or the whole new
+// one: writes a temporary file in the same folder, flushes and fsyncs it, renames it over path and
+// fsyncs the folder. Creates missing parent folders. On failure the old file is untouched, the
+// temporary is removed, error (if given) says why, and false is returned.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view contents,
+                     std::string* error = nullptr);
+
+// Whole file as bytes; nullopt when it cannot be opened or read, or is larger than maxBytes.
+std::optional<std::string> ReadFileToString(const std::filesystem::path& path,
+                                            std::size_t maxBytes = 64u * 1024u * 1024u);
+
+}  // namespace engine
