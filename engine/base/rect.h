@@ -28,11 +28,11 @@ struct Rect {
     constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vector2 Min() const { return {XMin(), YMin()}; }
     constexpr Vector2 Max() const { return {XMax(), YMax()}; }
-    // Smaller and larger edges (x + width may be the smaller one for a negative width).
-    constexpr float XMin() const { return width < 0.0f ? x + width : x; }
-    constexpr float XMax() const { return width < 0.0f ? x : x + width; }
-    constexpr float YMin() const { return height < 0.0f ? y + height : y; }
-    constexpr float YMax() const { return height < 0.0f ? y : y + height; }
+    // Edges as stored: XMin is x even when width is negative (then XMax < XMin).
+    constexpr float XMin() const { return x; }
+    constexpr float XMax() const { return x + width; }
+    constexpr float YMin() const { return y; }
+    constexpr float YMax() const { return y + height; }
 
     void SetPosition(Vector2 p) {
         x = p.x;
@@ -60,11 +60,30 @@ struct Rect {
     }
     void SetYMax(float v) { height = v - y; }
 
-    // Minimum edges included, maximum edges excluded.
-    bool Contains(Vector2 p) const { return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax(); }
+    // Minimum edges included, maximum edges excluded. A rectangle with a negative size contains
+    // nothing unless allowInverse lets it count as its mirrored form.
+    bool Contains(Vector2 p, bool allowInverse = false) const {
+        const Rect r = allowInverse ? Normalized() : *this;
+        return p.x >= r.XMin() && p.x < r.XMax() && p.y >= r.YMin() && p.y < r.YMax();
+    }
     // True when the interiors overlap (touching edges do not count).
-    bool Overlaps(const Rect& o) const {
-        return o.XMax() > XMin() && o.XMin() < XMax() && o.YMax() > YMin() && o.YMin() < YMax();
+    bool Overlaps(const Rect& o, bool allowInverse = false) const {
+        const Rect a = allowInverse ? Normalized() : *this;
+        const Rect b = allowInverse ? o.Normalized() : o;
+        return b.XMax() > a.XMin() && b.XMin() < a.XMax() && b.YMax() > a.YMin() && b.YMin() < a.YMax();
+    }
+    // The same area with a non-negative width and height.
+    constexpr Rect Normalized() const {
+        Rect r = *this;
+        if (r.width < 0.0f) {
+            r.x += r.width;
+            r.width = -r.width;
+        }
+        if (r.height < 0.0f) {
+            r.y += r.height;
+            r.height = -r.height;
+        }
+        return r;
     }
 
     // Point at normalised coordinates (0..1 each, clamped) inside the rectangle.

@@ -113,7 +113,7 @@ struct Vector3 {
         if (denom < kEpsilonNormalSqrt) return 0.0f;
         return std::acos(Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     }
-    // Angle in degrees, positive when turning from 'from' to 'to' is clockwise looking along axis
+    // Angle in degrees, positive when the turn from 'from' to 'to' is clockwise seen from the tip of axis
     // (left-handed: about +y, +z towards +x is positive).
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
         return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));

@@ -116,8 +116,12 @@ TEST(RectTest, EdgesAndOverlap) {
     m.SetXMin(4);
     EXPECT_EQ(m, Rect(4, 0, 6, 10));
     const Rect flipped(10, 10, -5, -5);
-    EXPECT_EQ(flipped.XMin(), 5.0f);
-    EXPECT_TRUE(flipped.Contains({7, 7}));
+    EXPECT_EQ(flipped.XMin(), 10.0f);
+    EXPECT_EQ(flipped.XMax(), 5.0f);
+    EXPECT_FALSE(flipped.Contains({7, 7}));
+    EXPECT_TRUE(flipped.Contains({7, 7}, true));
+    EXPECT_TRUE(flipped.Overlaps(Rect(6, 6, 1, 1), true));
+    EXPECT_FALSE(flipped.Overlaps(Rect(6, 6, 1, 1)));
     EXPECT_EQ(Rect::NormalizedToPoint(r, {0.5f, 2.0f}), Vector2(25, 60));
     EXPECT_EQ(Rect::PointToNormalized(r, {25, 0}), Vector2(0.5f, 0));
 }
