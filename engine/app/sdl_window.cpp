@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/render_system.h"
@@ -95,6 +96,7 @@ void SdlWindow::PollInput() {
 void SdlWindow::Dispatch(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         quitRequested_ = true;
+        Application::Quit();
         if (Engine* engine = Engine::Current()) engine->RequestQuit();
     } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                  event.window.event == SDL_WINDOWEVENT_RESIZED)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context (through libepoxy). As a subsystem it pumps SDL
 // events in the input phase, hands each one to its listeners (the SDL input source subscribes), turns a
-// quit event into Engine::RequestQuit and keeps Screen's size in step with the drawable. Add it before the
+// quit event into Application::Quit and Engine::RequestQuit and keeps Screen's size in step with the drawable. Add it before the
 // input subsystem so that a frame sees the events pumped in that frame.
 
 #include <functional>
