@@ -1,0 +1,149 @@
+#pragma once
+
+// Bullet-side records of the physics world; only engine/physics sources include this.
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(const Pose& p) {
+    return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+inline Pose FromBt(const btTransform& t) {
+    return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+
+// Marks the placeholder child of a compound with no solid collider.
+constexpr int kPlaceholderShapeIndex = -7;
+
+// What a Bullet collision object stands for; its user pointer points here.
+struct ObjectTag {
+    BodyRec* body = nullptr;          // the body it moves with, or null (static)
+    ColliderRec* collider = nullptr;  // the collider for single-collider objects; null for a body's compound
+    std::uint32_t layersPresent = 0;  // bits of the layers of its colliders
+    std::uint32_t collidesWith = 0;   // union of the matrix rows of those layers
+    bool trigger = false;
+};
+
+struct ColliderRec {
+    int id = 0;
+    void* user = nullptr;
+    std::uint64_t instanceId = 0;
+    PhysicsWorld* world = nullptr;
+    ShapeSpec spec;
+    ColliderSettings settings;
+    bool enabled = true;
+    Pose pose;  // static: transform's world pose; attached: pose in the body object's frame
+    BodyRec* body = nullptr;
+    btTransform shapeOffset;  // centre offset and capsule axis, in the transform's unscaled frame
+    std::unique_ptr<btCollisionShape> shape;  // null when the shape data is unusable
+    std::vector<float> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers on bodies
+    ObjectTag tag;
+    float volume = 0.0f;
+    bool inWorld = false;
+    bool warnedConcaveDynamic = false;
+};
+
+struct BodyRec {
+    int id = 0;
+    void* user = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> placeholder;
+    std::unique_ptr<btRigidBody> body;
+    ObjectTag tag;
+    std::vector<ColliderRec*> colliders;  // attached, by id
+    std::vector<JointRec*> joints;        // joints that use this body on either side
+    std::vector<int> modifiers;           // contact-modifier ids
+
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    float maxAngularVelocity = 7.0f;
+    int solverIterations = 6;
+    CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
+
+    // Mass properties from the colliders (per unit mass) and the overrides.
+    Vector3 computedCom;
+    Quaternion computedInertiaRotation;
+    Vector3 unitInertia{1, 1, 1};
+    bool comOverridden = false;
+    Vector3 comOverride;
+    bool inertiaOverridden = false;
+    Vector3 inertiaOverride;
+    bool inertiaRotationOverridden = false;
+    Quaternion inertiaRotationOverride;
+    btTransform principal = btTransform::getIdentity();  // Bullet body frame in the object frame
+
+    // Accumulated for the next step.
+    Vector3 force, acceleration, impulse, velocityChange;
+    Vector3 torque, angularAcceleration, angularImpulse, angularVelocityChange;
+    bool hasTargetPosition = false;
+    bool hasTargetRotation = false;
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+
+    Pose previousPose;
+    Vector3 preSolveVelocity;
+    bool dirty = true;  // compound or mass properties need a rebuild
+};
+
+struct JointRec {
+    int id = 0;
+    void* user = nullptr;
+    BodyRec* body = nullptr;
+    BodyRec* connected = nullptr;
+    JointDesc desc;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    bool broken = false;
+};
+
+struct PhysicsWorld::Internals {
+    struct Modifier {
+        BodyRec* body = nullptr;
+        std::function<void(ModifiableContactPair&)> hook;
+    };
+    std::map<int, Modifier> modifiers;
+    int nextModifierId = 1;
+
+    // Collider pairs seen in contact at the end of the last step, keyed by (low id, high id, trigger).
+    struct PairState {
+        ColliderRec* a = nullptr;
+        ColliderRec* b = nullptr;
+    };
+    std::map<std::tuple<int, int, bool>, PairState> pairs;
+};
+
+// Resolves the collider a contact or ray hit on `object` belongs to (compound child or own collider).
+ColliderRec* ResolveCollider(const btCollisionObject* object, int partId, int index);
+
+}  // namespace engine

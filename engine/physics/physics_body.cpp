@@ -1,0 +1,515 @@
+// Body records of PhysicsWorld: creation, mass properties, settings, forces.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/physics/internal/records.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+namespace {
+
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+bool IsConcave(const ColliderRec* c) {
+    return c->spec.kind == ShapeKind::Mesh;
+}
+
+}  // namespace
+
+BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
+    auto rec = std::make_unique<BodyRec>();
+    BodyRec* b = rec.get();
+    b->id = nextId_++;
+    b->user = user;
+    b->compound = std::make_unique<btCompoundShape>(true, 0);
+    b->placeholder = std::make_unique<btEmptyShape>();
+    b->placeholder->setUserIndex(kPlaceholderShapeIndex);
+    b->compound->addChildShape(btTransform::getIdentity(), b->placeholder.get());
+    btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, b->compound.get(), btVector3(1, 1, 1));
+    b->body = std::make_unique<btRigidBody>(info);
+    btRigidBody* body = b->body.get();
+    // Gravity and damping are applied by FoldForces in our own form; no gyroscopic term either.
+    body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(btVector3(0, 0, 0));
+    body->setDamping(0, 0);
+    body->setSleepingThresholds(0.1f, 0.1f);
+    Pose start = objectPose;
+    if (Refuse(user, "position", start.position)) start.position = Vector3::zero();
+    if (!Finite(start.rotation)) start.rotation = Quaternion::identity();
+    body->setWorldTransform(ToBt(start));
+    body->setInterpolationWorldTransform(ToBt(start));
+    b->tag.body = b;
+    body->setUserPointer(&b->tag);
+    b->previousPose = start;
+    world_->addRigidBody(body);
+    bodies_.emplace(b->id, std::move(rec));
+    return b;
+}
+
+void PhysicsWorld::DestroyBody(BodyRec* b) {
+    if (!b) return;
+    while (!b->joints.empty())
+        DestroyJoint(b->joints.back());
+    for (auto it = internals_->modifiers.begin(); it != internals_->modifiers.end();) {
+        it = it->second.body == b ? internals_->modifiers.erase(it) : std::next(it);
+    }
+    const btTransform objectWorld = b->body->getWorldTransform() * b->principal.inverse();
+    const std::vector<ColliderRec*> attached = b->colliders;
+    for (ColliderRec* c : attached) {
+        RemoveColliderObject(c);
+        DropPairsOf(c);
+        c->body = nullptr;
+        c->pose = FromBt(objectWorld * ToBt(c->pose));
+        AddColliderObject(c);
+    }
+    world_->removeRigidBody(b->body.get());
+    bodies_.erase(b->id);
+}
+
+void* PhysicsWorld::BodyUser(const BodyRec* b) const {
+    return b->user;
+}
+
+void PhysicsWorld::UpdateMassProperties(BodyRec* b, const std::vector<ColliderRec*>& solids) {
+    std::vector<ColliderRec*> convex;
+    for (ColliderRec* c : solids) {
+        if (!IsConcave(c)) convex.push_back(c);
+    }
+    if (convex.empty()) return;  // keep what the body had: toggling its only collider must not jolt it
+    if (convex.size() == 1) {
+        const ColliderRec* c = convex.front();
+        const btTransform t = ToBt(c->pose) * c->shapeOffset;
+        btVector3 inertia;
+        c->shape->calculateLocalInertia(1.0f, inertia);
+        b->computedCom = FromBt(t.getOrigin());
+        b->computedInertiaRotation = FromBt(t.getRotation());
+        b->unitInertia = FromBt(inertia);
+        return;
+    }
+    btCompoundShape tmp(false, static_cast<int>(convex.size()));
+    std::vector<btScalar> masses;
+    float total = 0.0f;
+    for (ColliderRec* c : convex) {
+        tmp.addChildShape(ToBt(c->pose) * c->shapeOffset, c->shape.get());
+        masses.push_back(c->volume);
+        total += c->volume;
+    }
+    if (total <= 0.0f) {
+        std::fill(masses.begin(), masses.end(), 1.0f);
+        total = static_cast<float>(masses.size());
+    }
+    btTransform principal;
+    btVector3 inertia;
+    tmp.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    b->computedCom = FromBt(principal.getOrigin());
+    b->computedInertiaRotation = FromBt(principal.getRotation());
+    b->unitInertia = FromBt(inertia) / total;
+}
+
+void PhysicsWorld::ApplyMassToBullet(BodyRec* b) {
+    btRigidBody* body = b->body.get();
+    int flags = body->getCollisionFlags();
+    if (b->isKinematic) {
+        body->setMassProps(0, btVector3(0, 0, 0));
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const Vector3 inertia = b->inertiaOverridden ? b->inertiaOverride : b->unitInertia * b->mass;
+        body->setMassProps(b->mass, ToBt(inertia));
+        body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        bool driven = false;
+        for (const JointRec* j : b->joints) {
+            for (const JointDrive& d : {j->desc.drive[0], j->desc.drive[1], j->desc.drive[2],
+                                        j->desc.angularXDrive, j->desc.angularYZDrive}) {
+                driven = driven || d.positionSpring > 0.0f || d.positionDamper > 0.0f;
+            }
+            driven = driven || j->desc.useMotor || j->desc.useSpring;
+        }
+        // Spring-driven bodies must not fall asleep against their spring.
+        if (driven) {
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (body->getActivationState() == DISABLE_DEACTIVATION) {
+            body->forceActivationState(ACTIVE_TAG);
+        }
+    }
+    const int c = static_cast<int>(b->constraints);
+    body->setLinearFactor(btVector3((c & 2) ? 0 : 1, (c & 4) ? 0 : 1, (c & 8) ? 0 : 1));
+    body->setAngularFactor(btVector3((c & 16) ? 0 : 1, (c & 32) ? 0 : 1, (c & 64) ? 0 : 1));
+    body->updateInertiaTensor();
+}
+
+void PhysicsWorld::RebuildBody(BodyRec* b) {
+    btRigidBody* body = b->body.get();
+    const btTransform objectWorld = body->getWorldTransform() * b->principal.inverse();
+    std::vector<ColliderRec*> solids;
+    for (ColliderRec* c : b->colliders) {
+        RemoveColliderObject(c);
+        if (!c->enabled || !c->shape || c->settings.isTrigger) continue;
+        if (IsConcave(c) && !b->isKinematic) {
+            if (!c->warnedConcaveDynamic) {
+                Log::Error(
+                    "Physics: '{}' has a non-convex mesh collider on a moving body; it is left out "
+                    "(make it convex or the body kinematic)",
+                    NameOf(c->user));
+                c->warnedConcaveDynamic = true;
+            }
+            continue;
+        }
+        solids.push_back(c);
+    }
+    UpdateMassProperties(b, solids);
+    const Vector3 com = b->comOverridden ? b->comOverride : b->computedCom;
+    const Quaternion rot =
+        b->inertiaRotationOverridden ? b->inertiaRotationOverride : b->computedInertiaRotation;
+    b->principal = btTransform(ToBt(rot), ToBt(com));
+    const btTransform toBody = b->principal.inverse();
+
+    btCompoundShape* compound = b->compound.get();
+    while (compound->getNumChildShapes() > 0)
+        compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    b->tag.layersPresent = 0;
+    b->tag.collidesWith = 0;
+    for (ColliderRec* c : solids) {
+        compound->addChildShape(toBody * ToBt(c->pose) * c->shapeOffset, c->shape.get());
+        b->tag.layersPresent |= 1u << c->settings.layer;
+        b->tag.collidesWith |= layerMatrix_[c->settings.layer];
+    }
+    if (solids.empty()) compound->addChildShape(btTransform::getIdentity(), b->placeholder.get());
+    compound->recalculateLocalAabb();
+
+    const btTransform bodyWorld = objectWorld * b->principal;
+    body->setWorldTransform(bodyWorld);
+    body->setInterpolationWorldTransform(bodyWorld);
+    ApplyMassToBullet(b);
+
+    if (b->ccd != CollisionDetectionMode::Discrete && !solids.empty()) {
+        btVector3 lo, hi;
+        compound->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const float smallest = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+        body->setCcdMotionThreshold(smallest * 0.5f);
+        body->setCcdSweptSphereRadius(smallest * 0.8f);
+    } else {
+        body->setCcdMotionThreshold(0);
+        body->setCcdSweptSphereRadius(0);
+    }
+
+    // Re-adding makes the broadphase filter the body's pairs again and drops stale contact caches.
+    world_->removeRigidBody(body);
+    world_->addRigidBody(body);
+    if (b->isKinematic) {
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+        body->activate(true);
+    }
+    for (ColliderRec* c : b->colliders) {
+        if (c->settings.isTrigger) AddColliderObject(c);
+    }
+    UpdateJointFrames(b);
+    b->dirty = false;
+}
+
+void PhysicsWorld::RebuildDirty() {
+    for (auto& [id, b] : bodies_) {
+        if (b->dirty) RebuildBody(b.get());
+    }
+}
+
+void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
+    const btTransform objectWorld = b->body->getWorldTransform() * b->principal.inverse();
+    for (ColliderRec* c : b->colliders) {
+        if (!c->inWorld) continue;
+        c->object->setWorldTransform(objectWorld * ToBt(c->pose) * c->shapeOffset);
+    }
+}
+
+Pose PhysicsWorld::GetPose(const BodyRec* b) const {
+    return FromBt(b->body->getWorldTransform() * b->principal.inverse());
+}
+
+Pose PhysicsWorld::GetPreviousPose(const BodyRec* b) const {
+    return b->previousPose;
+}
+
+void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
+    if (Refuse(b->user, "position", pose.position) || !Finite(pose.rotation)) {
+        if (!Finite(pose.rotation))
+            Log::Error("Physics: refused non-finite rotation on '{}'", NameOf(b->user));
+        return;
+    }
+    Pose p = pose;
+    p.rotation = p.rotation.Normalized();
+    btRigidBody* body = b->body.get();
+    const btTransform t = ToBt(p) * b->principal;
+    body->setWorldTransform(t);
+    body->setInterpolationWorldTransform(t);
+    body->updateInertiaTensor();
+    world_->updateSingleAabb(body);
+    if (!b->isKinematic) body->activate(true);
+    b->hasTargetPosition = false;
+    b->hasTargetRotation = false;
+    SyncAttachedTriggers(b);
+}
+
+void PhysicsWorld::MovePosition(BodyRec* b, Vector3 position) {
+    if (Refuse(b->user, "MovePosition target", position)) return;
+    b->hasTargetPosition = true;
+    b->targetPosition = position;
+}
+
+void PhysicsWorld::MoveRotation(BodyRec* b, Quaternion rotation) {
+    if (!Finite(rotation)) {
+        Log::Error("Physics: refused non-finite MoveRotation target on '{}'", NameOf(b->user));
+        return;
+    }
+    b->hasTargetRotation = true;
+    b->targetRotation = rotation.Normalized();
+}
+
+void PhysicsWorld::SetMass(BodyRec* b, float mass) {
+    if (Refuse(b->user, "mass", mass)) return;
+    b->mass = std::max(1e-7f, mass);
+    ApplyMassToBullet(b);
+}
+float PhysicsWorld::Mass(const BodyRec* b) const {
+    return b->mass;
+}
+
+void PhysicsWorld::SetDrag(BodyRec* b, float drag) {
+    if (!Refuse(b->user, "drag", drag)) b->drag = std::max(0.0f, drag);
+}
+float PhysicsWorld::Drag(const BodyRec* b) const {
+    return b->drag;
+}
+
+void PhysicsWorld::SetAngularDrag(BodyRec* b, float drag) {
+    if (!Refuse(b->user, "angular drag", drag)) b->angularDrag = std::max(0.0f, drag);
+}
+float PhysicsWorld::AngularDrag(const BodyRec* b) const {
+    return b->angularDrag;
+}
+
+void PhysicsWorld::SetUseGravity(BodyRec* b, bool use) {
+    if (b->useGravity == use) return;
+    b->useGravity = use;
+    if (!b->isKinematic) b->body->activate(true);
+}
+bool PhysicsWorld::UseGravity(const BodyRec* b) const {
+    return b->useGravity;
+}
+
+void PhysicsWorld::SetKinematic(BodyRec* b, bool kinematic) {
+    if (b->isKinematic == kinematic) return;
+    b->isKinematic = kinematic;
+    if (kinematic) {
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b->dirty = true;
+}
+bool PhysicsWorld::IsKinematic(const BodyRec* b) const {
+    return b->isKinematic;
+}
+
+void PhysicsWorld::SetConstraints(BodyRec* b, RigidbodyConstraints constraints) {
+    b->constraints = static_cast<RigidbodyConstraints>(static_cast<int>(constraints) & 126);
+    ApplyMassToBullet(b);
+}
+RigidbodyConstraints PhysicsWorld::Constraints(const BodyRec* b) const {
+    return b->constraints;
+}
+
+void PhysicsWorld::SetMaxAngularVelocity(BodyRec* b, float radiansPerSecond) {
+    if (!Refuse(b->user, "max angular velocity", radiansPerSecond))
+        b->maxAngularVelocity = std::max(0.0f, radiansPerSecond);
+}
+float PhysicsWorld::MaxAngularVelocity(const BodyRec* b) const {
+    return b->maxAngularVelocity;
+}
+
+void PhysicsWorld::SetSolverIterations(BodyRec* b, int iterations) {
+    b->solverIterations = std::clamp(iterations, 1, 255);
+}
+int PhysicsWorld::SolverIterations(const BodyRec* b) const {
+    return b->solverIterations;
+}
+
+void PhysicsWorld::SetCollisionDetectionMode(BodyRec* b, CollisionDetectionMode mode) {
+    if (b->ccd == mode) return;
+    b->ccd = mode;
+    b->dirty = true;
+}
+CollisionDetectionMode PhysicsWorld::GetCollisionDetectionMode(const BodyRec* b) const {
+    return b->ccd;
+}
+
+Vector3 PhysicsWorld::CenterOfMass(const BodyRec* b) const {
+    return FromBt(b->principal.getOrigin());
+}
+
+void PhysicsWorld::SetCenterOfMass(BodyRec* b, Vector3 local) {
+    if (Refuse(b->user, "centre of mass", local)) return;
+    b->comOverridden = true;
+    b->comOverride = local;
+    b->dirty = true;
+}
+
+void PhysicsWorld::ResetCenterOfMass(BodyRec* b) {
+    b->comOverridden = false;
+    b->dirty = true;
+}
+
+Vector3 PhysicsWorld::WorldCenterOfMass(const BodyRec* b) const {
+    if (b->dirty) {
+        const btTransform objectWorld = b->body->getWorldTransform() * b->principal.inverse();
+        const Vector3 com = b->comOverridden ? b->comOverride : b->computedCom;
+        return FromBt(objectWorld * ToBt(com));
+    }
+    return FromBt(b->body->getWorldTransform().getOrigin());
+}
+
+Vector3 PhysicsWorld::InertiaTensor(const BodyRec* b) const {
+    return b->inertiaOverridden ? b->inertiaOverride : b->unitInertia * b->mass;
+}
+
+void PhysicsWorld::SetInertiaTensor(BodyRec* b, Vector3 tensor) {
+    if (Refuse(b->user, "inertia tensor", tensor)) return;
+    b->inertiaOverridden = true;
+    b->inertiaOverride = Vector3::Max(tensor, Vector3{1e-7f, 1e-7f, 1e-7f});
+    ApplyMassToBullet(b);
+}
+
+Quaternion PhysicsWorld::InertiaTensorRotation(const BodyRec* b) const {
+    return FromBt(b->principal.getRotation());
+}
+
+void PhysicsWorld::SetInertiaTensorRotation(BodyRec* b, Quaternion rotation) {
+    if (!Finite(rotation)) {
+        Log::Error("Physics: refused non-finite inertia tensor rotation on '{}'", NameOf(b->user));
+        return;
+    }
+    const Quaternion r = rotation.Normalized();
+    if (b->inertiaRotationOverridden &&
+        std::fabs(Quaternion::Dot(r, b->inertiaRotationOverride)) > 1.0f - 1e-7f) {
+        return;
+    }
+    b->inertiaRotationOverridden = true;
+    b->inertiaRotationOverride = r;
+    b->dirty = true;
+}
+
+void PhysicsWorld::ResetInertiaTensor(BodyRec* b) {
+    b->inertiaOverridden = false;
+    b->inertiaRotationOverridden = false;
+    b->dirty = true;
+}
+
+Vector3 PhysicsWorld::Velocity(const BodyRec* b) const {
+    return FromBt(b->body->getLinearVelocity());
+}
+
+void PhysicsWorld::SetVelocity(BodyRec* b, Vector3 velocity) {
+    if (Refuse(b->user, "velocity", velocity) || b->isKinematic) return;
+    b->body->setLinearVelocity(ToBt(velocity) * b->body->getLinearFactor());
+    if (velocity.SqrMagnitude() > 0.0f) b->body->activate(true);
+}
+
+Vector3 PhysicsWorld::AngularVelocity(const BodyRec* b) const {
+    return FromBt(b->body->getAngularVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyRec* b, Vector3 angularVelocity) {
+    if (Refuse(b->user, "angular velocity", angularVelocity) || b->isKinematic) return;
+    Vector3 w = angularVelocity;
+    const float mag = w.Magnitude();
+    if (mag > b->maxAngularVelocity && mag > 0.0f) w = w * (b->maxAngularVelocity / mag);
+    b->body->setAngularVelocity(ToBt(w) * b->body->getAngularFactor());
+    if (mag > 0.0f) b->body->activate(true);
+}
+
+Vector3 PhysicsWorld::GetPointVelocity(const BodyRec* b, Vector3 worldPoint) const {
+    if (Refuse(b->user, "point", worldPoint)) return Vector3::zero();
+    const btVector3 rel = ToBt(worldPoint) - b->body->getWorldTransform().getOrigin();
+    return FromBt(b->body->getVelocityInLocalPoint(rel));
+}
+
+void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
+    if (Refuse(b->user, "force", force)) return;
+    switch (mode) {
+        case ForceMode::Force:
+            b->force += force;
+            break;
+        case ForceMode::Acceleration:
+            b->acceleration += force;
+            break;
+        case ForceMode::Impulse:
+            b->impulse += force;
+            break;
+        case ForceMode::VelocityChange:
+            b->velocityChange += force;
+            break;
+    }
+}
+
+void PhysicsWorld::AddTorque(BodyRec* b, Vector3 torque, ForceMode mode) {
+    if (Refuse(b->user, "torque", torque)) return;
+    switch (mode) {
+        case ForceMode::Force:
+            b->torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            b->angularAcceleration += torque;
+            break;
+        case ForceMode::Impulse:
+            b->angularImpulse += torque;
+            break;
+        case ForceMode::VelocityChange:
+            b->angularVelocityChange += torque;
+            break;
+    }
+}
+
+void PhysicsWorld::AddForceAtPosition(BodyRec* b, Vector3 force, Vector3 position, ForceMode mode) {
+    if (Refuse(b->user, "force", force) || Refuse(b->user, "force position", position)) return;
+    AddForce(b, force, mode);
+    AddTorque(b, Vector3::Cross(position - WorldCenterOfMass(b), force), mode);
+}
+
+void PhysicsWorld::AddExplosionForce(BodyRec* b, float force, Vector3 position, float radius,
+                                     float upwardsModifier, ForceMode mode) {
+    if (Refuse(b->user, "explosion force", force) || Refuse(b->user, "explosion position", position) ||
+        Refuse(b->user, "explosion radius", radius) ||
+        Refuse(b->user, "explosion upwards modifier", upwardsModifier)) {
+        return;
+    }
+    const Vector3 centre = position - Vector3::up() * upwardsModifier;
+    const Vector3 com = WorldCenterOfMass(b);
+    const Vector3 d = com - centre;
+    const float distance = d.Magnitude();
+    if (radius > 0.0f && distance > radius) return;
+    const float scale = radius > 0.0f ? 1.0f - distance / radius : 1.0f;
+    const Vector3 dir = distance > 1e-5f ? d / distance : Vector3::up();
+    AddForce(b, dir * (force * scale), mode);
+}
+
+void PhysicsWorld::Sleep(BodyRec* b) {
+    if (b->isKinematic) return;
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    if (b->body->getActivationState() != DISABLE_DEACTIVATION) b->body->setActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::WakeUp(BodyRec* b) {
+    b->body->activate(true);
+}
+
+bool PhysicsWorld::IsSleeping(const BodyRec* b) const {
+    return !b->isKinematic && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+}  // namespace engine

@@ -1,0 +1,442 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/physics/internal/contact_solver.h"
+#include "engine/physics/internal/records.h"
+
+namespace engine {
+
+namespace {
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+template <class T>
+void EraseValue(std::vector<T>& v, const T& value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
+    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xffffffffu);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<ContactSolver>(this);
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(btVector3(0, 0, 0));  // gravity is folded into velocities by FoldForces
+    world_->setForceUpdateAllAabbs(false);   // static objects update their box when moved
+    filter_ = MakePairFilter(this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    btContactSolverInfo& info = world_->getSolverInfo();
+    info.m_numIterations = 6;
+    info.m_restitutionVelocityThreshold = 2.0f;  // slower impacts do not bounce
+    info.m_minimumSolverBatchSize = 1;           // one solve per island, so iterations can differ per island
+    InstallChildPairFilter();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, joint] : joints_) {
+        if (joint->constraint) world_->removeConstraint(joint->constraint.get());
+    }
+    joints_.clear();
+    for (auto& [id, collider] : colliders_)
+        RemoveColliderObject(collider.get());
+    for (auto& [id, body] : bodies_)
+        world_->removeRigidBody(body->body.get());
+    colliders_.clear();
+    bodies_.clear();
+    world_.reset();
+}
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+    if (Refuse(nullptr, "gravity", gravity)) return;
+    gravity_ = gravity;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        Log::Error("IgnoreLayerCollision: layers must be 0..31, got {} and {}", layer1, layer2);
+        return;
+    }
+    const std::uint32_t bit1 = 1u << layer1;
+    const std::uint32_t bit2 = 1u << layer2;
+    if (ignore) {
+        layerMatrix_[layer1] &= ~bit2;
+        layerMatrix_[layer2] &= ~bit1;
+    } else {
+        layerMatrix_[layer1] |= bit2;
+        layerMatrix_[layer2] |= bit1;
+    }
+    // Existing pairs were admitted under the old matrix: filter everything again.
+    for (auto& [id, body] : bodies_)
+        body->dirty = true;
+    for (auto& [id, collider] : colliders_) {
+        if (!collider->body && collider->inWorld) {
+            RemoveColliderObject(collider.get());
+            AddColliderObject(collider.get());
+        }
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+    return (layerMatrix_[layer1] & (1u << layer2)) == 0;
+}
+
+std::uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+    return layer >= 0 && layer < 32 ? layerMatrix_[layer] : 0u;
+}
+
+std::string PhysicsWorld::NameOf(void* user) const {
+    if (user && nameResolver_) return nameResolver_(user);
+    return "<unnamed>";
+}
+
+bool PhysicsWorld::Refuse(const void* user, const char* what, Vector3 v) const {
+    if (Finite(v)) return false;
+    Log::Error("Physics: refused non-finite {} ({}, {}, {}) on '{}'", what, v.x, v.y, v.z,
+               NameOf(const_cast<void*>(user)));
+    return true;
+}
+
+bool PhysicsWorld::Refuse(const void* user, const char* what, float f) const {
+    if (std::isfinite(f)) return false;
+    Log::Error("Physics: refused non-finite {} ({}) on '{}'", what, f, NameOf(const_cast<void*>(user)));
+    return true;
+}
+
+// --- colliders ---
+
+ColliderRec* PhysicsWorld::CreateCollider(const ShapeSpec& shape, const ColliderSettings& settings,
+                                          const Pose& pose, BodyRec* body, void* user,
+                                          std::uint64_t instanceId) {
+    auto rec = std::make_unique<ColliderRec>();
+    ColliderRec* c = rec.get();
+    c->id = nextId_++;
+    c->user = user;
+    c->instanceId = instanceId;
+    c->world = this;
+    c->spec = shape;
+    c->settings = settings;
+    c->settings.layer = std::clamp(settings.layer, 0, 31);
+    c->pose = {Vector3::zero(), Quaternion::identity()};
+    colliders_.emplace(c->id, std::move(rec));
+    RebuildColliderShape(c);
+    AttachCollider(c, body, pose);
+    return c;
+}
+
+void PhysicsWorld::DestroyCollider(ColliderRec* c) {
+    if (!c) return;
+    RemoveColliderObject(c);
+    if (c->body) {
+        EraseValue(c->body->colliders, c);
+        c->body->dirty = true;
+    }
+    DropPairsOf(c);
+    colliders_.erase(c->id);
+}
+
+void PhysicsWorld::SetColliderShape(ColliderRec* c, const ShapeSpec& shape) {
+    if (Refuse(c->user, "collider centre", shape.center) || Refuse(c->user, "collider size", shape.size) ||
+        Refuse(c->user, "collider scale", shape.scale) || Refuse(c->user, "collider radius", shape.radius) ||
+        Refuse(c->user, "collider height", shape.height)) {
+        return;
+    }
+    RemoveColliderObject(c);
+    c->spec = shape;
+    RebuildColliderShape(c);
+    if (c->body) {
+        c->body->dirty = true;
+    } else {
+        AddColliderObject(c);
+    }
+}
+
+void PhysicsWorld::SetColliderSettings(ColliderRec* c, const ColliderSettings& settings) {
+    ColliderSettings next = settings;
+    next.layer = std::clamp(settings.layer, 0, 31);
+    const bool refilter = next.isTrigger != c->settings.isTrigger || next.layer != c->settings.layer;
+    c->settings = next;
+    if (!refilter) return;
+    if (c->body) {
+        c->body->dirty = true;
+    } else if (c->inWorld) {
+        RemoveColliderObject(c);
+        AddColliderObject(c);
+    }
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderRec* c, bool enabled) {
+    if (c->enabled == enabled) return;
+    c->enabled = enabled;
+    if (!enabled) DropPairsOf(c);
+    if (c->body) {
+        c->body->dirty = true;
+    } else if (enabled) {
+        AddColliderObject(c);
+    } else {
+        RemoveColliderObject(c);
+    }
+}
+
+void PhysicsWorld::SetColliderPose(ColliderRec* c, const Pose& pose) {
+    if (Refuse(c->user, "collider position", pose.position) || !Finite(pose.rotation)) return;
+    if (c->body) {
+        const btTransform objectWorld = c->body->body->getWorldTransform() * c->body->principal.inverse();
+        const Pose local = FromBt(objectWorld.inverse() * ToBt(pose));
+        const float moved = (local.position - c->pose.position).SqrMagnitude();
+        const float turned = 1.0f - std::fabs(Quaternion::Dot(local.rotation, c->pose.rotation));
+        if (moved < 1e-12f && turned < 1e-9f) return;  // the same place up to float noise
+        c->pose = local;
+        c->body->dirty = true;
+        return;
+    }
+    c->pose = pose;
+    if (c->object) {
+        c->object->setWorldTransform(ToBt(pose) * c->shapeOffset);
+        if (c->inWorld) world_->updateSingleAabb(c->object.get());
+    }
+}
+
+void PhysicsWorld::AttachCollider(ColliderRec* c, BodyRec* body, const Pose& pose) {
+    RemoveColliderObject(c);
+    if (c->body) {
+        EraseValue(c->body->colliders, c);
+        c->body->dirty = true;
+    }
+    DropPairsOf(c);
+    c->body = body;
+    if (body) {
+        auto it = std::lower_bound(body->colliders.begin(), body->colliders.end(), c,
+                                   [](const ColliderRec* l, const ColliderRec* r) { return l->id < r->id; });
+        body->colliders.insert(it, c);
+        const btTransform objectWorld = body->body->getWorldTransform() * body->principal.inverse();
+        c->pose = FromBt(objectWorld.inverse() * ToBt(pose));
+        body->dirty = true;
+    } else {
+        c->pose = pose;
+        AddColliderObject(c);
+    }
+}
+
+const ShapeSpec& PhysicsWorld::ColliderShape(const ColliderRec* c) const {
+    return c->spec;
+}
+const ColliderSettings& PhysicsWorld::ColliderSettingsOf(const ColliderRec* c) const {
+    return c->settings;
+}
+bool PhysicsWorld::ColliderEnabled(const ColliderRec* c) const {
+    return c->enabled;
+}
+BodyRec* PhysicsWorld::ColliderBody(const ColliderRec* c) const {
+    return c->body;
+}
+void* PhysicsWorld::ColliderUser(const ColliderRec* c) const {
+    return c->user;
+}
+
+namespace {
+
+btTransform ColliderWorldTransform(const ColliderRec* c) {
+    if (c->body) {
+        return c->body->body->getWorldTransform() * c->body->principal.inverse() * ToBt(c->pose) *
+               c->shapeOffset;
+    }
+    return ToBt(c->pose) * c->shapeOffset;
+}
+
+}  // namespace
+
+bool PhysicsWorld::ColliderBounds(const ColliderRec* c, Vector3& min, Vector3& max) const {
+    if (!c->shape || !c->enabled) return false;
+    btVector3 lo, hi;
+    c->shape->getAabb(ColliderWorldTransform(c), lo, hi);
+    min = FromBt(lo);
+    max = FromBt(hi);
+    return true;
+}
+
+Vector3 PhysicsWorld::ClosestPoint(const ColliderRec* c, Vector3 point) const {
+    if (!c->shape) return point;
+    const btTransform t = ColliderWorldTransform(c);
+    const btVector3 local = t.invXform(ToBt(point));
+    btVector3 closest = local;
+    switch (c->shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<btBoxShape*>(c->shape.get())->getHalfExtentsWithMargin();
+            closest.setValue(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
+                             std::clamp(local.z(), -h.z(), h.z()));
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float r = static_cast<btSphereShape*>(c->shape.get())->getRadius();
+            if (local.length2() > r * r) closest = local.normalized() * r;
+            break;
+        }
+        default: {
+            btVector3 lo, hi;
+            c->shape->getAabb(btTransform::getIdentity(), lo, hi);
+            closest.setValue(std::clamp(local.x(), lo.x(), hi.x()), std::clamp(local.y(), lo.y(), hi.y()),
+                             std::clamp(local.z(), lo.z(), hi.z()));
+            break;
+        }
+    }
+    return FromBt(t * closest);
+}
+
+void PhysicsWorld::RebuildColliderShape(ColliderRec* c) {
+    c->shape.reset();
+    c->meshArray.reset();
+    c->meshVertices.clear();
+    c->meshIndices.clear();
+    c->volume = 0.0f;
+    const ShapeSpec& s = c->spec;
+    const Vector3 scale = Abs(s.scale);
+    btQuaternion axis = btQuaternion::getIdentity();
+    const Vector3 center = Vector3::Scale(s.scale, s.center);
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vector3 half = Abs(Vector3::Scale(s.size, s.scale)) * 0.5f;
+            half = Vector3::Max(half, Vector3{1e-4f, 1e-4f, 1e-4f});
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            // Thin boxes keep their outer size: the default 4 cm margin would eat them.
+            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            c->shape = std::move(box);
+            c->volume = 8.0f * half.x * half.y * half.z;
+            break;
+        }
+        case ShapeKind::Sphere: {
+            const float r = std::max(1e-4f, std::fabs(s.radius) * std::max({scale.x, scale.y, scale.z}));
+            c->shape = std::make_unique<btSphereShape>(r);
+            c->volume = 4.18879f * r * r * r;
+            break;
+        }
+        case ShapeKind::Capsule: {
+            const int dir = std::clamp(s.direction, 0, 2);
+            const float radial = dir == 0
+                                     ? std::max(scale.y, scale.z)
+                                     : (dir == 1 ? std::max(scale.x, scale.z) : std::max(scale.x, scale.y));
+            const float r = std::max(1e-4f, std::fabs(s.radius) * radial);
+            const float h = std::fabs(s.height) * scale[dir];
+            const float cylinder = std::max(0.0f, h - 2.0f * r);
+            if (dir == 0) {
+                c->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            } else if (dir == 1) {
+                c->shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            } else {
+                c->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            }
+            c->volume = 3.14159265f * r * r * cylinder + 4.18879f * r * r * r;
+            break;
+        }
+        case ShapeKind::Mesh:
+        case ShapeKind::ConvexMesh: {
+            const MeshData* mesh = s.mesh.get();
+            const std::size_t nv = mesh ? mesh->vertices.size() : 0;
+            const std::size_t ni = mesh ? mesh->indices.size() : 0;
+            bool valid = nv > 0 && (s.kind == ShapeKind::ConvexMesh || ni >= 3);
+            if (valid && s.kind == ShapeKind::Mesh) {
+                for (int index : mesh->indices)
+                    valid = valid && index >= 0 && static_cast<std::size_t>(index) < nv;
+            }
+            if (valid) {
+                for (const Vector3& v : mesh->vertices)
+                    valid = valid && Finite(v);
+            }
+            if (!valid) {
+                Log::Error("Physics: mesh collider on '{}' has no usable triangles; skipped",
+                           NameOf(c->user));
+                return;
+            }
+            c->meshVertices.reserve(nv * 3);
+            for (const Vector3& v : mesh->vertices) {
+                const Vector3 p = Vector3::Scale(v, s.scale);
+                c->meshVertices.insert(c->meshVertices.end(), {p.x, p.y, p.z});
+            }
+            if (s.kind == ShapeKind::Mesh) {
+                c->meshIndices.assign(mesh->indices.begin(),
+                                      mesh->indices.begin() + static_cast<long>(ni / 3 * 3));
+                c->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(c->meshIndices.size() / 3), c->meshIndices.data(), 3 * sizeof(int),
+                    static_cast<int>(nv), c->meshVertices.data(), 3 * sizeof(float));
+                c->shape = std::make_unique<btBvhTriangleMeshShape>(c->meshArray.get(), true);
+            } else {
+                auto hull = std::make_unique<btConvexHullShape>(c->meshVertices.data(), static_cast<int>(nv),
+                                                                3 * sizeof(float));
+                hull->optimizeConvexHull();
+                hull->setMargin(0.01f);
+                c->shape = std::move(hull);
+            }
+            btVector3 lo, hi;
+            c->shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 e = hi - lo;
+            c->volume = std::max(1e-9f, e.x() * e.y() * e.z());
+            break;
+        }
+    }
+    c->shapeOffset = btTransform(axis, ToBt(center));
+    c->shape->setUserPointer(c);
+}
+
+void PhysicsWorld::AddColliderObject(ColliderRec* c) {
+    if (c->inWorld || !c->enabled || !c->shape) return;
+    const bool attachedTrigger = c->body && c->settings.isTrigger;
+    if (c->body && !attachedTrigger) return;  // solid colliders on bodies live in the body's compound
+    if (!c->object) c->object = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = c->object.get();
+    o->setCollisionShape(c->shape.get());
+    int flags = 0;
+    if (attachedTrigger) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o->forceActivationState(DISABLE_DEACTIVATION);
+        o->setWorldTransform(ColliderWorldTransform(c));
+    } else {
+        flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (c->settings.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o->setWorldTransform(ToBt(c->pose) * c->shapeOffset);
+    }
+    o->setCollisionFlags(flags);
+    c->tag = ObjectTag{};
+    c->tag.body = c->body;
+    c->tag.collider = c;
+    c->tag.layersPresent = 1u << c->settings.layer;
+    c->tag.collidesWith = layerMatrix_[c->settings.layer];
+    c->tag.trigger = c->settings.isTrigger;
+    o->setUserPointer(&c->tag);
+    world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c->inWorld = true;
+}
+
+void PhysicsWorld::RemoveColliderObject(ColliderRec* c) {
+    if (!c->inWorld) return;
+    world_->removeCollisionObject(c->object.get());
+    c->inWorld = false;
+}
+
+void PhysicsWorld::DropPairsOf(const ColliderRec* c) {
+    auto& pairs = internals_->pairs;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->second.a == c || it->second.b == c) {
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine
