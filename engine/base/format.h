@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/base/text_format.h"
+
 namespace engine {
 
 namespace format_detail {
@@ -34,7 +36,8 @@ void Append(std::string& out, const T& value) {
     } else if constexpr (HasToString<D>) {
         out += ToString(value);
     } else {
-        static_assert(sizeof(D) == 0, "engine::Format: no text form for this type");
+        static_assert(sizeof(D) == 0,
+                      "engine::Format: no text form; give the type an ADL ToString(const T&)");
     }
 }
 

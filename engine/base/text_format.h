@@ -25,6 +25,9 @@ std::string DoubleToString(double value, bool forcePoint = false);
 // "inf" or "-inf".
 std::string FormatFixed(double value, int decimals);
 std::string FormatFixed(float value, int decimals);
+inline std::string FormatFixed(int value, int decimals) {
+    return FormatFixed(static_cast<double>(value), decimals);
+}
 
 // Invariant-culture parsing: surrounding blanks allowed, optional leading '+', the whole text must
 // be the number. nullopt on anything else (including out-of-range values).

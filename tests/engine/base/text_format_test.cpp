@@ -56,6 +56,7 @@ TEST(TextFormatTest, FixedDecimals) {
     // A float rounds as its shortest text reads, not as its binary value.
     EXPECT_EQ(FormatFixed(1.005f, 2), "1.01");
     EXPECT_EQ(FormatFixed(12.34f, 3), "12.340");
+    EXPECT_EQ(FormatFixed(7, 2), "7.00");
     EXPECT_EQ(FormatFixed(std::numeric_limits<double>::infinity(), 2), "inf");
 }
 
