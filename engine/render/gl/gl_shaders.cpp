@@ -1,0 +1,166 @@
+#include "engine/render/gl/gl_shaders.h"
+
+namespace engine::gl {
+
+const char* const kMeshVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform mat4 uShadowMatrix;
+uniform int uSkyboxPass;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out float vViewDepth;
+out vec4 vShadowPos;
+out vec3 vLocalDir;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 viewPos = uView * world;
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV;
+    vColor = aColor;
+    vViewDepth = viewPos.z;
+    vShadowPos = uShadowMatrix * world;
+    vLocalDir = aPosition;
+    gl_Position = uProjection * viewPos;
+    if (uSkyboxPass != 0) gl_Position.z = gl_Position.w;  // on the far plane
+}
+)";
+
+const char* const kMeshFragmentShader = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in float vViewDepth;
+in vec4 vShadowPos;
+in vec3 vLocalDir;
+
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec4 uMainST;       // scale xy, offset zw
+uniform sampler2D uSecondaryTex;
+uniform vec4 uSecondaryST;
+uniform int uHasSecondary;
+uniform int uSkyboxPass;
+
+uniform vec3 uLightDir;      // direction the light travels
+uniform vec3 uLightColor;    // colour x intensity, zero without a light
+uniform int uAmbientMode;    // 0 flat, 1 trilight
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform int uFogMode;        // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;     // start, end, density
+uniform int uShadowOn;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+
+out vec4 fragColor;
+
+float FogFactor(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-5), 0.0, 1.0);
+    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
+    if (uFogMode == 3) { float k = uFogParams.z * d; return clamp(exp(-k * k), 0.0, 1.0); }
+    return 1.0;
+}
+
+float Shadow(vec3 n) {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = max(0.0015 * (1.0 - abs(dot(n, uLightDir))), 0.0005);
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+    lit /= 9.0;
+    return mix(1.0, lit, uShadowStrength);
+}
+
+vec3 Ambient(vec3 n) {
+    if (uAmbientMode == 1) {
+        return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+    }
+    return uAmbientSky;
+}
+
+void main() {
+    vec2 uv = vUV;
+#ifdef KIND_SKY
+    if (uSkyboxPass != 0) {
+        vec3 d = normalize(vLocalDir);
+        uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+    }
+#endif
+    vec4 albedo = texture(uMainTex, uv * uMainST.xy + uMainST.zw) * uColor * vColor;
+    if (uHasSecondary != 0) {
+        vec4 layer = texture(uSecondaryTex, uv * uSecondaryST.xy + uSecondaryST.zw);
+        albedo.rgb = mix(albedo.rgb, layer.rgb, layer.a);
+    }
+#if defined(KIND_LIT) || defined(KIND_TRANSPARENT)
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    vec3 rgb = albedo.rgb * (Ambient(n) + uLightColor * ndl * Shadow(n));
+#else
+    vec3 rgb = albedo.rgb;
+#endif
+#ifndef KIND_SKY
+    rgb = mix(uFogColor, rgb, FogFactor(vViewDepth));
+#endif
+#if defined(KIND_TRANSPARENT) || defined(KIND_PARTICLE)
+    fragColor = vec4(rgb, albedo.a);
+#else
+    fragColor = vec4(rgb, 1.0);
+#endif
+}
+)";
+
+const char* const kDepthVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProjection;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragmentShader = R"(
+void main() {}
+)";
+
+const char* const kOverlayVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragmentShader = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUV) * vColor; }
+)";
+
+}  // namespace engine::gl

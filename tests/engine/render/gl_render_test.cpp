@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/app/sdl_window.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_ = std::make_unique<Engine>();
+        render_ = &engine_->AddSubsystem(std::make_unique<RenderSystem>());
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        auto window = SdlWindow::Create(options, &error);
+        // A missing GL 3.3 context is a broken environment, not a reason to skip.
+        ASSERT_TRUE(window) << "no GL window: " << error;
+        window_ = &engine_->AddSubsystem(std::move(window));
+        ASSERT_TRUE(window_->AttachRenderer(*render_, &error)) << error;
+        ASSERT_EQ(window_->drawableWidth(), kWidth);
+
+        auto& camObj = CreateObject("Main Camera");
+        camObj.SetTag("MainCamera");
+        camObj.transform().SetPosition({0, 0, -5});
+        camera_ = &camObj.AddComponent<Camera>();
+        camera_->clearFlags = CameraClearFlags::SolidColor;
+        camera_->backgroundColor = Color::black();
+        RenderSettings::ambientMode = AmbientMode::Flat;
+        RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    }
+
+    void TearDown() override { engine_.reset(); }
+
+    // Renders one frame and reads it back through the screenshot path.
+    std::shared_ptr<Texture> Shoot() {
+        const auto path = std::filesystem::temp_directory_path() / "render_gl_test.png";
+        render_->RequestScreenshot(path.string());
+        engine_->Frame(0.02f);
+        EXPECT_TRUE(render_->lastScreenshotOk());
+        std::string error;
+        auto shot = Texture::LoadFromFile(path.string(), &error);
+        EXPECT_TRUE(shot) << error;
+        std::filesystem::remove(path);
+        return shot;
+    }
+
+    MeshRenderer& Place(const std::shared_ptr<Mesh>& mesh, std::shared_ptr<Material> m, Vector3 at) {
+        auto& obj = CreateObject("thing");
+        obj.transform().SetPosition(at);
+        auto& r = obj.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.SetSharedMaterial(std::move(m));
+        return r;
+    }
+
+    Color32 PixelAt(const Texture& shot, Vector3 world) {
+        const Vector3 s = camera_->WorldToScreenPoint(world);
+        return shot.GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    std::unique_ptr<Engine> engine_;
+    RenderSystem* render_ = nullptr;
+    SdlWindow* window_ = nullptr;
+    Camera* camera_ = nullptr;
+};
+
+void ExpectColor(Color32 got, int r, int g, int b, int tolerance = 2) {
+    EXPECT_NEAR(got.r, r, tolerance);
+    EXPECT_NEAR(got.g, g, tolerance);
+    EXPECT_NEAR(got.b, b, tolerance);
+}
+
+TEST_F(GlRenderTest, LitCubeIsAlbedoTimesAmbientPlusLight) {
+    auto& sun =
+        CreateObject("Directional Light").AddComponent<Light>();  // shines along +z, at the front face
+    sun.intensity = 0.5f;
+    auto paint = std::make_shared<Material>(ShaderKind::Lit);
+    paint->SetColor(Color(0.8f, 0.4f, 0.0f, 1));
+    Place(MeshBuilder::Cube(), paint, {0, 0, 0});
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    // 0.8 x (0.2 + 0.5) = 0.56, 0.4 x 0.7 = 0.28.
+    ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 143, 71, 0);
+    ExpectColor(shot->GetPixel32(2, 2), 0, 0, 0);  // background around it
+    // Turned away from the light, only ambient is left.
+    sun.transform().SetEulerAngles({0, 180, 0});
+    shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 41, 20, 0);
+}
+
+TEST_F(GlRenderTest, FogThickensWithDistance) {
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color(0, 0, 1, 1);
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 5;
+    RenderSettings::fogEndDistance = 25;
+    camera_->transform().SetPosition({0, 0, 0});
+    auto white = std::make_shared<Material>(ShaderKind::Unlit);
+    // One quad per screen lane, each at its own depth and scaled with it so that all look the same size.
+    const float depths[] = {4, 10, 15, 20, 30};
+    std::vector<Vector3> centres;
+    for (int i = 0; i < 5; ++i) {
+        const float d = depths[i];
+        centres.emplace_back((i - 2) * 0.25f * d, 0, d);
+        Place(MeshBuilder::Quad(), white, centres.back()).transform().SetLocalScale({0.2f * d, 0.2f * d, 1});
+    }
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    std::vector<int> fogginess;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(depths[i]);
+        const int f = static_cast<int>(std::lround(255 * std::clamp((25 - depths[i]) / 20, 0.0f, 1.0f)));
+        const Color32 c = PixelAt(*shot, centres[i]);
+        ExpectColor(c, f, f, 255);
+        fogginess.push_back(c.b - c.r);
+    }
+    EXPECT_TRUE(std::is_sorted(fogginess.begin(), fogginess.end()));
+
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 0.05f;
+    shot = Shoot();
+    ASSERT_TRUE(shot);
+    const int e =
+        static_cast<int>(std::lround(255 * std::exp(-0.05f * 20)));  // depth 20: 1/e of the colour left
+    ExpectColor(PixelAt(*shot, centres[3]), e, e, 255);
+    RenderSettings::fog = false;
+    shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(PixelAt(*shot, centres[4]), 255, 255, 255);
+}
+
+TEST_F(GlRenderTest, SpriteAlphaBlendsOverTheBackground) {
+    auto tex = std::make_shared<Texture>(8, 8);
+    tex->Fill(Color32(255, 0, 0, 128));
+    auto& sprite = CreateObject("sprite").AddComponent<SpriteRenderer>();
+    sprite.sprite = Sprite::Create(tex, {0.5f, 0.5f}, 4);  // 2 x 2 units
+    camera_->backgroundColor = Color(0, 1, 0, 1);
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(PixelAt(*shot, {0, 0, 0}), 128, 127, 0);
+    ExpectColor(shot->GetPixel32(1, 1), 0, 255, 0);
+}
+
+TEST_F(GlRenderTest, OverlayDrawsAlphaOnlyTexturesAsWhiteAndKeepsRowsBottomFirst) {
+    auto glyphs = std::make_shared<Texture>(2, 2, TextureFormat::R8);
+    glyphs->Fill(Color32(0, 0, 0, 64));
+    OverlayBatch ui;
+    const Color32 white(255, 255, 255, 255);
+    ui.vertices = {{{0, 0}, {0, 0}, white},
+                   {{0, 20}, {0, 1}, white},
+                   {{20, 20}, {1, 1}, white},
+                   {{20, 0}, {1, 0}, white}};
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    ui.commands = {{glyphs.get(), 0, 6, {}, false}};
+    // A clipped copy in the top-right corner: only its lower-left 5x5 pixels survive the clip.
+    for (auto v : std::vector<OverlayVertex>(ui.vertices)) {
+        v.position.x += 140;
+        v.position.y += 100;
+        ui.vertices.push_back(v);
+    }
+    ui.indices.insert(ui.indices.end(), {4, 5, 6, 4, 6, 7});
+    ui.commands.push_back({nullptr, 6, 6, Rect(140, 100, 5, 5), true});
+    SubmitOverlay(ui);
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(shot->GetPixel32(5, 5), 64, 64, 64);   // bottom-left quad
+    ExpectColor(shot->GetPixel32(150, 110), 0, 0, 0);  // clipped away
+    ExpectColor(shot->GetPixel32(142, 102), 255, 255, 255);
+    ExpectColor(shot->GetPixel32(5, 115), 0, 0, 0);  // the top-left stays background
+}
+
+TEST_F(GlRenderTest, ShadowMapDarkensTheGroundBehindACube) {
+    const int previous = QualitySettings::GetQualityLevel();
+    QualitySettings::SetQualityLevel(2);  // built-in "High": shadows to 60 m
+    auto& sunObj = CreateObject("Directional Light");
+    sunObj.transform().SetEulerAngles({90, 0, 0});  // straight down
+    auto& sun = sunObj.AddComponent<Light>();
+    sun.shadows = LightShadows::Hard;
+    camera_->transform().SetPosition({0, 6, -6});
+    camera_->transform().SetEulerAngles({45, 0, 0});
+    auto grey = std::make_shared<Material>(ShaderKind::Lit);
+    Place(MeshBuilder::Plane(), grey, {0, 0, 0});
+    Place(MeshBuilder::Cube(), grey, {0, 2, 0});  // floating: its shadow falls right below it
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    const Color32 shadowed = PixelAt(*shot, {0, 0, -0.3f});
+    const Color32 lit = PixelAt(*shot, {2.5f, 0, -0.3f});
+    ExpectColor(lit, 245, 245, 245, 12);  // 1 x (0.2 + 1), saturated
+    ExpectColor(shadowed, 51, 51, 51);    // ambient only
+    QualitySettings::SetQualityLevel(0);
+    shot = Shoot();
+    ASSERT_TRUE(shot);
+    EXPECT_GT(PixelAt(*shot, {0, 0, -0.3f}).r, 240);  // no shadows at the low level
+    QualitySettings::SetQualityLevel(previous);
+}
+
+}  // namespace
+}  // namespace engine
