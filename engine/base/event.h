@@ -16,6 +16,40 @@ struct Subscription {
     friend bool operator==(Subscription, Subscription) = default;
 };
 
+// Owns a subscription and ends it when destroyed or reset; harmless if the event is gone by then.
+// Move-only. Useful as a member of an object whose handler captures `this`.
+class ScopedSubscription {
+public:
+    ScopedSubscription() = default;
+    explicit ScopedSubscription(std::function<void()> unsubscribe) : unsubscribe_(std::move(unsubscribe)) {}
+    ScopedSubscription(ScopedSubscription&& other) noexcept : unsubscribe_(std::move(other.unsubscribe_)) {
+        other.unsubscribe_ = nullptr;
+    }
+    ScopedSubscription& operator=(ScopedSubscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            unsubscribe_ = std::move(other.unsubscribe_);
+            other.unsubscribe_ = nullptr;
+        }
+        return *this;
+    }
+    ScopedSubscription(const ScopedSubscription&) = delete;
+    ScopedSubscription& operator=(const ScopedSubscription&) = delete;
+    ~ScopedSubscription() { Reset(); }
+
+    void Reset() {
+        if (unsubscribe_) {
+            auto fn = std::move(unsubscribe_);
+            unsubscribe_ = nullptr;
+            fn();
+        }
+    }
+    explicit operator bool() const { return static_cast<bool>(unsubscribe_); }
+
+private:
+    std::function<void()> unsubscribe_;
+};
+
 // Multicast callback list, main thread only. Handlers run in subscription order.
 //
 // Changing the list while it is being raised is safe:
@@ -49,16 +83,20 @@ public:
         return sub;
     }
 
+    // Subscribe, with the subscription ended when the returned object goes.
+    [[nodiscard]] ScopedSubscription SubscribeScoped(Handler handler) {
+        const Subscription sub = Subscribe(std::move(handler));
+        if (!sub) return {};
+        std::weak_ptr<State> weak = state_;
+        return ScopedSubscription([weak, sub] {
+            if (const auto state = weak.lock()) RemoveFrom(*state, sub);
+        });
+    }
+
     // Returns false if the subscription was not (or no longer) in this event.
     bool Unsubscribe(Subscription sub) {
         if (!state_ || !sub) return false;
-        for (auto& e : state_->entries) {
-            if (e.id == sub.id && e.handler) {
-                Remove(e);
-                return true;
-            }
-        }
-        return false;
+        return RemoveFrom(*state_, sub);
     }
 
     void Clear() {
@@ -129,15 +167,19 @@ private:
         return *state_;
     }
 
-    void Remove(Entry& e) {
-        if (state_->raising > 0) {
-            // Indices are in use by the raise; compact when it ends.
-            e.handler.reset();
-            state_->hasHoles = true;
-        } else {
-            const std::uint64_t id = e.id;
-            std::erase_if(state_->entries, [id](const Entry& x) { return x.id == id; });
+    static bool RemoveFrom(State& s, Subscription sub) {
+        for (auto& e : s.entries) {
+            if (e.id != sub.id || !e.handler) continue;
+            if (s.raising > 0) {
+                // Indices are in use by the raise; compact when it ends.
+                e.handler.reset();
+                s.hasHoles = true;
+            } else {
+                std::erase_if(s.entries, [id = sub.id](const Entry& x) { return x.id == id; });
+            }
+            return true;
         }
+        return false;
     }
 
     std::shared_ptr<State> state_;

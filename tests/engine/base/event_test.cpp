@@ -74,5 +74,24 @@ TEST(EventTest, HandlerMayDestroyTheEvent) {
     EXPECT_EQ(later, 0);
 }
 
+TEST(EventTest, ScopedSubscriptionEndsWithItsOwner) {
+    auto ev = std::make_unique<Event<int>>();
+    int total = 0;
+    {
+        ScopedSubscription sub = ev->SubscribeScoped([&](int n) { total += n; });
+        ev->Invoke(1);
+        ScopedSubscription moved = std::move(sub);
+        ev->Invoke(2);
+    }
+    ev->Invoke(100);
+    EXPECT_EQ(total, 3);
+    EXPECT_TRUE(ev->Empty());
+    // Outliving the event is harmless.
+    ScopedSubscription late = ev->SubscribeScoped([&](int) {});
+    ev.reset();
+    late.Reset();
+    EXPECT_FALSE(late);
+}
+
 }  // namespace
 }  // namespace engine
