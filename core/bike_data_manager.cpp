@@ -1,0 +1,107 @@
+#include "core/bike_data_manager.h"
+
+#include "core/local_data_manager.h"
+#include "core/player_prefs_helper.h"
+#include "engine/base/log.h"
+#include "level/level_hooks.h"
+#include "menus/main_menu_hooks.h"
+
+#include <algorithm>
+
+BikeDataManager* BikeDataManager::instance_ = nullptr;
+
+BikeDataManager::BikeDataManager(::BikeDataStorageSO catalogue, BikeTestDriveUnlockAtLevel testDrives)
+    : BikeDataStorageSO(std::move(catalogue)), TestDrives(std::move(testDrives)) {
+    if (instance_) {
+        engine::Log::Error("There are multiple bikedatamanagers!");
+        return;
+    }
+    instance_ = this;
+}
+
+BikeDataManager::BikeDataManager()
+    : BikeDataManager(BikeDataStorageSO::Load(), BikeTestDriveUnlockAtLevel::Load()) {}
+
+BikeDataManager::~BikeDataManager() {
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    AdHooks& ads = AdHooks::Current();
+    ads.OnRewardedAdRewarded.Unsubscribe(rewarded_);
+    ads.OnRewardedAdFailed.Unsubscribe(failed_);
+}
+
+void BikeDataManager::Start() {
+    if (!IsActive()) return;
+    AdHooks& ads = AdHooks::Current();
+    if (!ads.HasAdManager()) return;
+    rewarded_ = ads.OnRewardedAdRewarded.Subscribe([this](RewardedAdPlacement p) { OnRewardedAdWatched(p); });
+    failed_ = ads.OnRewardedAdFailed.Subscribe([this](RewardedAdPlacement p) { OnRewardedAdFailed(p); });
+}
+
+Bike BikeDataManager::CurrentBike() const {
+    if (IsTestDriveOn_ && !LevelHooks::Current().IsVersusLevel()) return _testDriveBike;
+    return PlayerPrefsHelper::CurrentBike();
+}
+
+std::vector<int> BikeDataManager::OwnedBikes() const {
+    const LocalDataManager* store = LocalDataManager::Instance();
+    std::optional<std::vector<int>> owned = store ? store->PlayerBikes() : std::nullopt;
+    if (!owned) return {static_cast<int>(Bike::Motocross)};
+    return *owned;
+}
+
+bool BikeDataManager::IsBikeOpen(Bike bike) const {
+    const std::vector<int> owned = OwnedBikes();
+    return std::find(owned.begin(), owned.end(), static_cast<int>(bike)) != owned.end();
+}
+
+void BikeDataManager::SetCurrentBike(Bike bike) {
+    if (IsBikeOpen(bike)) PlayerPrefsHelper::SetCurrentBike(bike);
+}
+
+void BikeDataManager::PurchaseBike(Bike bike, bool shouldEquip) {
+    std::vector<int> owned = OwnedBikes();
+    if (std::find(owned.begin(), owned.end(), static_cast<int>(bike)) != owned.end()) {
+        engine::Log::Error("Bike already owned! " + std::string(BikeName(bike)));
+        return;
+    }
+    owned.push_back(static_cast<int>(bike));
+    if (LocalDataManager* store = LocalDataManager::Instance()) store->SetPlayerBikes(owned);
+    MainMenuHooks& menu = MainMenuHooks::Current();
+    if (!menu.HasMainMenu()) return;
+    if (shouldEquip) menu.EquipCurrentBike(false);
+    menu.SetTestDriveButton();
+}
+
+const BikeDataSO* BikeDataManager::GetBikeDataForBike(Bike bike) const {
+    return BikeDataStorageSO.GetBikeDataForId(static_cast<int>(bike));
+}
+
+void BikeDataManager::TryToShowTestDriveAd(Bike bike) {
+    _testDriveBike = bike;
+    AdHooks::Current().TryToShowRewardedAd(RewardedAdPlacement::TestDrive);
+}
+
+void BikeDataManager::OnRewardedAdWatched(RewardedAdPlacement placement) {
+    if (placement != RewardedAdPlacement::TestDrive) return;
+    IsTestDriveOn_ = true;
+    OnTestDriveWatched.Invoke();
+    MainMenuHooks& menu = MainMenuHooks::Current();
+    if (!menu.HasMainMenu()) return;
+    menu.OnLevelSelectionButtonClicked();
+    if (const BikeDataSO* entry = GetBikeDataForBike(_testDriveBike)) {
+        menu.OpenRewardScreenWithState(MainMenuHooks::RewardedState::RewardedAdTestDrive, entry->BikeSprite,
+                                       "Unlocked test drive for " + entry->Name + "!");
+    }
+}
+
+void BikeDataManager::OnRewardedAdFailed(RewardedAdPlacement placement) {
+    if (placement != RewardedAdPlacement::TestDrive) return;
+    _testDriveBike = Bike::Null;
+    OnTestDriveAdFailed.Invoke();
+}
+
+void BikeDataManager::EndTestDrive() {
+    IsTestDriveOn_ = false;
+    _testDriveBike = Bike::Null;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Text resources shipped with the game: "Json/Levels" is the file content/Json/Levels.json.
+class Resources {
+public:
+    // Folder the resource names are relative to; the source tree's content/ until set.
+    static void SetRoot(std::string folder);
+    static const std::string& Root();
+
+    // The resource's text, or nothing when the file is missing or unreadable.
+    static std::optional<std::string> LoadText(std::string_view name);
+};
+
+// The whole file, or nothing when it cannot be opened or read; refuses files over maxBytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u);
