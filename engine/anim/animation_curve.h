@@ -63,6 +63,20 @@ private:
     std::vector<Keyframe> keys_;
 };
 
+class ReadContext;
+class CloneContext;
+template <class T, class Enable>
+struct FieldTraits;
+
+// Lets components hold an AnimationCurve as an authored field (JSON as CurveFromJson reads it).
+template <>
+struct FieldTraits<AnimationCurve, void> {
+    static bool Read(AnimationCurve& value, const nlohmann::json& json, ReadContext& ctx);
+    static void Clone(AnimationCurve& copy, const AnimationCurve& original, CloneContext&) {
+        copy = original;
+    }
+};
+
 // Reads a curve from JSON. Accepted forms: an array of keys, or an object
 // {"keys": [...], "preWrapMode": "Clamp"|"Loop"|"PingPong", "postWrapMode": ...}. A key is an object
 // {"time", "value", "inTangent", "outTangent"} (tangents default 0) or an array [time, value, in, out].

@@ -1,0 +1,61 @@
+#include "engine/anim/animation_system.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/pose_constraints.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+AnimationSystem* AnimationSystem::Current() {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) return nullptr;
+    if (auto* system = engine->GetSubsystem<AnimationSystem>()) return system;
+    // Adding a subsystem while the engine walks its subsystems would invalidate that walk.
+    switch (engine->Phase()) {
+        case FramePhase::Idle:
+        case FramePhase::Start:
+        case FramePhase::FixedUpdate:
+        case FramePhase::FixedRoutines:
+        case FramePhase::Update:
+        case FramePhase::Routines:
+        case FramePhase::LateUpdate:
+            return &engine->AddSubsystem(std::make_unique<AnimationSystem>());
+        default:
+            Log::Error("AnimationSystem: missing on the running engine; add it at start-up");
+            return nullptr;
+    }
+}
+
+void AnimationSystem::Register(Animator& animator) {
+    for (const auto& a : animators_) {
+        if (a.Get() == &animator) return;
+    }
+    animators_.emplace_back(animator);
+}
+
+void AnimationSystem::Register(PoseConstraint& constraint) {
+    for (const auto& c : constraints_) {
+        if (c.Get() == &constraint) return;
+    }
+    constraints_.emplace_back(constraint);
+}
+
+void AnimationSystem::Animate(float deltaTime, float unscaledDeltaTime) {
+    // Index loops: animation events may enable animators or constraints, which then append.
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i].Get();
+        if (a == nullptr || !a->isActiveAndEnabled()) continue;
+        a->Update(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDeltaTime : deltaTime);
+    }
+    for (size_t i = 0; i < constraints_.size(); ++i) {
+        PoseConstraint* c = constraints_[i].Get();
+        if (c != nullptr && c->isActiveAndEnabled() && c->RigEnabled()) c->Apply();
+    }
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || !a->isActiveAndEnabled(); });
+    std::erase_if(constraints_, [](const Ref<PoseConstraint>& c) { return !c || !c->isActiveAndEnabled(); });
+}
+
+}  // namespace engine

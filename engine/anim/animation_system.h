@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/engine_subsystem.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Animator;
+class PoseConstraint;
+
+// Runs the enabled animators in the Animate phase, then the pose constraints. Add it at start-up: it is
+// added on first use only outside the subsystem phases.
+class AnimationSystem : public EngineSubsystem {
+public:
+    // The running engine's system (added when missing and safe to add); null without an engine.
+    static AnimationSystem* Current();
+
+    void Animate(float deltaTime, float unscaledDeltaTime) override;
+
+    void Register(Animator& animator);
+    void Register(PoseConstraint& constraint);
+
+private:
+    std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<PoseConstraint>> constraints_;
+};
+
+}  // namespace engine

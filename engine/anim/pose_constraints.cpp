@@ -1,0 +1,98 @@
+#include "engine/anim/pose_constraints.h"
+
+#include <algorithm>
+
+#include "engine/anim/animation_system.h"
+#include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+namespace {
+
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+}  // namespace
+
+bool PoseConstraint::RigEnabled() const {
+    const RigBuilder* rig = GetComponentInParent<RigBuilder>(true);
+    return rig == nullptr || rig->enabled();
+}
+
+void PoseConstraint::OnEnable() {
+    if (AnimationSystem* system = AnimationSystem::Current()) system->Register(*this);
+}
+
+Transform* PoseConstraint::Constrained() const {
+    Transform* t = constrainedObject.Get();
+    return t != nullptr ? t : &transform();
+}
+
+bool PoseConstraint::SourcePosition(Vector3& out) const {
+    Vector3 sum;
+    float total = 0.0f;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Transform* s = sources[i].Get();
+        const float w = i < sourceWeights.size() ? sourceWeights[i] : 1.0f;
+        if (s == nullptr || !(w > 0.0f)) continue;
+        sum += s->Position() * w;
+        total += w;
+    }
+    if (!(total > 0.0f)) return false;
+    out = sum / total;
+    return true;
+}
+
+void MultiPositionConstraint::Apply() {
+    Transform* t = Constrained();
+    const Vector3 current = t->LocalPosition();
+    const Vector3 base = written_ && Same(current, lastWritten_) ? lastBase_ : current;
+    Vector3 world;
+    Vector3 result = base;
+    if (SourcePosition(world)) {
+        const Transform* parent = t->Parent();
+        const Vector3 target = (parent != nullptr ? parent->InverseTransformPoint(world) : world) + offset;
+        result = Vector3::LerpUnclamped(base, target, std::clamp(weight, 0.0f, 1.0f));
+    }
+    t->SetLocalPosition(result);
+    written_ = true;
+    lastWritten_ = t->LocalPosition();
+    lastBase_ = base;
+}
+
+void MultiAimConstraint::Apply() {
+    Transform* t = Constrained();
+    const Quaternion current = t->LocalRotation();
+    const Quaternion base = written_ && Same(current, lastWritten_) ? lastBase_ : current;
+    Quaternion result = base;
+    Vector3 target;
+    const Vector3 axis = aimAxis.Normalized();
+    if (SourcePosition(target) && axis.SqrMagnitude() > 0.0f) {
+        const Transform* parent = t->Parent();
+        const Quaternion parentRotation = parent != nullptr ? parent->Rotation() : Quaternion::identity();
+        const Quaternion baseWorld = parentRotation * base;
+        const Vector3 direction = target - t->Position();
+        if (direction.SqrMagnitude() > 1e-12f) {
+            const Quaternion aimed = Quaternion::FromToRotation(baseWorld * axis, direction) * baseWorld *
+                                     Quaternion::Euler(offset);
+            const Quaternion local = Quaternion::Inverse(parentRotation) * aimed;
+            result = Quaternion::Slerp(base, local, std::clamp(weight, 0.0f, 1.0f));
+        }
+    }
+    t->SetLocalRotation(result);
+    written_ = true;
+    lastWritten_ = t->LocalRotation();
+    lastBase_ = base;
+}
+
+REFLECT(RigBuilder);
+REFLECT(PoseConstraint, FIELD(constrainedObject), FIELD(sources), FIELD(sourceWeights), FIELD(weight));
+REFLECT(MultiPositionConstraint, BASE(PoseConstraint), FIELD(offset));
+REFLECT(MultiAimConstraint, BASE(PoseConstraint), FIELD(aimAxis), FIELD(offset));
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/quaternion.h"
+#include "engine/base/vector3.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Transform;
+
+// Switch it off to stop every pose constraint on its object and below it.
+class RigBuilder : public Behaviour {};
+
+// A pose correction applied after all animators, each frame while enabled. The constraint blends from the
+// pose it finds (what the animator wrote, or the pose before its own last write when nothing rewrote it) to
+// its target by weight, so weights below 1 do not creep from frame to frame.
+class PoseConstraint : public Behaviour {
+public:
+    Ref<Transform> constrainedObject;  // empty: this object's transform
+    std::vector<Ref<Transform>> sources;
+    std::vector<float> sourceWeights;  // per source; missing entries count 1
+    float weight = 1.0f;               // 0..1
+
+    // False while a RigBuilder on this object or above is switched off.
+    bool RigEnabled() const;
+    virtual void Apply() = 0;
+
+protected:
+    void OnEnable() override;
+    Transform* Constrained() const;
+    // Weighted mean of the live sources' world positions; false without any.
+    bool SourcePosition(Vector3& out) const;
+};
+
+// Places the constrained object at the weighted sources' position plus offset, the offset given in the
+// constrained object's parent space.
+class MultiPositionConstraint : public PoseConstraint {
+public:
+    Vector3 offset;
+    void Apply() override;
+
+private:
+    bool written_ = false;
+    Vector3 lastWritten_;
+    Vector3 lastBase_;
+};
+
+// Turns the constrained object so that its local aimAxis points at the weighted sources, then applies
+// offset (Euler degrees, local).
+class MultiAimConstraint : public PoseConstraint {
+public:
+    Vector3 aimAxis = Vector3::forward();
+    Vector3 offset;
+    void Apply() override;
+
+private:
+    bool written_ = false;
+    Quaternion lastWritten_;
+    Quaternion lastBase_;
+};
+
+}  // namespace engine

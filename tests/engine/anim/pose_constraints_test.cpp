@@ -1,0 +1,67 @@
+#include "engine/anim/pose_constraints.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/animation_system.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+namespace {
+
+class PoseConstraintTest : public ::testing::Test {
+protected:
+    PoseConstraintTest() {
+        engine.AddSubsystem(std::make_unique<AnimationSystem>());
+        hips.transform().SetParent(rig.transform());
+        rig.transform().SetPosition({10, 0, 0});
+        rig.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // parent +z points along world +x
+    }
+
+    Engine engine;
+    SceneObject& rig = CreateObject("Rig");
+    SceneObject& hips = CreateObject("Hips");
+    SceneObject& target = CreateObject("Target");
+};
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(PoseConstraintTest, PositionFollowsTheSourceWithAParentSpaceOffsetAndWeight) {
+    auto& c = hips.AddComponent<MultiPositionConstraint>();
+    c.sources.emplace_back(target.transform());
+    target.transform().SetPosition({10, 2, 0});
+    c.offset = {0, 0, 1};  // one metre along the parent's forward = world +x
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().Position(), {11, 2, 0});
+
+    hips.transform().SetLocalPosition({0, 0, 0});
+    c.weight = 0.5f;
+    for (int i = 0; i < 4; ++i)
+        engine.Frame(0.125f);
+    ExpectNear(hips.transform().LocalPosition(), {0, 1, 0.5f});  // halfway, and no creep across frames
+
+    rig.AddComponent<RigBuilder>().SetEnabled(false);
+    target.transform().SetPosition({10, 8, 0});
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().LocalPosition(), {0, 1, 0.5f});
+}
+
+TEST_F(PoseConstraintTest, AimTurnsTheAxisTowardsTheTarget) {
+    auto& c = hips.AddComponent<MultiAimConstraint>();
+    c.sources.emplace_back(target.transform());
+    c.aimAxis = Vector3::up();
+    target.transform().SetPosition({10, 0, 5});  // world +z from the hips
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().Up(), {0, 0, 1});
+
+    c.weight = 0.0f;
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().Up(), {0, 1, 0});  // weight 0: the pose from before the constraint
+}
+
+}  // namespace
+}  // namespace engine
