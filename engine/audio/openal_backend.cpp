@@ -142,7 +142,19 @@ unsigned OpenAlBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) 
     return name;
 }
 
+bool OpenAlBackend::InUse(unsigned buffer) const {
+    for (const auto& [id, v] : voices_) {
+        if (v.buffer == buffer) return true;
+    }
+    return false;
+}
+
 void OpenAlBackend::PurgeBuffers() {
+    std::erase_if(orphans_, [this](unsigned name) {
+        if (InUse(name)) return false;
+        alDeleteBuffers(1, &name);
+        return true;
+    });
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         bool used = false;
         for (const auto& [id, v] : voices_)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -59,6 +60,7 @@ private:
     void MakeCurrent() const;
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     void PurgeBuffers();
+    bool InUse(unsigned buffer) const;
     const Voice* Find(VoiceId voice) const;
 
     ALCdevice_struct* device_ = nullptr;
@@ -68,6 +70,7 @@ private:
     void* renderSamples_ = nullptr;  // alcRenderSamplesSOFT
     std::map<VoiceId, Voice> voices_;
     std::map<std::uint64_t, Buffer> buffers_;  // by clip id
+    std::vector<unsigned> orphans_;            // replaced buffers still attached to a voice
     VoiceId next_ = 1;
 };
 

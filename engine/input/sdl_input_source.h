@@ -1,6 +1,7 @@
 #pragma once
-// Input from SDL events: keys, mouse and fingers. The window owns the SDL event loop and hands each event
-// to HandleEvent; the events are applied at the next Pump, so a frame sees whole, ordered event lists.
+// Input from SDL events: keys, mouse and fingers. The window owns the SDL event loop; subscribe HandleEvent
+// to it (SdlWindow::AddEventListener, with the window added before the InputSubsystem). Events are applied at
+// the next Pump, so a frame sees whole, ordered event lists. SDL fingers get the lowest free finger ids.
 
 #include <cstdint>
 #include <map>
