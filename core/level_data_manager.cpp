@@ -1,7 +1,7 @@
 #include "core/level_data_manager.h"
 
 #include "core/local_data_manager.h"
-#include "core/player_prefs.h"
+#include "engine/app/preferences.h"
 #include "engine/base/log.h"
 #include "level/level_hooks.h"
 
@@ -235,8 +235,8 @@ bool LevelDataManager::IsLevelLocked(int index) const {
 }
 
 void LevelDataManager::GetHighestOpenOrderNumber() {
-    if (PlayerPrefs::HasKey(playerPrefsSkipIndexKey)) {
-        _highestOpenLevelOrderNumber = PlayerPrefs::GetInt(playerPrefsSkipIndexKey, 0);
+    if (engine::Preferences::HasKey(playerPrefsSkipIndexKey)) {
+        _highestOpenLevelOrderNumber = engine::Preferences::GetInt(playerPrefsSkipIndexKey, 0);
     }
     for (const LevelData* level : _normalLevels) {
         if (level->OrderNumber > _highestOpenLevelOrderNumber && GetStarsFromLevel(level->Index) > 0) {
@@ -247,13 +247,13 @@ void LevelDataManager::GetHighestOpenOrderNumber() {
 
 void LevelDataManager::SkipLevelWithIndex(int index) {
     const int o = GetLevelOrderNumber(index);
-    PlayerPrefs::SetInt(playerPrefsSkipIndexKey, o);
+    engine::Preferences::SetInt(playerPrefsSkipIndexKey, o);
     if (_highestOpenLevelOrderNumber < o) _highestOpenLevelOrderNumber = o;
 }
 
 void LevelDataManager::UnlockAllLevels() {
     _highestOpenLevelOrderNumber = 1000;
-    PlayerPrefs::SetInt(playerPrefsSkipIndexKey, 1000);
+    engine::Preferences::SetInt(playerPrefsSkipIndexKey, 1000);
 }
 
 bool LevelDataManager::MatchesFilter(const LevelData& level, LevelSelectFilter filter) {

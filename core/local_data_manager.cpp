@@ -1,33 +1,14 @@
 #include "core/local_data_manager.h"
 
-#include "core/atomic_file.h"
-#include "core/platform_facts.h"
-#include "core/resources.h"
 #include "core/store_file_format.h"
+#include "engine/app/application.h"
+#include "engine/app/atomic_file.h"
+#include "engine/app/device_info.h"
 #include "engine/base/log.h"
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 LocalDataManager* LocalDataManager::instance_ = nullptr;
-
-namespace {
-
-// Creates the folder and its parents; true when it exists afterwards.
-bool MakeFolders(const std::string& path) {
-    if (path.empty()) return false;
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == '/') {
-            const std::string part = path.substr(0, at);
-            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        }
-    }
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 LocalDataManager::LocalDataManager(std::string folderPath) : folderPath_(std::move(folderPath)) {
     if (instance_) return;
@@ -35,12 +16,14 @@ LocalDataManager::LocalDataManager(std::string folderPath) : folderPath_(std::mo
     Load();
 }
 
+LocalDataManager::LocalDataManager() : LocalDataManager(engine::Application::PersistentDataPath().string()) {}
+
 LocalDataManager::~LocalDataManager() {
     if (instance_ == this) instance_ = nullptr;
 }
 
 std::optional<std::string> LocalDataManager::PlayfabCustomID() const {
-    return GetData<std::optional<std::string>>("jjjjjsad", platform_facts::DeviceUniqueIdentifier());
+    return GetData<std::optional<std::string>>("jjjjjsad", engine::DeviceInfo::UniqueIdentifier());
 }
 
 void LocalDataManager::StoreText(std::string text, std::string_view key) {
@@ -78,7 +61,7 @@ void LocalDataManager::Load() {
         data_ = StoreDictionary{};
         return;
     }
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const std::optional<std::string> bytes = engine::ReadFileToString(path);
     if (!bytes) {
         data_.reset();
         engine::Log::Error("Could not read save data " + path);
@@ -93,11 +76,10 @@ void LocalDataManager::Load() {
 void LocalDataManager::Save() {
     // After a failed load the unreadable file stays as it was.
     if (!data_) return;
-    if (!MakeFolders(folderPath_)) {
-        engine::Log::Error("Could not create the data folder " + folderPath_);
-        return;
-    }
     const std::vector<std::uint8_t> bytes = store_file::Encode(*data_);
     std::string error;
-    if (!WriteFileAtomically(FilePath(), bytes, error)) engine::Log::Error("Could not save data: " + error);
+    // Missing folders are created; a crash mid-write leaves the previous file whole.
+    const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!engine::WriteFileAtomic(FilePath(), contents, &error))
+        engine::Log::Error("Could not save data: " + error);
 }

@@ -18,6 +18,7 @@ public:
 
     // Becomes Instance unless one is live (then it stays inert: IsActiveStore() false), and loads the file.
     explicit LocalDataManager(std::string folderPath);
+    LocalDataManager();  // in the app's persistent data folder
     ~LocalDataManager();
     LocalDataManager(const LocalDataManager&) = delete;
     LocalDataManager& operator=(const LocalDataManager&) = delete;

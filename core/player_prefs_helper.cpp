@@ -1,11 +1,11 @@
 #include "core/player_prefs_helper.h"
 
 #include "core/level_data_manager.h"
-#include "core/player_prefs.h"
+#include "engine/app/preferences.h"
 #include "engine/base/random.h"
 
 bool PlayerPrefsHelper::IsUseShadowsSet() {
-    return PlayerPrefs::HasKey("highShadows");
+    return engine::Preferences::HasKey("highShadows");
 }
 
 int PlayerPrefsHelper::LastLevelOpened() {
@@ -15,7 +15,7 @@ int PlayerPrefsHelper::LastLevelOpened() {
 }
 
 std::string PlayerPrefsHelper::PlayerName() {
-    if (PlayerPrefs::HasKey("PlayerName")) return GetString("PlayerName", "");
+    if (engine::Preferences::HasKey("PlayerName")) return GetString("PlayerName", "");
     return GetDefaultPlayerName();
 }
 
@@ -24,25 +24,25 @@ std::string PlayerPrefsHelper::GetDefaultPlayerName() {
 }
 
 bool PlayerPrefsHelper::GetBool(std::string_view key, bool defaultValue) {
-    return PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+    return engine::Preferences::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
 void PlayerPrefsHelper::SetBool(std::string_view key, bool value) {
-    PlayerPrefs::SetInt(key, value ? 1 : 0);
+    engine::Preferences::SetInt(key, value ? 1 : 0);
 }
 
 int PlayerPrefsHelper::GetInt(std::string_view key, int defaultValue) {
-    return PlayerPrefs::GetInt(key, defaultValue);
+    return engine::Preferences::GetInt(key, defaultValue);
 }
 
 void PlayerPrefsHelper::SetInt(std::string_view key, int value) {
-    PlayerPrefs::SetInt(key, value);
+    engine::Preferences::SetInt(key, value);
 }
 
 std::string PlayerPrefsHelper::GetString(std::string_view key, std::string_view defaultValue) {
-    return PlayerPrefs::GetString(key, defaultValue);
+    return engine::Preferences::GetString(key, defaultValue);
 }
 
 void PlayerPrefsHelper::SetString(std::string_view key, std::string_view value) {
-    PlayerPrefs::SetString(key, value);
+    engine::Preferences::SetString(key, value);
 }

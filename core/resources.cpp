@@ -1,6 +1,6 @@
 #include "core/resources.h"
 
-#include <fstream>
+#include "engine/app/atomic_file.h"
 
 namespace {
 
@@ -20,17 +20,5 @@ const std::string& Resources::Root() {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
-    return ReadWholeFile(Root() + "/" + std::string(name) + ".json");
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > maxBytes) return std::nullopt;
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
-    return text;
+    return engine::ReadFileToString(Root() + "/" + std::string(name) + ".json");
 }

@@ -14,6 +14,3 @@ public:
     // The resource's text, or nothing when the file is missing or unreadable.
     static std::optional<std::string> LoadText(std::string_view name);
 };
-
-// The whole file, or nothing when it cannot be opened or read; refuses files over maxBytes.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u);

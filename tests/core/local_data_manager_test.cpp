@@ -1,13 +1,16 @@
 #include "core/local_data_manager.h"
 
-#include "core/resources.h"
 #include "core/store_file_format.h"
+#include "engine/app/atomic_file.h"
 #include "engine/base/log.h"
 #include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <ctime>
 #include <filesystem>
@@ -16,7 +19,7 @@
 namespace {
 
 std::string ReadFile(const std::string& path) {
-    return ReadWholeFile(path).value_or("<missing>");
+    return engine::ReadFileToString(path).value_or("<missing>");
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -113,37 +116,51 @@ TEST(LocalDataManager, UnreadableTextsGiveTheDefaultAndALogLine) {
     EXPECT_EQ(*store.Data()->Find("Coins"), "\"lots\"");  // the entry stays as it was
 }
 
+// Makes every file write past `bytes` fail, as a full disk or a crash mid-write would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
 TEST(LocalDataManager, InterruptedWriteLeavesThePreviousSaveReadable) {
     TempFolder folder;
+    const std::string path = folder.Path() + "/dataDEV.dat";
     {
         LocalDataManager store(folder.Path());
         store.SetCoins(40);
         store.Save();
     }
-    // A crash while writing leaves a partial temporary file next to the save.
-    const std::string path = folder.Path() + "/dataDEV.dat";
-    const std::string full = ReadFile(path);
-    WriteFile(path + ".tmp", full.substr(0, full.size() / 2));
+    const std::string before = ReadFile(path);
     {
         LocalDataManager store(folder.Path());
-        EXPECT_EQ(store.Coins(), 40);
-        // A write that cannot finish (here: the temporary file cannot be created) keeps the old save.
-        std::filesystem::remove(path + ".tmp");
-        std::filesystem::create_directory(path + ".tmp");
-        engine::LogCapture log;
         store.SetCoins(41);
-        store.Save();
+        store.SetLevelTimes(std::vector<float>(500, 12.5f));  // far larger than the old file
+        engine::LogCapture log;
+        {
+            FileSizeLimit limit(before.size() + 16);
+            store.Save();
+        }
         EXPECT_TRUE(log.Contains("Could not save data"));
-        std::filesystem::remove(path + ".tmp");
     }
-    {
-        LocalDataManager store(folder.Path());
-        EXPECT_EQ(store.Coins(), 40);
-        store.SetCoins(42);
-        store.Save();
-    }
+    EXPECT_EQ(ReadFile(path), before);
+    // Nothing but the save itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     LocalDataManager store(folder.Path());
-    EXPECT_EQ(store.Coins(), 42);
+    EXPECT_EQ(store.Coins(), 40);
 }
 
 TEST(LocalDataManager, AFileWithAStaleTailStillLoads) {
