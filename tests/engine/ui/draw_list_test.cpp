@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace engine::test {
+namespace {
+
+using DrawListTest = UiFixture;
+
+struct Extent {
+    Vector2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
+};
+
+Extent ExtentOf(const OverlayBatch& b, const OverlayCommand& c) {
+    Extent e;
+    for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+        const Vector2 p = b.vertices[b.indices[i]].position;
+        e.min = Vector2::Min(e.min, p);
+        e.max = Vector2::Max(e.max, p);
+    }
+    return e;
+}
+
+TEST_F(DrawListTest, ImagesAndTextBecomeOverlayCommandsInHierarchyOrder) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& panel =
+        MakeRect("Panel", canvas.transform(), {0, 0}, {0, 0}, {100, 100}, {300, 100}, {0, 0});
+    Image& bg = panel.gameObject().AddComponent<Image>();
+    bg.color = Color(1, 0, 0, 1);
+    panel.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+    RectTransform& label = MakeRect("Label", panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Text& text = label.gameObject().AddComponent<Text>();
+    text.text = "12.5";
+    text.fontSize = 40;
+    text.alignment = TextAnchor::MiddleCenter;
+
+    Screen::SetSize(2560, 1440);  // scale 2: the panel covers (200, 200) to (800, 400)
+    Frame();
+    const OverlayBatch& b = ui->drawList();
+    ASSERT_EQ(b.commands.size(), 2u);
+    EXPECT_EQ(b.commands[0].texture, nullptr);
+    const Extent e = ExtentOf(b, b.commands[0]);
+    EXPECT_NEAR(e.min.x, 200, 1e-3);
+    EXPECT_NEAR(e.max.y, 400, 1e-3);
+    EXPECT_EQ(b.vertices[b.indices[0]].color, Color32(255, 0, 0, 128));  // group alpha applied
+
+    // Text: one quad per visible glyph, from the font atlas, inside the panel and centred in it.
+    EXPECT_EQ(b.commands[1].texture, Font::Default()->atlas().GetTexture());
+    EXPECT_EQ(b.commands[1].indexCount, 4u * 6u);
+    const Extent t = ExtentOf(b, b.commands[1]);
+    EXPECT_GT(t.min.x, 200);
+    EXPECT_LT(t.max.x, 800);
+    EXPECT_NEAR((t.min.x + t.max.x) * 0.5f, 500, 4);
+
+    // Alpha 0 draws nothing; an inactive object neither.
+    panel.GetComponent<CanvasGroup>()->alpha = 0;
+    Frame();
+    EXPECT_TRUE(ui->drawList().Empty());
+    panel.GetComponent<CanvasGroup>()->alpha = 1;
+    label.gameObject().SetActive(false);
+    Frame();
+    EXPECT_EQ(ui->drawList().commands.size(), 1u);
+    // A disabled canvas draws nothing at all.
+    canvas.SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(ui->drawList().Empty());
+}
+
+TEST_F(DrawListTest, FilledImagesCoverTheirShare) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& bar = MakeRect("Bar", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {200, 100}, {0, 0});
+    Image& img = bar.gameObject().AddComponent<Image>();
+    img.type = ImageType::Filled;
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        Vector2 min, max;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.25f, {0, 0}, {50, 100}},
+        {FillMethod::Horizontal, 1, 0.25f, {150, 0}, {200, 100}},
+        {FillMethod::Vertical, 0, 0.5f, {0, 0}, {200, 50}},
+        {FillMethod::Vertical, 1, 0.1f, {0, 90}, {200, 100}},
+        // Radial from the bottom, clockwise: one eighth reaches the bottom-left corner, a half the top.
+        {FillMethod::Radial360, 0, 0.125f, {0, 0}, {100, 50}},
+        {FillMethod::Radial360, 0, 0.5f, {0, 0}, {100, 100}},
+    };
+    for (const Case& c : cases) {
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillAmount = c.amount;
+        const OverlayBatch& b = ui->BuildDrawList();
+        ASSERT_EQ(b.commands.size(), 1u);
+        const Extent e = ExtentOf(b, b.commands[0]);
+        EXPECT_NEAR(e.min.x, c.min.x, 1e-2) << static_cast<int>(c.method) << " " << c.amount;
+        EXPECT_NEAR(e.min.y, c.min.y, 1e-2) << static_cast<int>(c.method) << " " << c.amount;
+        EXPECT_NEAR(e.max.x, c.max.x, 1e-2) << static_cast<int>(c.method) << " " << c.amount;
+        EXPECT_NEAR(e.max.y, c.max.y, 1e-2) << static_cast<int>(c.method) << " " << c.amount;
+    }
+    img.fillAmount = 0;
+    EXPECT_TRUE(ui->BuildDrawList().Empty());
+}
+
+TEST_F(DrawListTest, TextBestFitUsesTheRectangle) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& r = MakeRect("T", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {120, 40}, {0, 0});
+    Text& t = r.gameObject().AddComponent<Text>();
+    t.resizeTextForBestFit = true;
+    t.resizeTextMinSize = 4;
+    t.resizeTextMaxSize = 300;
+    t.text = "Time";
+    const int small = t.fontSizeUsed();
+    r.SetSizeDelta({240, 80});
+    EXPECT_GT(t.fontSizeUsed(), small);  // the cache follows the rectangle
+    t.text = "Time: 1:23.45";
+    EXPECT_LT(t.fontSizeUsed(), 300);
+}
+
+}  // namespace
+}  // namespace engine::test
