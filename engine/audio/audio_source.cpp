@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_field_traits.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_subsystem.h"
@@ -14,9 +15,10 @@
 
 namespace engine {
 
-REFLECT(AudioSource, FIELD(volume), FIELD(pitch), FIELD(loop), FIELD(playOnAwake), FIELD(mute),
-        FIELD(spatialBlend), FIELD(rolloffMode), FIELD(minDistance), FIELD(maxDistance), FIELD(dopplerLevel),
-        FIELD(spread), METHOD(Play), METHOD(Stop), METHOD(Pause), METHOD(UnPause));
+REFLECT(AudioSource, FIELD(clip), FIELD(outputAudioMixerGroup), FIELD(volume), FIELD(pitch), FIELD(loop),
+        FIELD(playOnAwake), FIELD(mute), FIELD(spatialBlend), FIELD(rolloffMode), FIELD(minDistance),
+        FIELD(maxDistance), FIELD(dopplerLevel), FIELD(spread), METHOD(Play), METHOD(Stop), METHOD(Pause),
+        METHOD(UnPause));
 
 AudioSource::~AudioSource() {
     ReleaseVoices();

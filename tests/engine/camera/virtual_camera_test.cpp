@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_math.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -122,6 +124,33 @@ TEST_F(RigFixture, NoiseShakesTheShownPoseOnlyAndRepeats) {
         other.Frame(kDt);
         EXPECT_EQ(brain2.transform().Position(), shown[static_cast<size_t>(i)]) << i;
     }
+}
+
+struct NoObjects : ReadContext {
+    SceneObject* ResolveObject(std::string_view) override { return nullptr; }
+};
+
+TEST_F(RigFixture, ContentSetsStagesAsObjectsKeepingUnsetDefaults) {
+    NoObjects ctx;
+    const auto& registry = TypeRegistry::Instance();
+    ASSERT_TRUE(registry.SetField(
+        *cam, "body", nlohmann::json::parse(R"({"followOffset": [4.5, 1, 0], "yDamping": 0})"), ctx))
+        << ctx.error;
+    EXPECT_EQ(cam->body.followOffset, Vector3(4.5f, 1, 0));
+    EXPECT_EQ(cam->body.yDamping, 0.0f);
+    EXPECT_EQ(cam->body.xDamping, 1.0f);
+    ASSERT_TRUE(registry.SetField(*cam, "lens", nlohmann::json::parse(R"({"fieldOfView": 40})"), ctx));
+    EXPECT_EQ(cam->lens.fieldOfView, 40.0f);
+    EXPECT_EQ(cam->lens.farClipPlane, 1000.0f);
+    ASSERT_TRUE(registry.SetField(*cam, "noise",
+                                  nlohmann::json::parse(R"({"enabled": true, "amplitudeGain": 3})"), ctx));
+    EXPECT_NE(cam->Noise(), nullptr);
+
+    EXPECT_FALSE(registry.SetField(*cam, "aim", nlohmann::json::parse(R"({"horizontalDampng": 1})"), ctx));
+    EXPECT_NE(ctx.error.find("unknown key 'horizontalDampng'"), std::string::npos) << ctx.error;
+    EXPECT_FALSE(
+        registry.SetField(*cam, "aim", nlohmann::json::parse(R"({"verticalDamping": "slow"})"), ctx));
+    EXPECT_EQ(cam->aim.verticalDamping, 0.5f);  // a bad record changes nothing
 }
 
 }  // namespace
