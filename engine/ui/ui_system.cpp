@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
@@ -137,12 +138,26 @@ std::vector<PointerInput> UISystem::ReadPointers() const {
 void UISystem::FeedKeyboard() {
     InputField* f = focused_.Get();
     if (!f || !f->isFocused()) return;
+    // Characters from the keys that went down this frame, in key order (letters, digits, space).
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    std::string typed;
+    for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k) {
+        if (Input::GetKeyDown(static_cast<KeyCode>(k))) {
+            typed.push_back(static_cast<char>((shift ? 'A' : 'a') + (k - static_cast<int>(KeyCode::A))));
+        }
+    }
+    for (int k = static_cast<int>(KeyCode::Alpha0); k <= static_cast<int>(KeyCode::Alpha9); ++k) {
+        if (Input::GetKeyDown(static_cast<KeyCode>(k)))
+            typed.push_back(static_cast<char>('0' + (k - static_cast<int>(KeyCode::Alpha0))));
+    }
+    if (Input::GetKeyDown(KeyCode::Space)) typed.push_back(' ');
     if (Input::GetKeyDown(KeyCode::Backspace)) f->Backspace();
+    if (!typed.empty()) f->AppendTyped(typed);
     if (Input::GetKeyDown(KeyCode::Return)) {
         f->Submit();
-        return;
+    } else if (Input::GetKeyDown(KeyCode::Escape)) {
+        f->Cancel();
     }
-    if (Input::GetKeyDown(KeyCode::Escape)) f->Cancel();
 }
 
 void UISystem::UpdateUI(float) {
