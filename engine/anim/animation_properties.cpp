@@ -36,14 +36,20 @@ void AnimationProperties::RegisterResolver(std::string typeName, Resolver resolv
 std::optional<PropertyAccess> AnimationProperties::Find(std::string_view typeName,
                                                         std::string_view property) {
     Tables& t = Get();
-    if (const auto it = t.properties.find(std::pair{std::string(typeName), std::string(property)});
-        it != t.properties.end()) {
-        return it->second;
-    }
-    if (const auto it = t.resolvers.find(typeName); it != t.resolvers.end() && it->second) {
-        if (auto access = it->second(property)) return access;
-    }
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    // This type first, then its reflected bases (an Image finds what was registered for Graphic).
+    std::string name(typeName);
+    for (const TypeInfo* level = type; !name.empty();) {
+        if (const auto it = t.properties.find(std::pair{name, std::string(property)});
+            it != t.properties.end()) {
+            return it->second;
+        }
+        if (const auto it = t.resolvers.find(name); it != t.resolvers.end() && it->second) {
+            if (auto access = it->second(property)) return access;
+        }
+        level = level != nullptr ? level->Base() : nullptr;
+        name = level != nullptr ? level->name : std::string();
+    }
     const FieldInfo* field = type ? type->FindField(property) : nullptr;
     if (field == nullptr || field->access == nullptr || field->read == nullptr) return std::nullopt;
     // The field's C++ type is not known here: its reader takes a number, a bool or an integer.

@@ -25,7 +25,8 @@ public:
     static void Register(std::string typeName, std::string property, PropertyAccess access);
     // Asked for any property of typeName that was not registered one by one.
     static void RegisterResolver(std::string typeName, Resolver resolver);
-    // Registered property, else resolver, else a reflected field (set through its JSON reader, no getter).
+    // Registered property or resolver of the type or of its reflected bases, else a reflected field of that
+    // name (set through its JSON reader, without a getter).
     static std::optional<PropertyAccess> Find(std::string_view typeName, std::string_view property);
 };
 

@@ -65,6 +65,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     layers_.clear();
     params_.clear();
     pendingEvents_.clear();
+    ++bindGeneration_;
     bindings_.clear();
     bindingIndex_.clear();
     clipBindings_.clear();

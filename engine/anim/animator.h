@@ -177,6 +177,7 @@ private:
     std::vector<ParamValue> params_;
     bool started_ = false;
     bool stopped_ = false;
+    int bindGeneration_ = 0;  // grows when the binding tables are rebuilt
     bool wasDisabled_ = false;
 
     std::vector<Binding> bindings_;

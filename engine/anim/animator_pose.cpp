@@ -200,7 +200,10 @@ void Animator::SamplePose() {
 }
 
 void Animator::WritePose() {
+    // Activation and property setters run other code, which may destroy or rebind this animator.
     Ref<Animator> self(this);
+    const int generation = bindGeneration_;
+    auto invalidated = [&] { return !self || bindGeneration_ != generation; };
     for (size_t i = 0; i < bindings_.size(); ++i) {
         Binding& b = bindings_[i];
         if (!b.driven && !b.hasRest) continue;
@@ -226,12 +229,15 @@ void Animator::WritePose() {
                 const bool on = b.value >= 0.5f;
                 if (o != nullptr && o->activeSelf() != on) {
                     o->SetActive(on);
-                    if (!self) return;  // deactivation destroyed this animator
+                    if (invalidated()) return;
                 }
                 break;
             }
             case BindKind::Property:
-                if (Component* c = b.component.Get()) b.access.set(*c, b.value);
+                if (Component* c = b.component.Get()) {
+                    b.access.set(*c, b.value);
+                    if (invalidated()) return;
+                }
                 break;
         }
     }

@@ -15,10 +15,11 @@ class AnimTestStar : public engine::Behaviour {
 public:
     std::vector<std::string> calls;
     engine::AnimationCurve pop;  // authored curve field
+    float glow = 0.0f;           // animated through its reflected field
     void LaunchNextStar() { calls.push_back("LaunchNextStar"); }
     void OnStarLanded(int n) { calls.push_back("OnStarLanded " + std::to_string(n)); }
 };
-REFLECT(AnimTestStar, FIELD(pop), METHOD(LaunchNextStar), METHOD(OnStarLanded));
+REFLECT(AnimTestStar, FIELD(pop), FIELD(glow), METHOD(LaunchNextStar), METHOD(OnStarLanded));
 
 namespace engine {
 namespace {
@@ -57,6 +58,7 @@ TEST(AnimatorContent, ControllerAndClipFilesLoadThroughTheAuthoredField) {
     for (int i = 0; i < 5; ++i)
         engine.Frame(0.125f);
     EXPECT_FLOAT_EQ(icon.transform().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(receiver.glow, 3.0f);
     EXPECT_EQ(receiver.calls, (std::vector<std::string>{"LaunchNextStar", "OnStarLanded 1"}));
 }
 
