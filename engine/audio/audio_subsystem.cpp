@@ -7,6 +7,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_backend.h"
+#include "engine/base/log.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
@@ -64,7 +65,23 @@ AudioSubsystem* AudioSubsystem::Get() {
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
     if (auto* existing = engine->GetSubsystem<AudioSubsystem>()) return existing;
-    return &engine->AddSubsystem(std::make_unique<AudioSubsystem>());
+    // Adding a subsystem while the engine walks its subsystem list would break that walk.
+    switch (engine->Phase()) {
+        case FramePhase::Input:
+        case FramePhase::Physics:
+        case FramePhase::Animate:
+        case FramePhase::Cameras:
+        case FramePhase::UI:
+        case FramePhase::Render:
+        case FramePhase::EndOfFrame: {
+            static bool warned = false;
+            if (!warned) Log::Error("AudioSubsystem missing: add it to the engine at start-up");
+            warned = true;
+            return nullptr;
+        }
+        default:
+            return &engine->AddSubsystem(std::make_unique<AudioSubsystem>());
+    }
 }
 
 void AudioSubsystem::Register(AudioSource* source) {

@@ -24,7 +24,8 @@ public:
     AudioSubsystem(const AudioSubsystem&) = delete;
     AudioSubsystem& operator=(const AudioSubsystem&) = delete;
 
-    // The running engine's subsystem, added (silent) if missing; null when no engine runs.
+    // The running engine's subsystem, added (silent) if missing; null when no engine runs or when it is
+    // missing during a subsystem phase of the frame (it cannot be added then; an error line says so).
     static AudioSubsystem* Get();
 
     AudioBackend& backend() { return *backend_; }

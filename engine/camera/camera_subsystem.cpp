@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/log.h"
 #include "engine/base/vector3.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/dolly_cart.h"
@@ -31,7 +32,23 @@ CameraSubsystem* CameraSubsystem::Get() {
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
     if (auto* existing = engine->GetSubsystem<CameraSubsystem>()) return existing;
-    return &engine->AddSubsystem(std::make_unique<CameraSubsystem>());
+    // Adding a subsystem while the engine walks its subsystem list would break that walk.
+    switch (engine->Phase()) {
+        case FramePhase::Input:
+        case FramePhase::Physics:
+        case FramePhase::Animate:
+        case FramePhase::Cameras:
+        case FramePhase::UI:
+        case FramePhase::Render:
+        case FramePhase::EndOfFrame: {
+            static bool warned = false;
+            if (!warned) Log::Error("CameraSubsystem missing: add it to the engine at start-up");
+            warned = true;
+            return nullptr;
+        }
+        default:
+            return &engine->AddSubsystem(std::make_unique<CameraSubsystem>());
+    }
 }
 
 CameraSubsystem::~CameraSubsystem() {

@@ -17,7 +17,8 @@ class VirtualCamera;
 
 class CameraSubsystem : public EngineSubsystem {
 public:
-    // The running engine's subsystem, added if missing; null when no engine runs.
+    // The running engine's subsystem, added if missing; null when no engine runs or when it is missing during
+    // a subsystem phase of the frame (it cannot be added then; an error line says so).
     static CameraSubsystem* Get();
     CameraSubsystem() = default;
     ~CameraSubsystem() override;  // detaches whatever is still registered
