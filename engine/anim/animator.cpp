@@ -90,6 +90,7 @@ void Animator::LogOnce(const std::string& key, const std::string& line) const {
 }
 
 void Animator::EnsureStarted() {
+    if (!runtime_ && controller.asset) runtime_ = controller.asset;
     if (started_ || !runtime_) return;
     started_ = true;
     ResetParameters();

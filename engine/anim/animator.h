@@ -43,7 +43,7 @@ class Animator : public Behaviour {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
-    AssetRef<AnimatorController> controller;  // authored: a controller file path
+    AssetRef<AnimatorController> controller;  // authored: a controller file path; played unless SetController
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     // False: re-enabling starts again from the default states with default parameters.
@@ -55,7 +55,9 @@ public:
     // Plays the override's base controller with its replaced clips.
     void SetOverrideController(std::shared_ptr<AnimatorOverrideController> o);
     const std::shared_ptr<AnimatorOverrideController>& GetOverrideController() const { return override_; }
-    const AnimatorController* RuntimeController() const { return runtime_.get(); }
+    // The controller being played (the base of an override); wrap it in an AnimatorOverrideController to
+    // replace clips at run time.
+    const std::shared_ptr<const AnimatorController>& RuntimeController() const { return runtime_; }
 
     // Jumps to a state. layer -1 takes the first layer that has it. normalizedTime kKeepTime keeps the time
     // when the state already plays and starts at 0 otherwise.

@@ -51,7 +51,6 @@ TEST(AnimatorContent, ControllerAndClipFilesLoadThroughTheAuthoredField) {
         << "the missing clip, and the controller naming it";
     EXPECT_EQ(log.Count("anim-test/star.controller.json"), 1u);
 
-    animator.SetController(animator.controller.asset);
     engine.Frame(0.125f);
     EXPECT_EQ(icon.transform().LocalScale().x, 0.0f);
     animator.SetTrigger("appear");

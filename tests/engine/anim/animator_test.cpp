@@ -228,6 +228,31 @@ TEST_F(AnimatorTest, OverrideReplacesTheClipOfASlot) {
     EXPECT_EQ(X(), 4.0f);
 }
 
+TEST(AnimatorLayers, LaterLayersOverrideByWeightAndSpeedParametersScaleTime) {
+    Engine engine;
+    SceneObject& o = CreateObject("Arm");
+    auto& animator = o.AddComponent<Animator>();
+    animator.SetController(Controller(R"({
+      "parameters": [{"name": "Pace", "type": "Float", "default": 2}],
+      "layers": [
+        {"name": "Base", "states": [{"name": "Walk", "speedParameter": "Pace", "clip": {"length": 1,
+          "wrapMode": "Loop", "curves": [
+            {"path": "", "property": "localPosition.x", "keys": [[0, 2], [1, 2]]},
+            {"path": "", "property": "localPosition.y", "keys": [[0, 1], [1, 1]]}]}}]},
+        {"name": "Wave", "weight": 0.5, "states": [{"name": "Up", "clip": {"length": 1, "curves": [
+            {"path": "", "property": "localPosition.x", "keys": [[0, 10], [1, 10]]}]}}]}]})"));
+    animator.Update(0.125f);
+    EXPECT_EQ(o.transform().LocalPosition(), Vector3(6, 1, 0))
+        << "x halfway to the upper layer, y from the base";
+    EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f) << "time runs at speed x Pace";
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(1).IsName("Wave.Up"));
+    animator.SetLayerWeight(1, 0.0f);
+    animator.SetFloat("Pace", 0.5f);
+    animator.Update(0.5f);
+    EXPECT_EQ(o.transform().LocalPosition().x, 2.0f);
+    EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+}
+
 // Events ----------------------------------------------------------------------------------------------
 
 const char* kEventController = R"({
