@@ -91,8 +91,9 @@ void AudioSource::Play() {
     if (!clip) return;
     if (voice_ == kNoVoice) voice_ = b->CreateVoice();
     Sync(0.0f);
-    b->Play(voice_, clip, pendingTime_);
+    b->Play(voice_, clip, hasPendingTime_ ? pendingTime_ : 0.0f);
     pendingTime_ = 0.0f;
+    hasPendingTime_ = false;
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
@@ -110,6 +111,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 
 void AudioSource::Stop() {
     pendingTime_ = 0.0f;
+    hasPendingTime_ = false;
     AudioBackend* b = Backend();
     if (!b) return;
     if (voice_ != kNoVoice) b->Stop(voice_);
@@ -147,12 +149,10 @@ float AudioSource::time() const {
 
 void AudioSource::SetTime(float seconds) {
     if (!(seconds > 0.0f)) seconds = 0.0f;
-    AudioBackend* b = Backend();
-    if (b && voice_ != kNoVoice && b->State(voice_) != VoiceState::Stopped) {
-        b->Seek(voice_, seconds);
-        return;
-    }
     pendingTime_ = clip ? Mathf::Min(seconds, clip->length()) : seconds;
+    hasPendingTime_ = true;
+    AudioBackend* b = Backend();
+    if (b && voice_ != kNoVoice && b->State(voice_) != VoiceState::Stopped) b->Seek(voice_, seconds);
 }
 
 }  // namespace engine

@@ -36,8 +36,9 @@ public:
     float spread = 0.0f;         // degrees; kept for content, the devices here render point sources
     std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
 
-    // Plays clip from the start (or from the time set while stopped). Ignored with no clip or while the
-    // source is disabled or its object inactive (warning line).
+    // Plays clip from the start, or from the time set since the last Play (also while playing: set the time,
+    // then Play, to restart there). Ignored with no clip or while the source is disabled or its object is
+    // inactive (warning line).
     void Play();
     // Plays another clip once over whatever plays, scaled by volumeScale; not affected by loop or time.
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
@@ -75,7 +76,8 @@ private:
     VoiceId voice_ = kNoVoice;
     std::vector<OneShot> oneShots_;
     VoiceParams params_;
-    float pendingTime_ = 0.0f;
+    float pendingTime_ = 0.0f;  // start of the next Play, when hasPendingTime_
+    bool hasPendingTime_ = false;
     Vector3 lastPosition_;
     bool hasLastPosition_ = false;
 };

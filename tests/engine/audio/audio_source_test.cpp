@@ -68,6 +68,13 @@ TEST_F(NullAudioFixture, PlayPositionFollowsFrameTimeAndPitch) {
         engine.Frame(kDt);
     EXPECT_TRUE(s.isPlaying());
     EXPECT_FLOAT_EQ(s.time(), 0.25f);  // wrapped
+    s.SetTime(0.375f);                 // while playing: seeks, and a Play now restarts there
+    EXPECT_FLOAT_EQ(s.time(), 0.375f);
+    engine.Frame(kDt);
+    s.Play();
+    EXPECT_FLOAT_EQ(s.time(), 0.375f);
+    s.Play();  // a plain Play starts from the beginning
+    EXPECT_EQ(s.time(), 0.0f);
     s.Stop();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(s.time(), 0.0f);
