@@ -6,6 +6,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -83,6 +84,10 @@ void Canvas::RefreshRoot() {
     rt->anchoredPosition = {rt->LocalPosition().x, rt->LocalPosition().y};
     rt->appliedLocal_ = rt->anchoredPosition;
     rt->applied_ = true;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (UISystem* ui = UISystem::current()) ui->RefreshLayout();
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {

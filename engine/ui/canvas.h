@@ -26,6 +26,10 @@ public:
     // Sizes the root rectangle to the screen and places it; the UI system calls it every frame.
     void RefreshRoot();
 
+    // Runs the UI layout now (canvas sizes, anchors, layout groups) instead of at the frame's UI phase, for
+    // code that reads positions right after building widgets.
+    static void ForceUpdateCanvases();
+
     // Enabled root canvases in drawing order (back to front).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
 

@@ -153,7 +153,7 @@ float Font::Kerning(uint32_t left, uint32_t right, float size) {
 }
 
 const AtlasGlyph* Font::GetGlyph(uint32_t codepoint, int pixelSize) {
-    if (pixelSize < 1 || pixelSize > 512) return nullptr;
+    if (pixelSize < 1 || pixelSize > kMaxRasterSize) return nullptr;
     const uint64_t key = (static_cast<uint64_t>(codepoint) << 16) | static_cast<uint64_t>(pixelSize);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
 

@@ -24,7 +24,7 @@ struct AtlasGlyph {
 // Single-channel glyph atlas (coverage 0..255). Generation changes whenever packed glyphs are thrown away.
 class GlyphAtlas {
 public:
-    static constexpr int kSize = 1024;
+    static constexpr int kSize = 2048;
 
     GlyphAtlas();
     ~GlyphAtlas();
@@ -70,7 +70,9 @@ public:
     float Kerning(uint32_t left, uint32_t right, float size);
     bool HasGlyph(uint32_t codepoint);
 
-    // Rasterises (once) the glyph at a pixel size; null for sizes below 1 or above 512.
+    // Largest pixel size rasterised; bigger text scales these bitmaps up.
+    static constexpr int kMaxRasterSize = 256;
+    // Rasterises (once) the glyph at a pixel size; null for sizes below 1 or above kMaxRasterSize.
     const AtlasGlyph* GetGlyph(uint32_t codepoint, int pixelSize);
     GlyphAtlas& atlas() { return atlas_; }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/reflection.h"
@@ -65,14 +66,17 @@ void Text::PopulateMesh(UiMesh& mesh, float pixelsPerUnit) {
     const float inv = 1.0f / pixelsPerUnit;
     constexpr float kAtlas = static_cast<float>(GlyphAtlas::kSize);
     for (const LaidOutGlyph& g : layout.glyphs) {
-        const int px = static_cast<int>(std::lround(g.size * pixelsPerUnit));
+        const int wanted = static_cast<int>(std::lround(g.size * pixelsPerUnit));
+        const int px = std::min(wanted, Font::kMaxRasterSize);
         const AtlasGlyph* a = f->GetGlyph(g.codepoint, px);
         if (!a || a->width == 0 || a->height == 0) continue;
+        // Bitmap pixels to local units; above the raster cap the bitmap is stretched.
+        const float k = inv * (px > 0 ? static_cast<float>(wanted) / static_cast<float>(px) : 1.0f);
         // Snap the pen to whole pixels so glyphs stay sharp.
         const float penX = std::round((r.x + g.position.x) * pixelsPerUnit) * inv;
         const float penY = std::round((r.y + g.position.y) * pixelsPerUnit) * inv;
-        const Vector2 min(penX + a->bearingX * inv, penY + (a->bearingY - a->height) * inv);
-        const Vector2 max(min.x + a->width * inv, min.y + a->height * inv);
+        const Vector2 min(penX + a->bearingX * k, penY + (a->bearingY - a->height) * k);
+        const Vector2 max(min.x + a->width * k, min.y + a->height * k);
         const Vector2 uvMin(a->x / kAtlas, (a->y + a->height) / kAtlas);
         const Vector2 uvMax((a->x + a->width) / kAtlas, a->y / kAtlas);
         mesh.AddQuad(min, max, uvMin, uvMax, c);

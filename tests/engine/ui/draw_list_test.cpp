@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -104,6 +109,42 @@ TEST_F(DrawListTest, FilledImagesCoverTheirShare) {
     }
     img.fillAmount = 0;
     EXPECT_TRUE(ui->BuildDrawList().Empty());
+}
+
+TEST_F(DrawListTest, SlicedKeepsBordersAndPreserveAspectFitsTheSprite) {
+    Canvas& canvas = MakeCanvas();
+    auto texture = std::make_shared<Texture>(64, 32);
+    auto sprite = Sprite::Create(texture);
+    sprite->borderLeft = sprite->borderRight = 8;
+    sprite->borderBottom = sprite->borderTop = 4;
+    RectTransform& rt = MakeRect("Panel", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {300, 100}, {0, 0});
+    Image& img = rt.gameObject().AddComponent<Image>();
+    img.SetSprite(sprite);
+    img.type = ImageType::Sliced;
+    const OverlayBatch& sliced = ui->BuildDrawList();
+    ASSERT_EQ(sliced.commands.size(), 1u);
+    EXPECT_EQ(sliced.commands[0].texture, texture.get());
+    EXPECT_EQ(sliced.commands[0].indexCount, 9u * 6u);
+    // The left column keeps its 8 units and the texture's left 8 of 64 texels.
+    bool sawCornerEdge = false;
+    for (const OverlayVertex& v : sliced.vertices) {
+        if (std::fabs(v.position.x - 8) < 1e-3) {
+            EXPECT_NEAR(v.uv.x, 8.0f / 64, 1e-5);
+            sawCornerEdge = true;
+        }
+    }
+    EXPECT_TRUE(sawCornerEdge);
+
+    // A 2:1 sprite in a 300x100 rectangle becomes 200x100, centred by the pivot.
+    img.type = ImageType::Simple;
+    img.preserveAspect = true;
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetAnchoredPosition({150, 50});
+    const OverlayBatch& simple = ui->BuildDrawList();
+    const Extent e = ExtentOf(simple, simple.commands[0]);
+    EXPECT_NEAR(e.min.x, 50, 1e-3);
+    EXPECT_NEAR(e.max.x, 250, 1e-3);
+    EXPECT_NEAR(e.max.y - e.min.y, 100, 1e-3);
 }
 
 TEST_F(DrawListTest, TextBestFitUsesTheRectangle) {

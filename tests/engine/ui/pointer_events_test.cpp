@@ -32,6 +32,8 @@ namespace {
 class PointerEventsTest : public UiFixture {
 protected:
     PointerEventsTest() : canvas(MakeCanvas()) {}
+    // Buttons still held would report their release into `events` while the engine shuts down.
+    ~PointerEventsTest() override { ui->eventSystem().CancelAll(); }
 
     // A 200x200 button with an image whose bottom-left corner is at (x, y) on the 1280x720 screen.
     Button& MakeButton(const std::string& name, Transform& parent, float x, float y) {
@@ -105,6 +107,24 @@ TEST_F(PointerEventsTest, TopmostTargetWinsAndCanvasGroupsCanLetPointersThrough)
         Frame();
         EXPECT_EQ(!events.empty(), c.reachesButton) << c.blocks << c.raycastTarget;
     }
+}
+
+TEST_F(PointerEventsTest, HigherSortingOrderCanvasIsOnTopWhateverTheCreationOrder) {
+    Canvas& popup = MakeCanvas();
+    popup.sortingOrder = 5;
+    MakeButton("Popup", popup.transform(), 100, 100);
+    MakeButton("Hud", canvas.transform(), 100, 100);  // later in the hierarchy, lower canvas
+    Down(0, {150, 150});
+    Frame();
+    Up(0);
+    Frame();
+    EXPECT_EQ(events, (Events{"Popup.press", "Popup.release", "Popup.click"}));
+    // Disabling the top canvas hands the pointer to the one below.
+    popup.SetEnabled(false);
+    events.clear();
+    Down(0, {150, 150});
+    Frame();
+    EXPECT_EQ(events, Events{"Hud.press"});
 }
 
 TEST_F(PointerEventsTest, NonInteractableButtonsIgnorePressesButStillRelease) {
