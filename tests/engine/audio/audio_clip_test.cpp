@@ -73,6 +73,15 @@ TEST(AudioClip, ReadsPcm16AndFloatWav) {
     EXPECT_FLOAT_EQ(clip->length(), 2.0f / 22050.0f);
     EXPECT_EQ(clip->data(), (std::vector<float>{0.0f, 0.5f, -1.0f, 32767.0f / 32768.0f}));
 
+    // 8-bit samples are unsigned around 128; 24-bit ones are signed and must be sign-extended.
+    auto u8 = AudioClip::FromWavBytes(Wav(1, 1, 8000, 8, {128, 192, 0}), "u8", &error);
+    ASSERT_TRUE(u8) << error;
+    EXPECT_EQ(u8->data(), (std::vector<float>{0.0f, 0.5f, -1.0f}));
+    auto s24 = AudioClip::FromWavBytes(Wav(1, 1, 8000, 24, {0, 0, 0x40, 0, 0, 0x80, 0xff, 0xff, 0xff}), "s24",
+                                       &error);
+    ASSERT_TRUE(s24) << error;
+    EXPECT_EQ(s24->data(), (std::vector<float>{0.5f, -1.0f, -1.0f / 8388608.0f}));
+
     for (bool extensible : {false, true}) {
         auto f = AudioClip::FromWavBytes(Wav(3, 1, 48000, 32, Floats({0.25f, -0.75f, 3.0f}), extensible), "f",
                                          &error);
