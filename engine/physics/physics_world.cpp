@@ -213,6 +213,20 @@ void PhysicsWorld::SetColliderPose(ColliderRec* c, const Pose& pose) {
     }
 }
 
+void PhysicsWorld::SetAttachedPose(ColliderRec* c, const Pose& local) {
+    if (!c->body) return;
+    if (Refuse(c->user, "collider position", local.position) || !Finite(local.rotation)) return;
+    const Pose& p = c->pose;
+    if (p.position.x == local.position.x && p.position.y == local.position.y &&
+        p.position.z == local.position.z && p.rotation.x == local.rotation.x &&
+        p.rotation.y == local.rotation.y && p.rotation.z == local.rotation.z &&
+        p.rotation.w == local.rotation.w) {
+        return;
+    }
+    c->pose = local;
+    c->body->dirty = true;
+}
+
 void PhysicsWorld::AttachCollider(ColliderRec* c, BodyRec* body, const Pose& pose) {
     RemoveColliderObject(c);
     if (c->body) {
@@ -347,6 +361,7 @@ void PhysicsWorld::RebuildColliderShape(ColliderRec* c) {
         case ShapeKind::Mesh:
         case ShapeKind::ConvexMesh: {
             const MeshData* mesh = s.mesh.get();
+            if (!mesh) return;  // no data given yet: nothing to build, nothing to report
             const std::size_t nv = mesh ? mesh->vertices.size() : 0;
             const std::size_t ni = mesh ? mesh->indices.size() : 0;
             bool valid = nv > 0 && (s.kind == ShapeKind::ConvexMesh || ni >= 3);

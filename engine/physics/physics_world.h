@@ -157,7 +157,9 @@ public:
     // World pose of the collider's transform; for attached colliders this sets the pose relative to the body.
     void SetColliderPose(ColliderRec* collider, const Pose& pose);
     void AttachCollider(ColliderRec* collider, BodyRec* body, const Pose& pose);
-    // Refreshes the object-frame pose of a body-attached collider from its body's current pose.
+    // Pose of an attached collider's transform in its body object's frame (unscaled); the body's
+    // shape is rebuilt only when this differs from the pose it has.
+    void SetAttachedPose(ColliderRec* collider, const Pose& local);
     const ShapeSpec& ColliderShape(const ColliderRec* collider) const;
     const ColliderSettings& ColliderSettingsOf(const ColliderRec* collider) const;
     bool ColliderEnabled(const ColliderRec* collider) const;

@@ -1,0 +1,169 @@
+// What content may author on the physics components, and how the nested settings read from JSON.
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/colliders.h"
+#include "engine/physics/joints.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+namespace {
+
+// Reads the listed float members of an object; every key is optional.
+template <class T>
+bool ReadFloats(T& value, const nlohmann::json& json, ReadContext& ctx,
+                std::initializer_list<std::pair<const char*, float T::*>> members) {
+    if (!json.is_object()) {
+        ctx.error = "expected an object";
+        return false;
+    }
+    for (const auto& [key, member] : members) {
+        auto it = json.find(key);
+        if (it == json.end()) continue;
+        if (!it->is_number()) {
+            ctx.error = std::string("'") + key + "' must be a number";
+            return false;
+        }
+        value.*member = it->template get<float>();
+    }
+    return true;
+}
+
+}  // namespace
+
+template <>
+struct FieldTraits<SoftJointLimit> {
+    static bool Read(SoftJointLimit& v, const nlohmann::json& j, ReadContext& ctx) {
+        return ReadFloats(v, j, ctx,
+                          {{"limit", &SoftJointLimit::limit},
+                           {"bounciness", &SoftJointLimit::bounciness},
+                           {"contactDistance", &SoftJointLimit::contactDistance}});
+    }
+    static void Clone(SoftJointLimit& c, const SoftJointLimit& o, CloneContext&) { c = o; }
+};
+
+template <>
+struct FieldTraits<SoftJointLimitSpring> {
+    static bool Read(SoftJointLimitSpring& v, const nlohmann::json& j, ReadContext& ctx) {
+        return ReadFloats(
+            v, j, ctx,
+            {{"spring", &SoftJointLimitSpring::spring}, {"damper", &SoftJointLimitSpring::damper}});
+    }
+    static void Clone(SoftJointLimitSpring& c, const SoftJointLimitSpring& o, CloneContext&) { c = o; }
+};
+
+template <>
+struct FieldTraits<JointDrive> {
+    static bool Read(JointDrive& v, const nlohmann::json& j, ReadContext& ctx) {
+        return ReadFloats(v, j, ctx,
+                          {{"positionSpring", &JointDrive::positionSpring},
+                           {"positionDamper", &JointDrive::positionDamper},
+                           {"maximumForce", &JointDrive::maximumForce}});
+    }
+    static void Clone(JointDrive& c, const JointDrive& o, CloneContext&) { c = o; }
+};
+
+template <>
+struct FieldTraits<JointLimits> {
+    static bool Read(JointLimits& v, const nlohmann::json& j, ReadContext& ctx) {
+        return ReadFloats(v, j, ctx,
+                          {{"min", &JointLimits::min},
+                           {"max", &JointLimits::max},
+                           {"bounciness", &JointLimits::bounciness}});
+    }
+    static void Clone(JointLimits& c, const JointLimits& o, CloneContext&) { c = o; }
+};
+
+template <>
+struct FieldTraits<JointSpring> {
+    static bool Read(JointSpring& v, const nlohmann::json& j, ReadContext& ctx) {
+        return ReadFloats(v, j, ctx,
+                          {{"spring", &JointSpring::spring},
+                           {"damper", &JointSpring::damper},
+                           {"targetPosition", &JointSpring::targetPosition}});
+    }
+    static void Clone(JointSpring& c, const JointSpring& o, CloneContext&) { c = o; }
+};
+
+template <>
+struct FieldTraits<JointMotor> {
+    static bool Read(JointMotor& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!ReadFloats(v, j, ctx,
+                        {{"targetVelocity", &JointMotor::targetVelocity}, {"force", &JointMotor::force}})) {
+            return false;
+        }
+        if (auto it = j.find("freeSpin"); it != j.end() && it->is_boolean()) v.freeSpin = it->get<bool>();
+        return true;
+    }
+    static void Clone(JointMotor& c, const JointMotor& o, CloneContext&) { c = o; }
+};
+
+// An inline material: {"dynamicFriction": 0.2, "staticFriction": 0.2, "bounciness": 0,
+// "frictionCombine": 2, "bounceCombine": 0}; null for the default. Copies share the material.
+template <>
+struct FieldTraits<std::shared_ptr<PhysicMaterial>> {
+    static bool Read(std::shared_ptr<PhysicMaterial>& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        auto m = std::make_shared<PhysicMaterial>();
+        if (!ReadFloats(*m, j, ctx,
+                        {{"dynamicFriction", &PhysicMaterial::dynamicFriction},
+                         {"staticFriction", &PhysicMaterial::staticFriction},
+                         {"bounciness", &PhysicMaterial::bounciness}})) {
+            return false;
+        }
+        for (auto [key, member] : {std::pair{"frictionCombine", &PhysicMaterial::frictionCombine},
+                                   std::pair{"bounceCombine", &PhysicMaterial::bounceCombine}}) {
+            auto it = j.find(key);
+            if (it == j.end()) continue;
+            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 3) {
+                ctx.error = std::string("'") + key +
+                            "' must be 0 (Average), 1 (Multiply), 2 (Minimum) or 3 (Maximum)";
+                return false;
+            }
+            (*m).*member = static_cast<PhysicMaterialCombine>(it->get<int>());
+        }
+        if (auto it = j.find("name"); it != j.end() && it->is_string()) m->name = it->get<std::string>();
+        v = std::move(m);
+        return true;
+    }
+    static void Clone(std::shared_ptr<PhysicMaterial>& c, const std::shared_ptr<PhysicMaterial>& o,
+                      CloneContext&) {
+        c = o;
+    }
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Referenced by PhysicsSystem so that this file's registrations are linked into every user.
+int PhysicsReflectionAnchor() {
+    return 1;
+}
+
+REFLECT(Rigidbody, FIELD(mass), FIELD(drag), FIELD(angularDrag), FIELD(useGravity), FIELD(isKinematic),
+        FIELD(interpolation), FIELD(collisionDetectionMode), FIELD(constraints), FIELD(maxAngularVelocity),
+        FIELD(solverIterations));
+REFLECT(Collider, FIELD(isTrigger), FIELD(material));
+REFLECT(BoxCollider, BASE(Collider), FIELD(center), FIELD(size));
+REFLECT(SphereCollider, BASE(Collider), FIELD(center), FIELD(radius));
+REFLECT(CapsuleCollider, BASE(Collider), FIELD(center), FIELD(radius), FIELD(height), FIELD(direction));
+REFLECT(MeshCollider, BASE(Collider), FIELD(convex));
+REFLECT(Joint, FIELD(connectedBody), FIELD(anchor), FIELD(connectedAnchor),
+        FIELD(autoConfigureConnectedAnchor), FIELD(axis), FIELD(breakForce), FIELD(breakTorque),
+        FIELD(enableCollision));
+REFLECT(ConfigurableJoint, BASE(Joint), FIELD(secondaryAxis), FIELD(xMotion), FIELD(yMotion), FIELD(zMotion),
+        FIELD(angularXMotion), FIELD(angularYMotion), FIELD(angularZMotion), FIELD(linearLimit),
+        FIELD(linearLimitSpring), FIELD(lowAngularXLimit), FIELD(highAngularXLimit),
+        FIELD(angularXLimitSpring), FIELD(angularYLimit), FIELD(angularZLimit), FIELD(angularYZLimitSpring),
+        FIELD(xDrive), FIELD(yDrive), FIELD(zDrive), FIELD(angularXDrive), FIELD(angularYZDrive),
+        FIELD(targetPosition), FIELD(targetRotation));
+REFLECT(FixedJoint, BASE(Joint));
+REFLECT(HingeJoint, BASE(Joint), FIELD(useLimits), FIELD(limits), FIELD(useSpring), FIELD(spring),
+        FIELD(useMotor), FIELD(motor));
+
+}  // namespace engine

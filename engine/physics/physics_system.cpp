@@ -1,0 +1,325 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/joints.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+void Erase(std::vector<T*>& v, T* item) {
+    v.erase(std::remove(v.begin(), v.end(), item), v.end());
+}
+
+int Depth(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent())
+        ++depth;
+    return depth;
+}
+
+bool Same(const Pose& a, const Pose& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+           a.rotation.w == b.rotation.w;
+}
+
+// Bodies with parents after their ancestors, so that writing a parent never moves a child written before.
+std::vector<Rigidbody*> ByDepth(const std::vector<Rigidbody*>& bodies) {
+    std::vector<std::pair<int, Rigidbody*>> keyed;
+    keyed.reserve(bodies.size());
+    for (Rigidbody* rb : bodies) {
+        if (rb->rec()) keyed.emplace_back(Depth(rb->transform()), rb);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Rigidbody*> out;
+    out.reserve(keyed.size());
+    for (auto& [depth, rb] : keyed)
+        out.push_back(rb);
+    return out;
+}
+
+}  // namespace
+
+int PhysicsReflectionAnchor();
+
+PhysicsSystem::PhysicsSystem() {
+    [[maybe_unused]] static const int linked = PhysicsReflectionAnchor();
+    world_.SetNameResolver([](void* user) { return static_cast<Component*>(user)->name(); });
+    if (Engine* engine = Engine::Current()) {
+        const ProjectSettings& s = engine->Settings();
+        for (int a = 0; a < ProjectSettings::kLayerCount; ++a) {
+            for (int b = a; b < ProjectSettings::kLayerCount; ++b) {
+                if (!s.LayersCollide(a, b)) world_.IgnoreLayerCollision(a, b, true);
+            }
+        }
+    }
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components that outlive the subsystem must not reach back into it.
+    for (Joint* j : joints_) {
+        j->rec_ = nullptr;
+        j->system_ = nullptr;
+    }
+    for (Collider* c : colliders_) {
+        c->rec_ = nullptr;
+        c->system_ = nullptr;
+    }
+    for (Rigidbody* rb : bodies_) {
+        rb->rec_ = nullptr;
+        rb->system_ = nullptr;
+    }
+}
+
+PhysicsSystem* PhysicsSystem::Get() {
+    Engine* engine = Engine::Current();
+    return engine ? Get(*engine) : nullptr;
+}
+
+PhysicsSystem* PhysicsSystem::Get(Engine& engine) {
+    if (auto* s = engine.GetSubsystem<PhysicsSystem>()) return s;
+    return &engine.AddSubsystem(std::make_unique<PhysicsSystem>());
+}
+
+void PhysicsSystem::Register(Rigidbody* body) {
+    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+}
+void PhysicsSystem::Unregister(Rigidbody* body) {
+    Erase(bodies_, body);
+    for (Joint* j : joints_) {
+        if (j->builtBody_ == body || j->builtConnected_ == body) j->Release();
+    }
+}
+void PhysicsSystem::Register(Collider* collider) {
+    if (std::find(colliders_.begin(), colliders_.end(), collider) == colliders_.end())
+        colliders_.push_back(collider);
+}
+void PhysicsSystem::Unregister(Collider* collider) {
+    Erase(colliders_, collider);
+}
+void PhysicsSystem::Register(Joint* joint) {
+    if (std::find(joints_.begin(), joints_.end(), joint) == joints_.end()) joints_.push_back(joint);
+}
+void PhysicsSystem::Unregister(Joint* joint) {
+    Erase(joints_, joint);
+}
+
+void PhysicsSystem::ReleaseJoints(Rigidbody* body) {
+    for (Joint* j : joints_) {
+        if (j->builtBody_ == body || j->builtConnected_ == body) j->Release();
+    }
+}
+
+void PhysicsSystem::ReattachColliders(Transform& root) {
+    for (Collider* c : root.gameObject().GetComponentsInChildren<Collider>(true)) {
+        if (c->rec_) c->Attach();
+    }
+}
+
+void PhysicsSystem::SyncTransforms() {
+    for (Rigidbody* rb : ByDepth(bodies_)) {
+        Transform& t = rb->transform();
+        const std::uint32_t count = t.ChangeCount();
+        if (count == rb->writtenChangeCount_) continue;
+        if (rb->interpolated_ && count == rb->interpolatedChangeCount_) continue;
+        // Moved by the game (or by a moving parent): the body jumps there.
+        world_.SetPose(rb->rec_, {t.Position(), t.Rotation()});
+        rb->writtenChangeCount_ = t.ChangeCount();
+        rb->interpolated_ = false;
+    }
+    for (Collider* c : colliders_)
+        c->SyncPose();
+    for (Joint* j : joints_)
+        j->Sync();
+}
+
+void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
+    SyncTransforms();
+    world_.Step(fixedDeltaTime);
+    WriteBack();
+    HandleBrokenJoints();
+    DispatchEvents();
+}
+
+void PhysicsSystem::WriteBack() {
+    const std::vector<Rigidbody*> ordered = ByDepth(bodies_);
+    for (Rigidbody* rb : ordered) {
+        const Pose p = world_.GetPose(rb->rec_);
+        Transform& t = rb->transform();
+        if (rb->writtenChangeCount_ == t.ChangeCount() && !rb->interpolated_ && Same(p, rb->writtenPose_))
+            continue;
+        t.SetPositionAndRotation(p.position, p.rotation);
+        rb->writtenPose_ = p;
+        rb->interpolated_ = false;
+    }
+    for (Rigidbody* rb : ordered) {
+        rb->transform().Position();  // settles the cached world pose so later parent moves count again
+        rb->writtenChangeCount_ = rb->transform().ChangeCount();
+    }
+}
+
+void PhysicsSystem::Animate(float, float) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    const TimeState& time = engine->time();
+    if (time.fixedDeltaTime <= 0.0f) return;
+    const float alpha =
+        std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
+    const std::vector<Rigidbody*> ordered = ByDepth(bodies_);
+    std::vector<Rigidbody*> moved;
+    for (Rigidbody* rb : ordered) {
+        if (rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
+        Transform& t = rb->transform();
+        if (t.ChangeCount() != rb->writtenChangeCount_) continue;  // the game moved it since the step
+        const Pose from = world_.GetPreviousPose(rb->rec_);
+        const Pose to = world_.GetPose(rb->rec_);
+        if (Same(from, to)) continue;
+        t.SetPositionAndRotation(Vector3::LerpUnclamped(from.position, to.position, alpha),
+                                 Quaternion::Slerp(from.rotation, to.rotation, alpha));
+        moved.push_back(rb);
+    }
+    for (Rigidbody* rb : moved) {
+        rb->transform().Position();
+        rb->interpolated_ = true;
+        rb->interpolatedChangeCount_ = rb->transform().ChangeCount();
+    }
+    interpolating_ = !moved.empty();
+}
+
+void PhysicsSystem::EndFrame() {
+    RestoreInterpolated();
+}
+
+void PhysicsSystem::RestoreInterpolated() {
+    if (!interpolating_) return;
+    interpolating_ = false;
+    std::vector<Rigidbody*> restored;
+    for (Rigidbody* rb : ByDepth(bodies_)) {
+        if (!rb->interpolated_) continue;
+        rb->interpolated_ = false;
+        Transform& t = rb->transform();
+        if (t.ChangeCount() != rb->interpolatedChangeCount_) continue;  // moved by the game: keep its pose
+        const Pose p = world_.GetPose(rb->rec_);
+        t.SetPositionAndRotation(p.position, p.rotation);
+        restored.push_back(rb);
+    }
+    for (Rigidbody* rb : restored) {
+        rb->transform().Position();
+        rb->writtenChangeCount_ = rb->transform().ChangeCount();
+    }
+}
+
+void PhysicsSystem::HandleBrokenJoints() {
+    const std::vector<JointRec*> broken = world_.BrokenJoints();
+    for (JointRec* rec : broken) {
+        auto* joint = static_cast<Joint*>(static_cast<Component*>(world_.JointUser(rec)));
+        if (!joint) continue;
+        joint->Release();
+        Destroy(static_cast<Component*>(joint));
+    }
+}
+
+namespace {
+
+struct Delivery {
+    Ref<Collider> self;
+    Ref<Collider> other;
+    ContactPhase phase;
+    bool trigger;
+    std::vector<WorldContact> contacts;
+    float normalSign;
+    Vector3 impulse;
+    Vector3 relativeVelocity;
+};
+
+void CollectReceivers(SceneObject& object, std::vector<Ref<Behaviour>>& out) {
+    if (!object.activeInHierarchy()) return;
+    for (Behaviour* b : object.GetComponents<Behaviour>())
+        out.emplace_back(b);
+}
+
+}  // namespace
+
+void PhysicsSystem::DispatchEvents() {
+    std::vector<Delivery> deliveries;
+    for (const PairEvent& e : world_.Events()) {
+        auto* a = static_cast<Collider*>(static_cast<Component*>(world_.ColliderUser(e.a)));
+        auto* b = static_cast<Collider*>(static_cast<Component*>(world_.ColliderUser(e.b)));
+        if (!a || !b) continue;
+        deliveries.push_back(
+            {a, b, e.phase, e.trigger, e.contacts, 1.0f, e.impulseOnA, e.velocityB - e.velocityA});
+        deliveries.push_back(
+            {b, a, e.phase, e.trigger, e.contacts, -1.0f, -e.impulseOnA, e.velocityA - e.velocityB});
+    }
+    std::vector<Ref<Behaviour>> receivers;
+    for (Delivery& d : deliveries) {
+        // A handler may have destroyed or switched off either side since the step.
+        Collider* self = d.self.Get();
+        Collider* other = d.other.Get();
+        if (!self || !other || !self->rec_ || !other->rec_) continue;
+        receivers.clear();
+        CollectReceivers(self->gameObject(), receivers);
+        Rigidbody* body = self->AttachedRigidbody();
+        if (body && &body->gameObject() != &self->gameObject())
+            CollectReceivers(body->gameObject(), receivers);
+        if (receivers.empty()) continue;
+        if (d.trigger) {
+            for (const Ref<Behaviour>& r : receivers) {
+                Behaviour* behaviour = r.Get();
+                if (!behaviour || !(other = d.other.Get())) continue;
+                if (!behaviour->gameObject().activeInHierarchy()) continue;
+                switch (d.phase) {
+                    case ContactPhase::Enter:
+                        behaviour->OnTriggerEnter(*other);
+                        break;
+                    case ContactPhase::Stay:
+                        behaviour->OnTriggerStay(*other);
+                        break;
+                    case ContactPhase::Exit:
+                        behaviour->OnTriggerExit(*other);
+                        break;
+                }
+            }
+            continue;
+        }
+        Collision collision;
+        collision.collider = other;
+        collision.rigidbody = other->AttachedRigidbody();
+        collision.gameObject = &other->gameObject();
+        collision.transform = collision.rigidbody ? &collision.rigidbody->transform() : &other->transform();
+        collision.relativeVelocity = d.relativeVelocity;
+        collision.impulse = d.impulse;
+        for (const WorldContact& c : d.contacts) {
+            collision.contacts.push_back({c.point, c.normal * d.normalSign, c.separation, self, other});
+        }
+        for (const Ref<Behaviour>& r : receivers) {
+            Behaviour* behaviour = r.Get();
+            if (!behaviour || !d.other.Get() || !d.self.Get()) continue;
+            if (!behaviour->gameObject().activeInHierarchy()) continue;
+            switch (d.phase) {
+                case ContactPhase::Enter:
+                    behaviour->OnCollisionEnter(collision);
+                    break;
+                case ContactPhase::Stay:
+                    behaviour->OnCollisionStay(collision);
+                    break;
+                case ContactPhase::Exit:
+                    behaviour->OnCollisionExit(collision);
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace engine

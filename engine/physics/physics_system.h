@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+#include "engine/scene/engine_subsystem.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Joint;
+class Rigidbody;
+class Transform;
+
+// The physics world as an engine subsystem. Each fixed step (after FixedUpdate): moved transforms
+// and kinematic targets go into the world, the world steps once with the fixed dt, poses come back to
+// the transforms, then trigger and collision callbacks run. Interpolated bodies show a pose between
+// their last two steps from the animation phase until the end of the frame.
+class PhysicsSystem : public EngineSubsystem {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    // The running engine's physics (added on first use); null when no engine runs.
+    static PhysicsSystem* Get();
+    static PhysicsSystem* Get(Engine& engine);
+
+    PhysicsWorld& world() { return world_; }
+    const PhysicsWorld& world() const { return world_; }
+
+    void PhysicsStep(float fixedDeltaTime) override;
+    void Animate(float deltaTime, float unscaledDeltaTime) override;
+    void EndFrame() override;
+
+    // Pushes moved transforms and changed colliders into the world now (a step does this by itself).
+    void SyncTransforms();
+    // Whether queries see triggers when they pass QueryTriggerInteraction::UseGlobal.
+    bool queriesHitTriggers = true;
+
+    // Component registration (engine components call these).
+    void Register(Rigidbody* body);
+    void Unregister(Rigidbody* body);
+    void Register(Collider* collider);
+    void Unregister(Collider* collider);
+    void Register(Joint* joint);
+    void Unregister(Joint* joint);
+    // Colliders at or below `root` find their body again (a body came or went, a parent changed).
+    void ReattachColliders(Transform& root);
+    // Drops the world joints that use body (its record is about to go); they are made again when possible.
+    void ReleaseJoints(Rigidbody* body);
+
+private:
+    void WriteBack();
+    void DispatchEvents();
+    void HandleBrokenJoints();
+    void RestoreInterpolated();
+
+    PhysicsWorld world_;
+    std::vector<Rigidbody*> bodies_;  // in registration order
+    std::vector<Collider*> colliders_;
+    std::vector<Joint*> joints_;
+    bool interpolating_ = false;
+};
+
+}  // namespace engine
