@@ -24,6 +24,32 @@ void InputState::BeginFrame() {
             s.touch.phase = TouchPhase::Stationary;
         }
     }
+    std::vector<Deferred> waiting;
+    waiting.swap(deferred_);
+    for (const Deferred& d : waiting) {
+        switch (d.phase) {
+            case TouchPhase::Began:
+                TouchBegan(d.fingerId, d.position);
+                break;
+            case TouchPhase::Moved:
+                TouchMoved(d.fingerId, d.position);
+                break;
+            case TouchPhase::Ended:
+                TouchEnded(d.fingerId, d.position);
+                break;
+            default:
+                TouchCanceled(d.fingerId);
+                break;
+        }
+    }
+}
+
+bool InputState::Defer(int fingerId, TouchPhase phase, Vector2 pixels) {
+    const bool queued = std::any_of(deferred_.begin(), deferred_.end(),
+                                    [fingerId](const Deferred& d) { return d.fingerId == fingerId; });
+    if (!queued) return false;
+    deferred_.push_back({fingerId, phase, pixels});
+    return true;
 }
 
 void InputState::Press(Edge& edge, bool down) {
@@ -44,7 +70,10 @@ void InputState::SetMouseButton(int button, bool down) {
     const bool was = buttons_[button].held;
     Press(buttons_[button], down);
     if (button != 0 || was == down) return;
-    if (down && simulateTouchWithMouse && !FindSlot(mouseTouchFingerId)) {
+    if (down && simulateTouchWithMouse) {
+        // Not over a real finger that holds the same id; a mouse touch still lifting begins again later.
+        const Slot* held = FindSlot(mouseTouchFingerId);
+        if (held && !Lifting(*held)) return;
         TouchBegan(mouseTouchFingerId, mouse_);
         mouseFinger_ = mouseTouchFingerId;
     } else if (!down && mouseFinger_ >= 0) {
@@ -58,6 +87,10 @@ void InputState::SetMousePosition(Vector2 pixels) {
     if (mouseFinger_ >= 0) TouchMoved(mouseFinger_, pixels);
 }
 
+bool InputState::Lifting(const Slot& s) {
+    return s.pendingEnd || s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
+}
+
 InputState::Slot* InputState::FindSlot(int fingerId) {
     for (Slot& s : touches_) {
         if (s.touch.fingerId == fingerId) return &s;
@@ -66,7 +99,11 @@ InputState::Slot* InputState::FindSlot(int fingerId) {
 }
 
 void InputState::TouchBegan(int fingerId, Vector2 pixels) {
-    if (FindSlot(fingerId)) return;
+    if (Defer(fingerId, TouchPhase::Began, pixels)) return;
+    if (const Slot* held = FindSlot(fingerId)) {
+        if (Lifting(*held)) deferred_.push_back({fingerId, TouchPhase::Began, pixels});
+        return;
+    }
     Slot s;
     s.touch.fingerId = fingerId;
     s.touch.phase = TouchPhase::Began;
@@ -76,6 +113,7 @@ void InputState::TouchBegan(int fingerId, Vector2 pixels) {
 }
 
 void InputState::TouchMoved(int fingerId, Vector2 pixels) {
+    if (Defer(fingerId, TouchPhase::Moved, pixels)) return;
     Slot* s = FindSlot(fingerId);
     if (!s || s->pendingEnd) return;
     const TouchPhase p = s->touch.phase;
@@ -87,6 +125,7 @@ void InputState::TouchMoved(int fingerId, Vector2 pixels) {
 }
 
 void InputState::Lift(int fingerId, Vector2 pixels, TouchPhase phase) {
+    if (Defer(fingerId, phase, pixels)) return;
     Slot* s = FindSlot(fingerId);
     if (!s || s->pendingEnd) return;
     const TouchPhase p = s->touch.phase;
@@ -107,6 +146,7 @@ void InputState::TouchEnded(int fingerId, Vector2 pixels) {
 }
 
 void InputState::TouchCanceled(int fingerId) {
+    if (Defer(fingerId, TouchPhase::Canceled, Vector2::zero())) return;
     const Slot* s = FindSlot(fingerId);
     if (s) Lift(fingerId, s->pendingEnd ? s->pendingPosition : s->touch.position, TouchPhase::Canceled);
 }
@@ -115,7 +155,9 @@ int InputState::FreeFingerId() const {
     int id = 0;
     for (;;) {
         const bool used = std::any_of(touches_.begin(), touches_.end(),
-                                      [id](const Slot& s) { return s.touch.fingerId == id; });
+                                      [id](const Slot& s) { return s.touch.fingerId == id; }) ||
+                          std::any_of(deferred_.begin(), deferred_.end(),
+                                      [id](const Deferred& d) { return d.fingerId == id; });
         if (!used && id != mouseFinger_) return id;
         ++id;
     }

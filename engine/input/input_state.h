@@ -26,8 +26,9 @@ public:
     void SetMousePosition(Vector2 pixels);
 
     // Touch events by finger id. A finger that begins and lifts within one frame reports Began this
-    // frame and Ended the next, so no reader misses either phase. Began for an id still on the screen
-    // and events for unknown ids are ignored.
+    // frame and Ended the next, so no reader misses either phase. Began for an id that is lifting (Ended or
+    // Canceled this frame or the next) begins once that id is free; Began for an id that is still down and
+    // events for unknown ids are ignored.
     void TouchBegan(int fingerId, Vector2 pixels);
     void TouchMoved(int fingerId, Vector2 pixels);
     void TouchEnded(int fingerId, Vector2 pixels);
@@ -75,13 +76,23 @@ private:
     static bool ValidButton(int button) { return button >= 0 && button < kMouseButtonCount; }
     static void Press(Edge& edge, bool down);
     Slot* FindSlot(int fingerId);
+    static bool Lifting(const Slot& s);
     void Lift(int fingerId, Vector2 pixels, TouchPhase phase);
 
     std::array<Edge, kKeyCodeCount> keys_{};
     std::array<Edge, kMouseButtonCount> buttons_{};
     Vector2 mouse_;
     std::vector<Slot> touches_;  // in the order the fingers went down
-    int mouseFinger_ = -1;       // id of the simulated touch while the left button is held
+    // Events for a finger id that began again while its previous touch was still lifting, replayed in
+    // order once the id is free.
+    struct Deferred {
+        int fingerId;
+        TouchPhase phase;  // Began, Moved, Ended or Canceled
+        Vector2 position;
+    };
+    bool Defer(int fingerId, TouchPhase phase, Vector2 pixels);
+    std::vector<Deferred> deferred_;
+    int mouseFinger_ = -1;  // id of the simulated touch while the left button is held
 };
 
 }  // namespace engine

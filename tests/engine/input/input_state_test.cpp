@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -85,6 +87,32 @@ TEST(InputState, TapWithinOneFrameReportsBeganThenEnded) {
 
     s.BeginFrame();
     EXPECT_EQ(s.touchCount(), 0);
+}
+
+TEST(InputState, QuickRepeatedTapsOnOneIdAreAllSeen) {
+    // Two taps of finger 0 in consecutive frames, then two mouse clicks the same way.
+    InputState s;
+    s.mouseTouchFingerId = 4;
+    const std::vector<TouchPhase> expected = {TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began,
+                                              TouchPhase::Ended};
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<TouchPhase> seen;
+        for (int frame = 0; frame < 6; ++frame) {
+            s.BeginFrame();
+            if (frame < 2 && pass == 0) {
+                s.TouchBegan(0, {1, 1});
+                s.TouchEnded(0, {1, 1});
+            }
+            if (frame < 2 && pass == 1) {
+                s.SetMouseButton(0, true);
+                s.SetMouseButton(0, false);
+            }
+            for (const Touch& t : s.touches())
+                seen.push_back(t.phase);
+        }
+        EXPECT_EQ(seen, expected) << "pass " << pass;
+        EXPECT_EQ(s.touchCount(), 0);
+    }
 }
 
 TEST(InputState, FingersKeepOrderAndIdsAreReused) {
