@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/vector2.h"
@@ -89,16 +90,29 @@ private:
 };
 
 namespace ui_events {
-// Components of handler type H on obj that may receive events.
+bool MayReceive(Component& c);
+
+// Components of handler type H on obj that may receive events, each with a weak reference so that a
+// handler destroying its neighbours cannot leave a dangling call behind.
 template <class H>
-std::vector<H*> HandlersOn(SceneObject& obj);
-// Calls fn on every H of obj; true when there was one.
+std::vector<std::pair<H*, Ref<Component>>> HandlersOn(SceneObject& obj) {
+    std::vector<std::pair<H*, Ref<Component>>> out;
+    if (!obj.activeInHierarchy()) return out;
+    for (const auto& c : obj.components()) {
+        if (H* h = dynamic_cast<H*>(c.get()); h && MayReceive(*c))
+            out.emplace_back(h, Ref<Component>(c.get()));
+    }
+    return out;
+}
+// Calls fn on every H of obj that is still alive and enabled when its turn comes; true when there was one.
 template <class H, class Fn>
 bool Execute(SceneObject* obj, Fn&& fn) {
     if (!obj) return false;
-    auto handlers = HandlersOn<H>(*obj);
-    for (H* h : handlers)
-        fn(*h);
+    const auto handlers = HandlersOn<H>(*obj);
+    for (const auto& [h, ref] : handlers) {
+        Component* c = ref.Get();
+        if (c && MayReceive(*c)) fn(*h);
+    }
     return !handlers.empty();
 }
 // First object from obj upwards with an H, or null.
@@ -115,18 +129,6 @@ SceneObject* ExecuteHierarchy(SceneObject* obj, Fn&& fn) {
     SceneObject* target = GetEventHandler<H>(obj);
     Execute<H>(target, fn);
     return target;
-}
-
-bool MayReceive(Component& c);
-
-template <class H>
-std::vector<H*> HandlersOn(SceneObject& obj) {
-    std::vector<H*> out;
-    if (!obj.activeInHierarchy()) return out;
-    for (const auto& c : obj.components()) {
-        if (H* h = dynamic_cast<H*>(c.get()); h && MayReceive(*c)) out.push_back(h);
-    }
-    return out;
 }
 }  // namespace ui_events
 

@@ -104,7 +104,7 @@ void UISystem::CollectNode(Transform& t, float alpha, bool blocks, bool clipped,
     }
     if (rt) {
         for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (g->isActiveAndEnabled()) visible_.push_back({g, alpha, blocks, clipped, clip});
+            if (g->isActiveAndEnabled()) visible_.push_back({Ref<Graphic>(g), alpha, blocks, clipped, clip});
         }
     }
     for (Transform* child : t.Children())
@@ -119,8 +119,9 @@ void UISystem::Collect() {
 
 SceneObject* UISystem::RaycastTopmost(Vector2 p) {
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
-        Graphic* g = it->graphic;
-        if (!g->raycastTarget || !it->blocksRaycasts) continue;
+        // Handlers run between collection and this raycast may have hidden or destroyed widgets.
+        Graphic* g = it->graphic.Get();
+        if (!g || !g->isActiveAndEnabled() || !g->raycastTarget || !it->blocksRaycasts) continue;
         if (it->clipped && !Inside(it->clip, p)) continue;
         if (g->Raycast(p)) return &g->gameObject();
     }
@@ -202,7 +203,8 @@ void UISystem::BuildBatch() {
     for (const Visible& v : visible_) {
         if (v.alpha <= 0) continue;
         if (v.clipped && (v.clip.width <= 0 || v.clip.height <= 0)) continue;
-        Graphic* g = v.graphic;
+        Graphic* g = v.graphic.Get();
+        if (!g) continue;
         const Transform& t = g->transform();
         const float pixelsPerUnit = std::fabs(t.LossyScale().x);
         mesh_.Clear();

@@ -12,6 +12,7 @@
 #include "engine/scene/engine_subsystem.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ public:
 
 private:
     struct Visible {
-        Graphic* graphic = nullptr;
+        Ref<Graphic> graphic;
         float alpha = 1;
         bool blocksRaycasts = true;
         bool clipped = false;

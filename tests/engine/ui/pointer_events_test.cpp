@@ -154,6 +154,22 @@ TEST_F(PointerEventsTest, NonInteractableButtonsIgnorePressesButStillRelease) {
     EXPECT_EQ(events, (Events{"Jump.press", "Jump.release"}));
 }
 
+TEST_F(PointerEventsTest, AClickThatDestroysItsPanelLeavesOtherPointersWorking) {
+    RectTransform& panel = MakeRect("Panel", canvas.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Button& close = MakeButton("Close", panel, 100, 100);
+    MakeButton("Other", canvas.transform(), 900, 100);
+    close.onClick.AddListener([&panel] { DestroyImmediate(panel.gameObject()); });
+    Down(0, {150, 150});
+    Down(1, {950, 150});
+    Frame();
+    Up(0);
+    Up(1);  // handled after the panel is gone, in the same frame
+    Frame();
+    EXPECT_EQ(events, (Events{"Close.press", "Other.press", "Close.release", "Close.click", "Other.release",
+                              "Other.click"}));
+    EXPECT_TRUE(ui->drawList().commands.size() == 1u);
+}
+
 TEST_F(PointerEventsTest, AuthoredCallsReachMethodsByName) {
     SceneObject& hud = CreateObject("GameUI");
     CallLog& log = hud.AddComponent<CallLog>();
