@@ -133,7 +133,8 @@ bool ReadWrap(const nlohmann::json& j, CurveWrapMode& out) {
         return true;
     }
     if (j.is_number_integer()) {
-        // The original engine's wrap numbers: 0 default, 1 once/clamp, 2 loop, 4 ping-pong, 8 clamp forever.
+        // Wrap numbers as stored in authored data: 0 default, 1 once/clamp, 2 loop, 4 ping-pong, 8 clamp
+        // forever.
         switch (j.get<int>()) {
             case 0:
             case 1:
