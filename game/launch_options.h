@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Command line of the game executable. Options other areas act on are kept here for them.
+struct LaunchOptions {
+    bool headless = false;       // null backends, fixed 1/60 s frames
+    int frames = -1;             // exit 0 after this many frames; -1 runs until the game quits
+    std::string dataDir;         // persistent data folder ("" = the platform default)
+    std::optional<int> level;    // start straight into this level index
+    std::string inputFile;       // scripted input to play back
+    std::string screenshotFile;  // PNG written after the last frame
+    bool help = false;
+};
+
+// Parses argv; nothing (and a reason in error) for an unknown option or a bad value.
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error);
+
+// The usage text printed for --help and after a bad command line.
+const char* LaunchUsage();
