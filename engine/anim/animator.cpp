@@ -46,16 +46,15 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-    if (wasDisabled_ && !keepAnimatorStateOnDisable && started_) {
-        ResetParameters();
-        ResetLayers();
-    }
-    wasDisabled_ = false;
     if (AnimationSystem* system = AnimationSystem::Current()) system->Register(*this);
 }
 
+// The restart happens here rather than on enable, so parameters set while disabled (or by a parent's
+// OnEnable before this one) are kept.
 void Animator::OnDisable() {
-    wasDisabled_ = true;
+    if (keepAnimatorStateOnDisable || !started_) return;
+    ResetParameters();
+    ResetLayers();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {

@@ -46,7 +46,8 @@ public:
     AssetRef<AnimatorController> controller;  // authored: a controller file path; played unless SetController
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-    // False: re-enabling starts again from the default states with default parameters.
+    // False: disabling returns to the default states with default parameters (set ones are kept from then
+    // on).
     bool keepAnimatorStateOnDisable = false;
 
     ~Animator() override;
@@ -180,7 +181,6 @@ private:
     bool started_ = false;
     bool stopped_ = false;
     int bindGeneration_ = 0;  // grows when the binding tables are rebuilt
-    bool wasDisabled_ = false;
 
     std::vector<Binding> bindings_;
     std::map<std::tuple<std::string, std::string, std::string>, int> bindingIndex_;

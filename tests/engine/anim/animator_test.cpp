@@ -204,11 +204,14 @@ TEST_F(AnimatorTest, SpeedStopAndDisableHoldTheState) {
     Step();
     EXPECT_EQ(State(), "Run");
     animator->SetEnabled(false);
-    Step(2);
-    EXPECT_EQ(State(), "Run");
-    animator->SetEnabled(true);
-    EXPECT_EQ(State(), "Idle") << "re-enabling starts again from the default state";
+    EXPECT_EQ(State(), "Idle") << "a disabled animator starts again from the default state";
     EXPECT_EQ(animator->GetFloat("Speed"), 0.0f);
+    Step(2);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f) << "and does not run";
+    animator->SetTrigger("Jump");  // while disabled: kept for when it runs again
+    animator->SetEnabled(true);
+    Step();
+    EXPECT_EQ(State(), "Jump");
 }
 
 TEST_F(AnimatorTest, OverrideReplacesTheClipOfASlot) {
