@@ -20,6 +20,14 @@ struct Measured {
     uint32_t cp;
     float size;
     float advance;
+    float kernBefore;  // with the previous character; 0 across sizes and blanks
+};
+
+// Size-independent metrics (per unit of size), found once per layout so that best fit can try many sizes
+// without asking the font again.
+struct UnitMetrics {
+    float advance;
+    float kernBefore;
 };
 
 struct LineSpan {
@@ -28,41 +36,50 @@ struct LineSpan {
     float maxSize;
 };
 
-// Measures every character at one base size.
-std::vector<Measured> Measure(Font& font, const std::vector<RichChar>& chars, float base) {
-    std::vector<Measured> out;
+std::vector<UnitMetrics> MeasureUnits(Font& font, const std::vector<RichChar>& chars) {
+    std::vector<UnitMetrics> out;
     out.reserve(chars.size());
-    for (const RichChar& c : chars) {
-        const float size = std::max(0.0f, c.size.Resolve(base));
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const uint32_t c = chars[i].codepoint;
         float adv = 0;
-        if (c.codepoint == '\t') {
-            adv = font.Advance(' ', size) * 4;
-        } else if (c.codepoint != '\n' && c.codepoint != '\r') {
-            adv = font.Advance(c.codepoint, size);
+        if (c == '\t') {
+            adv = font.Advance(' ', 1) * 4;
+        } else if (c != '\n' && c != '\r') {
+            adv = font.Advance(c, 1);
         }
-        out.push_back({c.codepoint, size, adv});
+        float kern = 0;
+        if (i > 0 && !IsBlank(c) && !IsBlank(chars[i - 1].codepoint) && chars[i].size == chars[i - 1].size) {
+            kern = font.Kerning(chars[i - 1].codepoint, c, 1);
+        }
+        out.push_back({adv, kern});
     }
     return out;
 }
 
-float KernBetween(Font& font, const Measured& a, const Measured& b) {
-    if (a.size != b.size || IsBlank(a.cp) || IsBlank(b.cp)) return 0;
-    return font.Kerning(a.cp, b.cp, b.size);
+// Every character at one base size.
+std::vector<Measured> Measure(const std::vector<RichChar>& chars, const std::vector<UnitMetrics>& units,
+                              float base) {
+    std::vector<Measured> out;
+    out.reserve(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const float size = std::max(0.0f, chars[i].size.Resolve(base));
+        out.push_back({chars[i].codepoint, size, units[i].advance * size, units[i].kernBefore * size});
+    }
+    return out;
 }
 
-float SpanWidth(Font& font, const std::vector<Measured>& m, size_t begin, size_t end) {
+float SpanWidth(const std::vector<Measured>& m, size_t begin, size_t end) {
     while (end > begin && IsBlank(m[end - 1].cp))
         --end;
     float w = 0;
     for (size_t i = begin; i < end; ++i) {
         w += m[i].advance;
-        if (i > begin) w += KernBetween(font, m[i - 1], m[i]);
+        if (i > begin) w += m[i].kernBefore;
     }
     return w;
 }
 
-std::vector<LineSpan> BreakLines(Font& font, const std::vector<Measured>& m, float baseSize, bool wrap,
-                                 float maxWidth) {
+std::vector<LineSpan> BreakLines(const std::vector<Measured>& m, float baseSize, bool wrap, float maxWidth) {
     std::vector<LineSpan> lines;
     auto finish = [&](size_t begin, size_t end) {
         float maxSize = 0;
@@ -70,7 +87,7 @@ std::vector<LineSpan> BreakLines(Font& font, const std::vector<Measured>& m, flo
             maxSize = std::max(maxSize, m[i].size);
         // An empty line takes the size of its line feed, or the base size at the very end.
         if (begin == end) maxSize = end < m.size() ? m[end].size : baseSize;
-        lines.push_back({begin, end, SpanWidth(font, m, begin, end), maxSize});
+        lines.push_back({begin, end, SpanWidth(m, begin, end), maxSize});
     };
 
     size_t begin = 0;
@@ -85,12 +102,12 @@ std::vector<LineSpan> BreakLines(Font& font, const std::vector<Measured>& m, flo
             lastBreak = SIZE_MAX;
             continue;
         }
-        const float kern = i > begin ? KernBetween(font, m[i - 1], c) : 0.0f;
+        const float kern = i > begin ? c.kernBefore : 0.0f;
         if (wrap && !IsBlank(c.cp) && i > begin && width + kern + c.advance > maxWidth + kFitSlack) {
             size_t next = (lastBreak != SIZE_MAX && lastBreak > begin) ? lastBreak : i;
             finish(begin, next);
             begin = next;
-            width = SpanWidth(font, m, begin, i + 1);
+            width = SpanWidth(m, begin, i + 1);
             lastBreak = SIZE_MAX;
             continue;
         }
@@ -113,7 +130,7 @@ struct Block {
 
 Block BuildBlock(Font& font, const std::vector<Measured>& m, const TextSettings& s, float base) {
     Block b;
-    b.lines = BreakLines(font, m, base, s.horizontalOverflow == HorizontalWrapMode::Wrap, s.extents.x);
+    b.lines = BreakLines(m, base, s.horizontalOverflow == HorizontalWrapMode::Wrap, s.extents.x);
     for (const LineSpan& l : b.lines) {
         const float h = font.LineHeight(l.maxSize) * s.lineSpacing;
         b.heights.push_back(h);
@@ -125,6 +142,11 @@ Block BuildBlock(Font& font, const std::vector<Measured>& m, const TextSettings&
 
 bool Fits(const Block& b, const TextSettings& s) {
     return b.height <= s.extents.y + kFitSlack && b.width <= s.extents.x + kFitSlack;
+}
+
+std::vector<Measured> MeasureAt(Font& font, std::string_view text, bool richText, float base) {
+    const std::vector<RichChar> chars = ParseRichText(text, richText);
+    return Measure(chars, MeasureUnits(font, chars), base);
 }
 
 Font& FontOf(const TextSettings& s) {
@@ -139,6 +161,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings) {
     if (!settings.font && !Font::Default()) return out;
     Font& font = FontOf(settings);
     const std::vector<RichChar> chars = ParseRichText(text, settings.richText);
+    const std::vector<UnitMetrics> units = MeasureUnits(font, chars);
 
     int size = std::max(0, settings.fontSize);
     if (settings.resizeTextForBestFit) {
@@ -149,7 +172,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings) {
         int a = lo, z = hi;
         while (a <= z) {
             const int mid = a + (z - a) / 2;
-            const Block b = BuildBlock(font, Measure(font, chars, static_cast<float>(mid)), settings,
+            const Block b = BuildBlock(font, Measure(chars, units, static_cast<float>(mid)), settings,
                                        static_cast<float>(mid));
             if (Fits(b, settings)) {
                 best = mid;
@@ -163,7 +186,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings) {
     out.fontSizeUsed = size;
 
     const float base = static_cast<float>(size);
-    const std::vector<Measured> m = Measure(font, chars, base);
+    const std::vector<Measured> m = Measure(chars, units, base);
     const Block block = BuildBlock(font, m, settings, base);
     out.totalLineCount = static_cast<int>(block.lines.size());
 
@@ -199,7 +222,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings) {
         if (column == 1) x = (settings.extents.x - span.width) * 0.5f;
         if (column == 2) x = settings.extents.x - span.width;
         for (size_t i = span.begin; i < span.end; ++i) {
-            if (i > span.begin) x += KernBetween(font, m[i - 1], m[i]);
+            if (i > span.begin) x += m[i].kernBefore;
             if (!IsBlank(m[i].cp) && m[i].cp != '\n') {
                 out.glyphs.push_back({m[i].cp, m[i].size, Vector2(x, line.baseline)});
             }
@@ -216,8 +239,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings) {
 float PreferredTextWidth(std::string_view text, const TextSettings& settings) {
     if (!settings.font && !Font::Default()) return 0;
     Font& font = FontOf(settings);
-    const auto m =
-        Measure(font, ParseRichText(text, settings.richText), static_cast<float>(settings.fontSize));
+    const auto m = MeasureAt(font, text, settings.richText, static_cast<float>(settings.fontSize));
     TextSettings s = settings;
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     return BuildBlock(font, m, s, static_cast<float>(settings.fontSize)).width;
@@ -226,8 +248,7 @@ float PreferredTextWidth(std::string_view text, const TextSettings& settings) {
 float PreferredTextHeight(std::string_view text, const TextSettings& settings, float width) {
     if (!settings.font && !Font::Default()) return 0;
     Font& font = FontOf(settings);
-    const auto m =
-        Measure(font, ParseRichText(text, settings.richText), static_cast<float>(settings.fontSize));
+    const auto m = MeasureAt(font, text, settings.richText, static_cast<float>(settings.fontSize));
     TextSettings s = settings;
     s.extents.x = width;
     return BuildBlock(font, m, s, static_cast<float>(settings.fontSize)).height;
