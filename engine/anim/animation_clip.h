@@ -36,7 +36,7 @@ struct CurveBinding {
 struct AnimationEvent {
     float time = 0.0f;
     std::string functionName;
-    // At most one is used: string, then float, then int; none calls a method without a parameter.
+    // The method's parameter type picks one (bool takes int != 0); a missing one passes 0 or "".
     std::optional<int> intParameter;
     std::optional<float> floatParameter;
     std::optional<std::string> stringParameter;

@@ -7,6 +7,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/base/log.h"
+#include "engine/scene/lifecycle.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 
@@ -490,28 +491,55 @@ void Animator::CollectEvents(int layer, const Playback& p) {
     }
 }
 
+namespace {
+
+// The event carries every kind of argument; the method's parameter picks one (absent ones are 0 or "").
+MessageArg EventArgument(MethodArgKind kind, const AnimationEvent& e) {
+    switch (kind) {
+        case MethodArgKind::None:
+            return {};
+        case MethodArgKind::Int:
+            return e.intParameter.value_or(0);
+        case MethodArgKind::Float:
+            return e.floatParameter.value_or(0.0f);
+        case MethodArgKind::String:
+            return e.stringParameter.value_or(std::string());
+        case MethodArgKind::Bool:
+            return e.intParameter.value_or(0) != 0;
+        case MethodArgKind::Object:
+            return static_cast<Object*>(nullptr);
+    }
+    return {};
+}
+
+}  // namespace
+
 void Animator::FireEvents() {
     if (pendingEvents_.empty()) return;
     std::vector<PendingEvent> events;
     events.swap(pendingEvents_);
     Ref<Animator> self(this);
+    const TypeRegistry& registry = TypeRegistry::Instance();
     for (const PendingEvent& pe : events) {
         const AnimationEvent& e = *pe.event;
-        MessageArg arg;
-        if (e.stringParameter) {
-            arg = *e.stringParameter;
-        } else if (e.floatParameter) {
-            arg = *e.floatParameter;
-        } else if (e.intParameter) {
-            arg = *e.intParameter;
+        bool received = false;
+        SceneObject& object = gameObject();
+        // Index loop: a receiver may add components.
+        for (size_t i = 0; i < object.components().size(); ++i) {
+            Component& c = *object.components()[i];
+            const TypeInfo* info = registry.TypeOf(c);
+            const MethodInfo* m = info != nullptr ? info->FindMethod(e.functionName) : nullptr;
+            if (m == nullptr) continue;
+            received = true;
+            const MessageArg arg = EventArgument(m->arg, e);
+            Lifecycle::Guard(c, e.functionName, [&] { m->invoke(c, arg); });
+            if (!self) return;  // the call destroyed this animator
         }
-        const bool received = gameObject().SendMessage(e.functionName, arg);
-        if (!self) return;  // the call destroyed this animator
         if (!received) {
             LogOnce("e:" + pe.clip->sourcePath + ":" + e.functionName,
                     "Animation event '" + e.functionName + "' of clip " +
                         (pe.clip->sourcePath.empty() ? pe.clip->name : pe.clip->sourcePath) +
-                        " has no receiver on '" + gameObject().name() + "'");
+                        " has no receiver on '" + object.name() + "'");
         }
     }
 }

@@ -264,7 +264,8 @@ const char* kEventController = R"({
       {"time": 0.25, "function": "Hit"}, {"time": 0.5, "function": "Count", "intParameter": 3},
       {"time": 0.75, "function": "Say", "stringParameter": "hi"}]}},
     {"name": "Once", "clip": {"name": "once", "length": 1, "events": [
-      {"time": 0, "function": "Hit"}, {"time": 1, "function": "Missing"}]}}]}]})";
+      {"time": 0, "function": "Hit", "intParameter": 7}, {"time": 0.5, "function": "Count"},
+      {"time": 1, "function": "Missing"}]}}]}]})";
 
 class AnimatorEventTest : public AnimatorTest {
 protected:
@@ -293,14 +294,15 @@ TEST_F(AnimatorEventTest, AFrameThatJumpsPastEventsStillFiresEachOnce) {
               (std::vector<std::string>{"Say hi", "Hit", "Count 3", "Say hi", "Hit", "Count 3"}));
 }
 
-TEST_F(AnimatorEventTest, StartEventFiresOnEntryAndAMissingMethodIsLoggedOnceWithTheFile) {
+TEST_F(AnimatorEventTest, StartEventArgumentsFitTheMethodAndAMissingMethodIsLoggedOnceWithTheFile) {
     LogCapture log;
     animator->Play("Once");
     animator->Update(0.0f);
-    EXPECT_EQ(sink->calls, (std::vector<std::string>{"Hit"}));
+    EXPECT_EQ(sink->calls, (std::vector<std::string>{"Hit"})) << "a method without a parameter ignores it";
     animator->Update(1.0f);
     animator->Update(1.0f);
-    EXPECT_EQ(sink->calls, (std::vector<std::string>{"Hit"})) << "a clip that plays once fires once";
+    EXPECT_EQ(sink->calls, (std::vector<std::string>{"Hit", "Count 0"}))
+        << "a clip that plays once fires once";
     EXPECT_EQ(log.Count("'Missing'"), 1u);
     EXPECT_EQ(log.Count("anim-test/events.json"), 1u);
 }
