@@ -1,12 +1,13 @@
 #include "engine/ui/image.h"
 
 #include "engine/base/mathf.h"
+#include "engine/render/render_fields.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-REFLECT(Image, BASE(Graphic), FIELD(sprite), FIELD(type), FIELD(preserveAspect), FIELD(fillCenter),
+REFLECT(Image, BASE(Graphic), FIELD(sprite), FIELD(imageType), FIELD(preserveAspect), FIELD(fillCenter),
         FIELD(fillMethod), FIELD(fillOrigin), FIELD(fillAmount), FIELD(fillClockwise));
 
 namespace {
@@ -30,10 +31,10 @@ void Image::PopulateMesh(UiMesh& mesh, float pixelsPerUnit) {
         g.uvMin = s->uvMin();
         g.uvMax = s->uvMax();
     }
-    if (s && preserveAspect && type != ImageType::Sliced && s->rect.height > 0) {
+    if (s && preserveAspect && imageType != ImageType::Sliced && s->rect.height > 0) {
         FitAspect(g.min, g.max, s->rect.width / s->rect.height, rt->Pivot());
     }
-    switch (type) {
+    switch (imageType) {
         case ImageType::Simple:
             BuildSimpleMesh(g, mesh);
             break;

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/render/sprite.h"
-#include "engine/scene/asset_ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image_geometry.h"
 
@@ -13,8 +12,8 @@ namespace engine {
 
 class Image : public Graphic {
 public:
-    AssetRef<Sprite> sprite;  // none: a plain rectangle in `color`
-    ImageType type = ImageType::Simple;
+    std::shared_ptr<Sprite> sprite;           // none: a plain rectangle in `color`
+    ImageType imageType = ImageType::Simple;  // ("type" names the component in content)
     bool preserveAspect = false;  // Simple and Filled: keep the sprite's aspect inside the rectangle
     bool fillCenter = true;       // Sliced
     FillMethod fillMethod = FillMethod::Radial360;
@@ -22,8 +21,8 @@ public:
     float fillAmount = 1.0f;  // 0..1
     bool fillClockwise = true;
 
-    void SetSprite(std::shared_ptr<Sprite> s) { sprite.asset = std::move(s); }
-    Sprite* GetSprite() const { return sprite.asset.get(); }
+    void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
+    Sprite* GetSprite() const { return sprite.get(); }
 
     void PopulateMesh(UiMesh& mesh, float pixelsPerUnit) override;
     const Texture* MainTexture() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,12 +8,14 @@
 #include <vector>
 
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -39,6 +42,12 @@ constexpr const char* kHud = R"({
     {"type": "HudProbe"}
   ],
   "children": [
+    {"name": "Progress",
+     "components": [
+       {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+        "sizeDelta": [-40, 20], "anchoredPosition": [0, -10]},
+       {"type": "Image", "sprite": "bar.png", "imageType": 2, "fillMethod": 0, "fillAmount": 0.5, "raycastTarget": false}
+     ]},
     {"name": "Gas",
      "components": [
        {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
@@ -64,6 +73,9 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("ui_content_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "hud.json") << kHud;
+        Texture bar(4, 2);
+        bar.Fill(Color32(255, 255, 255, 255));
+        bar.SavePNG((dir / "bar.png").string());
         EngineConfig config;
         config.contentDir = dir.string();
         engine = std::make_unique<Engine>(config);
@@ -109,6 +121,23 @@ TEST_F(AuthoredUiTest, TemplateWidgetsLayOutAndCallTheirBoundMethods) {
     Text* label = gas->Find("Label")->GetComponent<Text>();
     ASSERT_NE(label, nullptr);
     EXPECT_GT(label->fontSizeUsed(), 40);
+
+    // The progress bar's sprite came from its file; half filled across a 1240-unit bar is 1240 pixels.
+    Image* bar = first.transform().Find("Progress")->GetComponent<Image>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetSprite(), nullptr);
+    EXPECT_EQ(bar->GetSprite()->texture->width(), 4);
+    const OverlayBatch& batch = ui->BuildDrawList();
+    ASSERT_FALSE(batch.commands.empty());
+    EXPECT_EQ(batch.commands[0].texture, bar->GetSprite()->texture.get());
+    float minX = 1e9f, maxX = -1e9f;
+    for (uint32_t i = 0; i < batch.commands[0].indexCount; ++i) {
+        const float x = batch.vertices[batch.indices[batch.commands[0].firstIndex + i]].position.x;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+    }
+    EXPECT_NEAR(minX, 40, 1e-3);
+    EXPECT_NEAR(maxX - minX, 1240, 1e-3);
 
     Frame({{0, {2300, 200}, TouchPhase::Began}});
     Frame({{0, {2300, 200}, TouchPhase::Ended}});

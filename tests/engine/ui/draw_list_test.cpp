@@ -79,7 +79,7 @@ TEST_F(DrawListTest, FilledImagesCoverTheirShare) {
     Canvas& canvas = MakeCanvas();
     RectTransform& bar = MakeRect("Bar", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {200, 100}, {0, 0});
     Image& img = bar.gameObject().AddComponent<Image>();
-    img.type = ImageType::Filled;
+    img.imageType = ImageType::Filled;
     struct Case {
         FillMethod method;
         int origin;
@@ -120,7 +120,7 @@ TEST_F(DrawListTest, SlicedKeepsBordersAndPreserveAspectFitsTheSprite) {
     RectTransform& rt = MakeRect("Panel", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {300, 100}, {0, 0});
     Image& img = rt.gameObject().AddComponent<Image>();
     img.SetSprite(sprite);
-    img.type = ImageType::Sliced;
+    img.imageType = ImageType::Sliced;
     const OverlayBatch& sliced = ui->BuildDrawList();
     ASSERT_EQ(sliced.commands.size(), 1u);
     EXPECT_EQ(sliced.commands[0].texture, texture.get());
@@ -136,7 +136,7 @@ TEST_F(DrawListTest, SlicedKeepsBordersAndPreserveAspectFitsTheSprite) {
     EXPECT_TRUE(sawCornerEdge);
 
     // A 2:1 sprite in a 300x100 rectangle becomes 200x100, centred by the pivot.
-    img.type = ImageType::Simple;
+    img.imageType = ImageType::Simple;
     img.preserveAspect = true;
     rt.SetPivot({0.5f, 0.5f});
     rt.SetAnchoredPosition({150, 50});
