@@ -80,6 +80,12 @@ std::string SceneBuilder::Where(const SceneObject& object) const {
 
 namespace {
 
+// The member key of a JSON object, or null.
+const json* Member(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() ? &*it : nullptr;
+}
+
 bool ReadVector3(const json& j, Vector3& out) {
     if (j.is_number()) {
         const float f = j.get<float>();
@@ -115,6 +121,7 @@ void SceneBuilder::ApplyProperties(SceneObject& object, const json& spec, Scope&
     const ProjectSettings& settings = engine_.Settings();
     for (const auto& [key, value] : spec.items()) {
         if (key == "name") {
+            if (!placement && value.is_string()) continue;  // set when the object was made
             if (value.is_string()) {
                 object.SetName(value.get<std::string>());
             } else {
@@ -183,11 +190,12 @@ void SceneBuilder::AddComponents(SceneObject& object, const json& list, Scope& s
     }
     const TypeRegistry& registry = TypeRegistry::Instance();
     for (const json& spec : list) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+        const json* typeValue = spec.is_object() ? Member(spec, "type") : nullptr;
+        if (typeValue == nullptr || !typeValue->is_string()) {
             Log::Error("{}: a component entry needs a \"type\" (skipped)", Where(object));
             continue;
         }
-        const std::string type = spec["type"].get<std::string>();
+        const std::string& type = typeValue->get_ref<const std::string&>();
         Component* component = nullptr;
         if (overrideExisting) {
             for (const auto& c : object.components()) {
@@ -233,19 +241,20 @@ SceneObject* SceneBuilder::BuildObject(const json& spec, Scene& store, Transform
         Log::Error("{}: an object entry is not a JSON object (skipped)", file_);
         return nullptr;
     }
-    if (spec.contains("template")) return PlaceTemplate(spec, store, parent, scope);
+    if (Member(spec, "template") != nullptr) return PlaceTemplate(spec, store, parent, scope);
 
-    std::string name = "New Object";
-    if (spec.contains("name") && spec["name"].is_string()) name = spec["name"].get<std::string>();
-    SceneObject& object = store.NewObject(std::move(name), false);
+    const json* name = Member(spec, "name");
+    SceneObject& object = store.NewObject(
+        name != nullptr && name->is_string() ? name->get<std::string>() : std::string("New Object"), false);
     Link(object, parent);
     if (parent == nullptr) scope.roots.push_back(&object);
     ApplyProperties(object, spec, scope, false);
-    if (spec.contains("overrides"))
+    if (Member(spec, "overrides") != nullptr) {
         Log::Warning("{}: 'overrides' only applies to a template placement", Where(object));
-    if (spec.contains("components")) AddComponents(object, spec["components"], scope, false);
-    if (spec.contains("children")) {
-        const json& children = spec["children"];
+    }
+    if (const json* components = Member(spec, "components")) AddComponents(object, *components, scope, false);
+    if (const json* childList = Member(spec, "children")) {
+        const json& children = *childList;
         if (!children.is_array()) {
             Log::Error("{}: 'children' is not an array", Where(object));
         } else {
@@ -310,14 +319,19 @@ void SceneBuilder::ApplyPendingFields() {
     for (PendingFields& p : pending_) {
         Component* c = p.component.Get();
         if (c == nullptr) continue;
-        const std::string type = std::string(c->TypeName().empty() ? "Transform" : c->TypeName());
-        for (const auto& [key, value] : p.spec->items()) {
+        const TypeInfo* info = registry.TypeOf(*c);
+        for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
+            const std::string& key = it.key();
             if (key == "type" || key == "enabled") continue;
             p.scope->error.clear();
-            if (!registry.SetField(*c, key, value, *p.scope)) {
-                Log::Error("{}: component '{}': field '{}': {}", Where(c->gameObject()), type, key,
-                           p.scope->error);
+            const FieldInfo* field = info != nullptr ? info->FindField(key) : nullptr;
+            if (field == nullptr) {
+                p.scope->error = "unknown field '" + key + "'";
+            } else if (field->read(field->access(*c), it.value(), *p.scope)) {
+                continue;
             }
+            Log::Error("{}: component '{}': field '{}': {}", Where(c->gameObject()),
+                       info != nullptr ? info->name : std::string("Transform"), key, p.scope->error);
         }
     }
     pending_.clear();

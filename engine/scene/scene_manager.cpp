@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,8 @@ SceneManagerState::~SceneManagerState() {
     for (auto& o : ops_) {
         if (o->reading.valid()) o->reading.wait();
     }
+    for (auto& d : disposals_)
+        d.wait();
 }
 
 bool SceneManagerState::Resolve(std::string_view name, Resolved& out) const {
@@ -164,9 +167,16 @@ bool SceneManagerState::Activate(Operation& o) {
     owned->id_ = ++nextSceneId_;
     Scene& scene = *owned;
     scenes_.push_back(std::move(owned));
-    SceneBuilder builder(engine_, o.scene.path);
-    builder.BuildScene(o.parsed->document, scene);
-    o.parsed.reset();
+    {
+        SceneBuilder builder(engine_, o.scene.path);
+        builder.BuildScene(o.parsed->document, scene);
+    }
+    // Only memory is freed there; nothing of it reaches the simulation.
+    std::erase_if(disposals_, [](std::future<void>& d) {
+        return d.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    disposals_.push_back(
+        std::async(std::launch::async, [parsed = std::move(o.parsed)]() mutable { parsed.reset(); }));
     if (o.mode == LoadSceneMode::Single || active_ == nullptr) active_ = &scene;
     const std::uint64_t id = scene.id_;
     Lifecycle::MakeLive(scene.GetRootGameObjects());

@@ -72,6 +72,8 @@ private:
     std::unique_ptr<Scene> dontDestroy_;
     Scene* active_ = nullptr;
     std::vector<std::unique_ptr<Operation>> ops_;
+    // Parsed documents being freed beside the frame (a large one takes milliseconds).
+    std::vector<std::future<void>> disposals_;
     std::uint64_t nextSceneId_ = 0;
     bool processing_ = false;
 };
