@@ -12,31 +12,54 @@ void SetError(std::string* error, const char* text) {
 
 }  // namespace
 
-std::vector<std::uint8_t> CompressionUtility::Compress(std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> out;
-    if (data.empty()) return out;
-    z_stream zs{};
-    // 15 + 16: gzip framing around the deflate stream.
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return out;
-    out.resize(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        if (zs.avail_out == 0) {
-            const std::size_t used = out.size();
-            out.resize(used * 2);
-            zs.next_out = out.data() + used;
-            zs.avail_out = static_cast<uInt>(out.size() - used);
-        }
-        rc = deflate(&zs, Z_FINISH);
+namespace {
+
+// One deflate stream per thread, reset between uses: setting one up allocates about 270 KB, which
+// costs more than compressing a whole drive.
+class Deflater {
+public:
+    Deflater() {
+        ok_ = deflateInit2(&zs_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
+    ~Deflater() {
+        if (ok_) deflateEnd(&zs_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    std::vector<std::uint8_t> Run(std::span<const std::uint8_t> data) {
+        std::vector<std::uint8_t> out;
+        if (!ok_ || deflateReset(&zs_) != Z_OK) return out;
+        out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())) + 32);
+        zs_.next_in = const_cast<Bytef*>(data.data());
+        zs_.avail_in = static_cast<uInt>(data.size());
+        zs_.next_out = out.data();
+        zs_.avail_out = static_cast<uInt>(out.size());
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            if (zs_.avail_out == 0) {
+                const std::size_t used = out.size();
+                out.resize(used * 2);
+                zs_.next_out = out.data() + used;
+                zs_.avail_out = static_cast<uInt>(out.size() - used);
+            }
+            rc = deflate(&zs_, Z_FINISH);
+        }
+        out.resize(rc == Z_STREAM_END ? zs_.total_out : 0);
+        return out;
+    }
+
+private:
+    z_stream zs_{};
+    bool ok_ = false;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> CompressionUtility::Compress(std::span<const std::uint8_t> data) {
+    if (data.empty()) return {};
+    thread_local Deflater deflater;
+    return deflater.Run(data);
 }
 
 std::optional<std::vector<std::uint8_t>> CompressionUtility::Decompress(std::span<const std::uint8_t> buffer,

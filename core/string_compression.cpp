@@ -3,6 +3,7 @@
 #include "core/base64.h"
 #include "core/compression_utility.h"
 
+#include <cstring>
 #include <span>
 
 std::string StringCompression::Compress(std::string_view input) {
@@ -33,6 +34,11 @@ std::optional<std::string> StringCompression::Decompress(std::string_view compre
 
 bool IsValidUtf8(std::string_view s) {
     std::size_t i = 0;
+    // Plain ASCII, eight bytes at a time.
+    for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t n;

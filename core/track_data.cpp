@@ -7,6 +7,7 @@
 #include "core/string_compression.h"
 #include "engine/base/log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,10 +62,18 @@ int StringInt(std::string_view value) {
 
 std::optional<float> ParseFloat(std::string_view s, float accuracy) {
     if (s.empty()) return 0.0f;
-    int v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-    return static_cast<float>(v) / accuracy;
+    const bool negative = s[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    if (i == s.size() || s.size() - i > 10) return std::nullopt;
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        const unsigned d = static_cast<unsigned>(s[i] - '0');
+        if (d > 9) return std::nullopt;
+        v = v * 10 + d;
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<float>(static_cast<int>(v)) / accuracy;
 }
 
 }  // namespace track_codec
@@ -93,6 +102,30 @@ std::optional<std::vector<std::string_view>> SplitCells(std::string_view text, s
         start = at + 1;
     }
 }
+
+// Walks the "_"-separated cells of a column; empty cells are kept.
+class CellReader {
+public:
+    explicit CellReader(std::string_view text) : text_(text) {}
+    // False when the column has no more cells.
+    bool Next(std::string_view& cell) {
+        if (done_) return false;
+        const std::size_t at = text_.find('_', pos_);
+        if (at == std::string_view::npos) {
+            cell = text_.substr(pos_);
+            done_ = true;
+        } else {
+            cell = text_.substr(pos_, at - pos_);
+            pos_ = at + 1;
+        }
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    bool done_ = false;
+};
 
 struct DecodeFailure {
     std::string reason;
@@ -197,27 +230,26 @@ std::optional<TrackData> TrackDataCompressed::GetDecompressed() const {
 
         const auto columns = JsonHelpers::DeserializeObject<TrackDataPointsCompressed>(Inflate(D, "samples"));
         if (!columns) Fail("samples do not parse");
-        const auto t = SplitCells(columns->T, TrackData::kMaxSamples);
-        if (!t) Fail("more than 20000 samples");
-        const std::size_t n = t->size();
-        const auto y = SplitCells(columns->Y, n), z = SplitCells(columns->Z, n),
-                   a = SplitCells(columns->A, n), in = SplitCells(columns->I, n);
-        if (!y || !z || !a || !in) Fail("a column has more cells than the time column");
-        if (y->size() < n || z->size() < n || a->size() < n || in->size() < n)
-            Fail("a column has fewer cells");
-
+        const std::size_t n =
+            static_cast<std::size_t>(std::count(columns->T.begin(), columns->T.end(), '_')) + 1;
+        if (n > TrackData::kMaxSamples) Fail("more than 20000 samples");
+        CellReader t(columns->T), y(columns->Y), z(columns->Z), a(columns->A), in(columns->I);
         std::vector<TrackDataPoint> points(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const auto dt = ParseFloat((*t)[i], 1000.0f), dy = ParseFloat((*y)[i], 100.0f),
-                       dz = ParseFloat((*z)[i], 10000.0f), da = ParseFloat((*a)[i], 10.0f);
+            std::string_view ct, cy, cz, ca, ci;
+            if (!t.Next(ct) || !y.Next(cy) || !z.Next(cz) || !a.Next(ca) || !in.Next(ci)) {
+                Fail("a column has fewer cells");
+            }
+            const auto dt = ParseFloat(ct, 1000.0f), dy = ParseFloat(cy, 100.0f),
+                       dz = ParseFloat(cz, 10000.0f), da = ParseFloat(ca, 10.0f);
             if (!dt || !dy || !dz || !da) Fail("a cell is not an integer");
-            if ((*in)[i].empty()) Fail("empty input cell");
+            if (ci.empty()) Fail("empty input cell");
             TrackDataPoint& p = points[i];
             p.Time = *dt;
             p.Y = *dy;
             p.Z = *dz;
             p.AngleX = *da;
-            const int bits = StringInt((*in)[i]);
+            const int bits = StringInt(ci);
             // The flags are the first five binary digits of the position: -1 (not in the alphabet) has all
             // ones.
             const int flags = bits < 0 ? 31 : (bits >= 32 ? bits >> 1 : bits);
@@ -287,7 +319,61 @@ std::string WriteJson(const TrackDataPointsCompressed& v) {
     return out;
 }
 
+namespace {
+
+// The usual shape of the columns object, read without a general JSON parser: {"T":"...",...} with plain
+// strings (no escapes) and nothing else. False for anything else; the general reader then decides.
+bool ReadPlainColumns(std::string_view text, TrackDataPointsCompressed& out) {
+    std::size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+            ++at;
+    };
+    const auto plainString = [&](std::string_view& value) {
+        skipSpace();
+        if (at >= text.size() || text[at] != '"') return false;
+        const std::size_t end = text.find('"', at + 1);
+        if (end == std::string_view::npos) return false;
+        value = text.substr(at + 1, end - at - 1);
+        for (char c : value) {
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+        }
+        at = end + 1;
+        return true;
+    };
+    const auto expect = [&](char c) {
+        skipSpace();
+        if (at >= text.size() || text[at] != c) return false;
+        ++at;
+        return true;
+    };
+    if (!expect('{')) return false;
+    bool seen[5] = {};
+    for (;;) {
+        std::string_view key, value;
+        if (!plainString(key) || !expect(':') || !plainString(value)) return false;
+        static constexpr std::string_view kNames[] = {"T", "Y", "Z", "A", "I"};
+        std::string* targets[] = {&out.T, &out.Y, &out.Z, &out.A, &out.I};
+        const auto it = std::find(std::begin(kNames), std::end(kNames), key);
+        if (it == std::end(kNames) || seen[it - std::begin(kNames)]) return false;
+        seen[it - std::begin(kNames)] = true;
+        targets[it - std::begin(kNames)]->assign(value);
+        skipSpace();
+        if (at < text.size() && text[at] == ',') {
+            ++at;
+            continue;
+        }
+        if (!expect('}')) return false;
+        skipSpace();
+        return at == text.size() && std::all_of(std::begin(seen), std::end(seen), [](bool b) { return b; });
+    }
+}
+
+}  // namespace
+
 bool ReadJson(std::string_view text, TrackDataPointsCompressed& out, std::string& error) {
+    if (ReadPlainColumns(text, out)) return true;
     return json_read::Run(text, error, [&](const Json& j) {
         json_read::RequireObject(j);
         // Every column must be there: a missing one cannot be split into cells.
