@@ -29,6 +29,9 @@ const PointerEventData* EventSystem::GetPointer(int pointerId) const {
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    if (lookup_) {
+        if (const std::optional<Vector2> at = lookup_(pointerId)) return Raycast(*at) != nullptr;
+    }
     const PointerEventData* p = GetPointer(pointerId);
     return p && p->pointerEnter.Get() != nullptr;
 }

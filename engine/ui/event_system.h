@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,12 @@ public:
     // Ends every tracked pointer without clicks (e.g. when the app loses focus).
     void CancelAll();
 
-    // The pointer is down and over a UI object now.
+    // Where a pointer is this frame (from the input layer), if it is down; lets the queries below answer in
+    // Update, before this frame's pointers are dispatched.
+    using PointerLookup = std::function<std::optional<Vector2>(int)>;
+    void SetPointerLookup(PointerLookup lookup) { lookup_ = std::move(lookup); }
+
+    // The pointer is down over a UI object (also in the frame it went down, before dispatch).
     bool IsPointerOverGameObject(int pointerId) const;
     // Any UI object under this screen point.
     bool IsPointOverGameObject(Vector2 screenPoint) const;
@@ -86,6 +92,7 @@ private:
     SceneObject* Raycast(Vector2 point) const { return raycaster_ ? raycaster_(point) : nullptr; }
 
     Raycaster raycaster_;
+    PointerLookup lookup_;
     std::map<int, PointerEventData> pointers_;
 };
 

@@ -61,6 +61,13 @@ void LayoutNode(Transform& t) {
 
 UISystem::UISystem() {
     events_.SetRaycaster([this](Vector2 p) { return RaycastTopmost(p); });
+    events_.SetPointerLookup([this](int id) -> std::optional<Vector2> {
+        for (const PointerInput& p : ReadPointers()) {
+            if (p.id == id && p.phase != TouchPhase::Ended && p.phase != TouchPhase::Canceled)
+                return p.position;
+        }
+        return std::nullopt;
+    });
 }
 
 UISystem::~UISystem() = default;

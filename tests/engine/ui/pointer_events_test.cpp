@@ -109,6 +109,28 @@ TEST_F(PointerEventsTest, TopmostTargetWinsAndCanvasGroupsCanLetPointersThrough)
     }
 }
 
+// Asks the event system during Update, before the UI phase dispatches the frame's pointers.
+class OverUiProbe : public Behaviour {
+public:
+    std::vector<bool> answers;
+
+protected:
+    void Update() override { answers.push_back(EventSystem::current()->IsPointerOverGameObject(0)); }
+};
+
+TEST_F(PointerEventsTest, PointerOverUiIsKnownInUpdateOfTheFrameItWentDown) {
+    MakeButton("Gas", canvas.transform(), 100, 100);
+    OverUiProbe& probe = CreateObject("Probe").AddComponent<OverUiProbe>();
+    Frame();
+    Down(0, {150, 150});  // on the button
+    Frame();
+    Up(0);  // still over it in the frame it lifts
+    Frame();
+    Down(0, {900, 600});  // on nothing
+    Frame();
+    EXPECT_EQ(probe.answers, (std::vector<bool>{false, true, true, false}));
+}
+
 TEST_F(PointerEventsTest, HigherSortingOrderCanvasIsOnTopWhateverTheCreationOrder) {
     Canvas& popup = MakeCanvas();
     popup.sortingOrder = 5;
