@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/object_base.h"
+#include "engine/scene/reflect_access.h"
 
 namespace engine {
 

@@ -225,10 +225,6 @@ struct BaseDecl {
 };
 using MemberDecl = std::variant<FieldInfo, MethodInfo, BaseDecl>;
 
-// Specialised by REFLECT; REFLECT_ACCESS befriends every specialisation.
-template <class T>
-struct Reflect;
-
 template <class M>
 struct MemberTraits;
 template <class C, class F>
@@ -412,9 +408,6 @@ private:
     ::engine::detail::BaseDecl { \
 #type                    \
     }
-#define REFLECT_ACCESS \
-    template <class>   \
-    friend struct ::engine::detail::Reflect
 
 #define REFLECT(T, ...)                                                                      \
     template <>                                                                              \
