@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/tween/tween_manager.h"
 
 namespace engine {
@@ -232,6 +233,7 @@ TEST_F(TweenTest, SequenceLoopsReplayMembersAndCallbacks) {
 }
 
 TEST_F(TweenTest, SequenceRefusesRunningOrEndlessMembers) {
+    LogCapture log;
     float v = 0.0f;
     Tween running = Tween::Value(0.0f, 1.0f, 1.0f, [&](float x) { v = x; });
     Step();
@@ -241,6 +243,7 @@ TEST_F(TweenTest, SequenceRefusesRunningOrEndlessMembers) {
     EXPECT_TRUE(running.IsActive()) << "still runs on its own";
     seq.Append(Tween::Value(0.0f, 1.0f, 0.5f).SetLoops(-1));
     EXPECT_EQ(seq.Length(), 0.5f) << "an endless member plays once";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Tween:"), 2u);
 }
 
 }  // namespace
