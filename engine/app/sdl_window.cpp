@@ -78,7 +78,8 @@ SdlWindow::~SdlWindow() {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The video subsystem stays up: quitting it unloads the GL driver, whose process-lifetime allocations
+    // then show up as leaks of an unknown module, and a later window would load it all again.
 }
 
 void SdlWindow::UpdateSize() {

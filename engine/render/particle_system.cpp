@@ -145,6 +145,7 @@ void ParticleSystem::Simulate(float dt) {
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
+    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;  // a finished one-shot
     if (!playing_ || !emitting_) return;
 
     const float duration = std::max(main.duration, 1e-3f);

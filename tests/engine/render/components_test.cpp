@@ -224,7 +224,7 @@ TEST_F(RenderComponentsTest, CameraScreenMappingRoundTrips) {
     const Vector3 top = cam.WorldToScreenPoint({11, 2 + 10 * std::tan(30 * Mathf::Deg2Rad), 3});
     EXPECT_NEAR(top.y, 720, 1e-2f);
     // Right of the view in a left-handed frame looking along +x is -z.
-    EXPECT_LT(cam.WorldToScreenPoint({11, 2, 0}).x, 640);
+    EXPECT_GT(cam.WorldToScreenPoint({11, 2, 0}).x, 640);
 
     const Ray ray = cam.ScreenPointToRay({100, 600, 0});
     const Vector3 p = ray.GetPoint(25);
