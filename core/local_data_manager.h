@@ -56,6 +56,11 @@ public:
     // Runs once per frame, after the frame's updates: carries out a write scheduled in an earlier frame.
     void OnFrameEnd(long long frame);
     bool IsSavePending() const { return isSaving_; }
+    // Carries out the scheduled write now.
+    void FlushPendingSave() {
+        isSaving_ = false;
+        Save();
+    }
     bool IsLoaded() const { return data_.has_value(); }
     const StoreDictionary* Data() const { return data_ ? &*data_ : nullptr; }
 

@@ -5,18 +5,20 @@
 
 #include <gtest/gtest.h>
 
+const std::string& CoreTestDataFolder() {
+    static TempFolder folder;
+    return folder.Path();
+}
+
 namespace {
 
 class CoreTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(folder_.Path());
-        engine::Preferences::UseFile(folder_.Path() + "/prefs.json");
+        engine::Application::SetPersistentDataPath(CoreTestDataFolder());
+        engine::Preferences::UseFile(CoreTestDataFolder() + "/prefs.json");
     }
     void TearDown() override { engine::Application::ClearPersistentDataPath(); }
-
-private:
-    TempFolder folder_;
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreTestEnvironment);

@@ -22,3 +22,6 @@ public:
 private:
     std::string path_;
 };
+
+// The data folder every core test starts from (persistent data and preferences).
+const std::string& CoreTestDataFolder();

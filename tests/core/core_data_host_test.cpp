@@ -1,0 +1,72 @@
+#include "core/core_data_host.h"
+
+#include "engine/app/application.h"
+#include "engine/app/preferences.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "tests/core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Preferences::DeleteAll();
+        engine::Application::SetPersistentDataPath(folder.Path());
+    }
+    void TearDown() override {
+        engine::Preferences::DeleteAll();
+        engine::Application::SetPersistentDataPath(CoreTestDataFolder());
+    }
+
+    TempFolder folder;
+    engine::Engine engine;
+};
+
+TEST_F(Host, BringsUpTheCoreDataAndWritesTheStoreAFrameAfterAChange) {
+    engine::SceneObject& object = engine::CreateObject("Core");
+    object.AddComponent<CoreDataHost>();
+    engine.Frame(0.125f);
+    CoreDataHost& host = *CoreDataHost::Instance();
+    ASSERT_EQ(LocalDataManager::Instance(), &host.Store());
+    EXPECT_TRUE(host.Levels().HasLevels());
+    EXPECT_EQ(host.Levels().GetHighestOpenLevelNumber(), -1);
+    EXPECT_TRUE(host.Items().DoesPlayerOwnTheItem(0, ItemEquipmentSlot::Head));
+    EXPECT_EQ(host.Bikes().CurrentBike(), Bike::Motocross);
+    EXPECT_EQ(host.Themes().ThemeInfos.size(), 11u);
+
+    const std::string file = folder.Path() + "/dataDEV.dat";
+    host.Store().SetCoins(10);
+    engine.Frame(0.125f);  // the frame of the change
+    EXPECT_FALSE(std::filesystem::exists(file));
+    engine.Frame(0.125f);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(host.Store().IsSavePending());
+}
+
+TEST_F(Host, ASecondHostRemovesItsObject) {
+    engine::CreateObject("Core").AddComponent<CoreDataHost>();
+    engine.Frame(0.125f);
+    CoreDataHost* first = CoreDataHost::Instance();
+    engine::CreateObject("Core again").AddComponent<CoreDataHost>();
+    engine.Frame(0.125f);
+    EXPECT_EQ(CoreDataHost::Instance(), first);
+    EXPECT_EQ(engine::Find("Core again"), nullptr);
+}
+
+TEST_F(Host, APendingWriteIsNotLostWhenTheHostGoes) {
+    engine::SceneObject& object = engine::CreateObject("Core");
+    object.AddComponent<CoreDataHost>();
+    engine.Frame(0.125f);
+    CoreDataHost::Instance()->Store().SetGems(3);
+    engine::DestroyImmediate(&object);
+    EXPECT_EQ(CoreDataHost::Instance(), nullptr);
+    LocalDataManager again(folder.Path());
+    EXPECT_EQ(again.Gems(), 3);
+}
+
+}  // namespace
