@@ -25,6 +25,7 @@ SelectionState Selectable::currentSelectionState() const {
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic.Reset(GetComponent<Graphic>());
+    targetResolved_ = targetGraphic.Get() != nullptr;
 }
 
 void Selectable::OnEnable() {
@@ -58,6 +59,11 @@ void Selectable::OnPointerExit(PointerEventData&) {
 }
 
 void Selectable::RefreshTransition(bool instant) {
+    if (!targetResolved_) {
+        // A graphic added after the selectable still becomes its target.
+        if (!targetGraphic) targetGraphic.Reset(GetComponent<Graphic>());
+        targetResolved_ = targetGraphic.Get() != nullptr;
+    }
     Graphic* g = targetGraphic.Get();
     if (!g || transition != SelectableTransition::ColorTint) return;
     Color target = normalColor;

@@ -54,6 +54,7 @@ private:
     Color fadeTo_ = Color::white();
     float fadeTime_ = 0;
     bool hasTarget_ = false;
+    bool targetResolved_ = false;
 };
 
 }  // namespace engine

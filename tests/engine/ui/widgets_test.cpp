@@ -91,8 +91,8 @@ TEST_F(WidgetsTest, SliderClampsRoundsAndMovesItsFill) {
 
 TEST_F(WidgetsTest, ButtonTintFollowsPressAndInteractable) {
     RectTransform& rt = MakeRect("B", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0});
-    Image& img = rt.gameObject().AddComponent<Image>();
     Button& b = rt.gameObject().AddComponent<Button>();
+    Image& img = rt.gameObject().AddComponent<Image>();  // added after the button: still its target
     b.fadeDuration = 0;
     Frame();
     EXPECT_EQ(img.tintColor(), b.normalColor);
