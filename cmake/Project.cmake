@@ -2,6 +2,11 @@
 
 add_library(tb_options INTERFACE)
 target_compile_options(tb_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+# g++ 12 reports false -Wrestrict warnings inside std::string's inlined copies at -O2 and above
+# (GCC bug 105329); the warning finds nothing real in this code base.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tb_options INTERFACE -Wno-restrict)
+endif()
 if(TB_WERROR)
     target_compile_options(tb_options INTERFACE -Werror)
 endif()
