@@ -33,4 +33,7 @@ REFLECT(LODGroup, FIELD(lods), FIELD(size), FIELD(localReferencePoint), FIELD(en
 
 #undef NAMED_FIELD
 
+// Referenced by RenderSystem so that linking the render system links these registrations too.
+void LinkRenderReflection() {}
+
 }  // namespace engine

@@ -53,7 +53,10 @@ rmath::Vec3 ToR(Vector3 v) {
 
 }  // namespace
 
+void LinkRenderReflection();
+
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) {
+    LinkRenderReflection();
     RenderSettings::Reset();
     QualitySettings::Reset();
     SetBackend(std::move(backend));

@@ -1,6 +1,6 @@
 // Frame cost of a scene of 2,000 draws (cubes in a grid in front of the camera, four materials, a
-// directional light with shadows at the top quality level, linear fog): the CPU side alone on the null
-// backend, and whole frames through the GL backend in a 1280x720 offscreen window.
+// directional light, linear fog), at the quality level given as the argument (0 without shadows, 2 with): the
+// CPU side alone on the null backend, and whole frames through the GL backend in a 1280x720 offscreen window.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kDraws = 2000;
 
-void BuildScene() {
+void BuildScene(int qualityLevel) {
     auto& camObj = CreateObject("Main Camera");
     camObj.SetTag("MainCamera");
     camObj.transform().SetPosition({0, 12, -30});
@@ -37,7 +37,7 @@ void BuildScene() {
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogStartDistance = 20;
     RenderSettings::fogEndDistance = 120;
-    QualitySettings::SetQualityLevel(2);
+    QualitySettings::SetQualityLevel(qualityLevel);  // built-in levels: 0 no shadows, 2 shadows to 60 m
 
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 4; ++i) {
@@ -60,13 +60,13 @@ void BM_NullBackendFrame(benchmark::State& state) {
     Screen::SetSize(1280, 720);
     Engine engine;
     auto& render = engine.AddSubsystem(std::make_unique<RenderSystem>());
-    BuildScene();
+    BuildScene(static_cast<int>(state.range(0)));
     render.Render();
     for (auto _ : state)
         render.Render();
     state.counters["draws"] = render.backend().stats().drawCalls;
 }
-BENCHMARK(BM_NullBackendFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NullBackendFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GlBackendFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -82,7 +82,7 @@ void BM_GlBackendFrame(benchmark::State& state) {
         return;
     }
     auto& win = engine.AddSubsystem(std::move(window));
-    BuildScene();
+    BuildScene(static_cast<int>(state.range(0)));
     render.Render();
     glFinish();
     for (auto _ : state) {
@@ -95,7 +95,7 @@ void BM_GlBackendFrame(benchmark::State& state) {
     state.counters["shadowDraws"] = render.backend().stats().shadowDrawCalls;
     state.SetLabel(win.DeviceDescription());
 }
-BENCHMARK(BM_GlBackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlBackendFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace engine

@@ -222,5 +222,34 @@ TEST_F(GlRenderTest, ShadowMapDarkensTheGroundBehindACube) {
     QualitySettings::SetQualityLevel(previous);
 }
 
+TEST_F(GlRenderTest, SkyClearsUnfoggedAndOffsetScrollsASkyMaterial) {
+    camera_->clearFlags = CameraClearFlags::Skybox;
+    RenderSettings::skybox = std::make_shared<Material>(ShaderKind::Sky);
+    RenderSettings::skybox->SetColor(Color(1, 0, 0, 1));
+    RenderSettings::fog = true;  // the sky stays clear of fog
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogEndDistance = 1;
+    RenderSettings::fogColor = Color(0, 0, 1, 1);
+    // A backdrop quad with a two-pixel texture, left half red, right half green.
+    auto strip = std::make_shared<Texture>(2, 1);
+    strip->SetPixel32(0, 0, Color32(255, 0, 0, 255));
+    strip->SetPixel32(1, 0, Color32(0, 255, 0, 255));
+    strip->filterMode = FilterMode::Point;
+    auto backdrop = std::make_shared<Material>(ShaderKind::Sky);
+    backdrop->SetMainTexture(strip);
+    auto& quad = Place(MeshBuilder::Quad(), backdrop, {0, 0, 5});
+    quad.transform().SetLocalScale({4, 2, 1});
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(shot->GetPixel32(2, 2), 255, 0, 0);  // sky colour, not fog
+    ExpectColor(PixelAt(*shot, {-1, 0, 5}), 255, 0, 0);
+    ExpectColor(PixelAt(*shot, {1, 0, 5}), 0, 255, 0);
+    quad.material()->SetFloat("_Offset", 0.5f);  // half a texture to the left
+    shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(PixelAt(*shot, {-1, 0, 5}), 0, 255, 0);
+    ExpectColor(PixelAt(*shot, {1, 0, 5}), 255, 0, 0);
+}
+
 }  // namespace
 }  // namespace engine

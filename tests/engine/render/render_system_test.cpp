@@ -2,18 +2,22 @@
 
 #include "engine/base/log.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
+#include "engine/scene/reflection.h"
 
 namespace engine {
 namespace {
@@ -204,6 +208,48 @@ TEST_F(RenderSystemTest, ScreenshotWithoutACaptureHookFails) {
     engine_.Frame(0.02f);
     EXPECT_TRUE(render_->lastScreenshotOk());
     EXPECT_EQ(presented, 1);
+}
+
+class NoRefs : public ReadContext {
+public:
+    SceneObject* ResolveObject(std::string_view) override { return nullptr; }
+};
+
+TEST_F(RenderSystemTest, ContentSetsRenderComponentsByName) {
+    auto& obj = CreateObject("from content");
+    obj.transform().SetPosition({0, 0, 10});
+    Component* c = obj.AddComponent("MeshRenderer");
+    ASSERT_NE(c, nullptr);
+    NoRefs ctx;
+    const auto& types = TypeRegistry::Instance();
+    ASSERT_TRUE(types.SetField(*c, "mesh", nlohmann::json("Sphere"), ctx)) << ctx.error;
+    ASSERT_TRUE(types.SetField(*c, "materials",
+                               nlohmann::json::parse(R"([{"shader": "Unlit", "color": [0, 1, 0]}])"), ctx))
+        << ctx.error;
+    ASSERT_TRUE(types.SetField(*c, "castShadows", nlohmann::json(false), ctx)) << ctx.error;
+    EXPECT_FALSE(types.SetField(*c, "mesh", nlohmann::json("Teapot"), ctx));
+    auto* r = dynamic_cast<MeshRenderer*>(c);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh, MeshBuilder::Primitive(PrimitiveType::Sphere));
+    ASSERT_NE(r->material(), nullptr);  // a list set by content still clones on access
+    EXPECT_EQ(r->material()->color(), Color::green());
+    EXPECT_FALSE(r->castShadows);
+
+    Component* ps = obj.AddComponent("ParticleSystem");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(types.SetField(*ps, "emission", nlohmann::json::parse(R"({"rateOverTime": [2, 4],
+        "bursts": [{"time": 0.5, "count": 3}]})"),
+                               ctx))
+        << ctx.error;
+    ASSERT_TRUE(types.SetField(*ps, "main",
+                               nlohmann::json::parse(R"({"simulationSpace": "World", "loop": false})"), ctx))
+        << ctx.error;
+    auto& system = *dynamic_cast<ParticleSystem*>(ps);
+    EXPECT_EQ(system.emission.rateOverTime.max, 4);
+    ASSERT_EQ(system.emission.bursts.size(), 1u);
+    EXPECT_EQ(system.emission.bursts[0].count, 3);
+    EXPECT_EQ(system.main.simulationSpace, ParticleSystemSimulationSpace::World);
+    EXPECT_FALSE(system.main.loop);
 }
 
 }  // namespace
