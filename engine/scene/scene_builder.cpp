@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/json_reader.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -18,23 +19,6 @@
 namespace engine {
 
 using nlohmann::json;
-
-bool ReadJsonFile(const std::string& fullPath, json& out, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "file not found";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        out = json::parse(text.str());
-    } catch (const json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return false;
-    }
-    return true;
-}
 
 // The objects of one file, against which references in that file resolve.
 struct SceneBuilder::Scope final : ReadContext {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/scene/json_reader.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
@@ -18,9 +19,6 @@ class Engine;
 class Scene;
 class SceneObject;
 class Transform;
-
-// Reads a content file as JSON; false with a reason ("file not found", "not valid JSON: ...").
-bool ReadJsonFile(const std::string& fullPath, nlohmann::json& out, std::string& error);
 
 class SceneBuilder {
 public:

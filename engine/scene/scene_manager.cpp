@@ -79,8 +79,11 @@ std::shared_ptr<AsyncOperation> SceneManagerState::QueueLoad(const Resolved& sce
     o->scene = scene;
     o->mode = mode;
     o->immediate = immediate;
-    // Reading and parsing run beside the frame; the result is collected in the scene-loading phase.
-    o->reading = std::async(std::launch::async, ReadSceneFile, engine_.ContentPath(scene.path));
+    // Reading and parsing run beside the frame; the result is collected in the scene-loading phase. A load
+    // that completes at once reads on this thread.
+    const bool now = immediate && engine_.Phase() == FramePhase::Idle;
+    o->reading = std::async(now ? std::launch::deferred : std::launch::async, ReadSceneFile,
+                            engine_.ContentPath(scene.path));
     std::shared_ptr<AsyncOperation> op = o->op;
     ops_.push_back(std::move(o));
     if (immediate && engine_.Phase() == FramePhase::Idle) Process();
