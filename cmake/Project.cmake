@@ -2,10 +2,10 @@
 
 add_library(tb_options INTERFACE)
 target_compile_options(tb_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
-# g++ 12 reports false -Wrestrict warnings inside std::string's inlined copies at -O2 and above
-# (GCC bug 105329); the warning finds nothing real in this code base.
+# g++ 12 reports false -Wrestrict and -Wstringop-overflow warnings inside libstdc++'s inlined string and
+# vector copies once it optimises (GCC bugs 105329, 107852); the debug build keeps both warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(tb_options INTERFACE -Wno-restrict)
+    target_compile_options(tb_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-stringop-overflow>)
 endif()
 if(TB_WERROR)
     target_compile_options(tb_options INTERFACE -Werror)
