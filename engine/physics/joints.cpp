@@ -1,6 +1,7 @@
 #include "engine/physics/joints.h"
 
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "engine/physics/physics_system.h"
@@ -57,18 +58,24 @@ void Joint::Release() {
     builtConnected_ = nullptr;
 }
 
-JointDesc Joint::Build() {
-    JointDesc d{};
+void Joint::Build(JointDesc& d) {
     Describe(d);
     const Transform& t = transform();
-    const Vector3 worldAnchor = t.TransformPoint(anchor);
     Rigidbody* connected = connectedBody.Get();
     if (autoConfigureConnectedAnchor && (!anchorConfigured_ || !(builtAnchor_ == anchor) || !rec_)) {
+        const Vector3 worldAnchor = t.TransformPoint(anchor);
         connectedAnchor = connected ? connected->transform().InverseTransformPoint(worldAnchor) : worldAnchor;
         anchorConfigured_ = true;
         builtAnchor_ = anchor;
     }
-    const Quaternion basis = JointBasis(axis, SecondaryAxis());
+    const Vector3 secondary = SecondaryAxis();
+    if (!(basisAxis_ == axis) || !(basisSecondary_ == secondary) || !basisValid_) {
+        basis_ = JointBasis(axis, secondary);
+        basisAxis_ = axis;
+        basisSecondary_ = secondary;
+        basisValid_ = true;
+    }
+    const Quaternion basis = basis_;
     d.frameOnBody = {Vector3::Scale(t.LossyScale(), anchor), basis};
     // The connected frame keeps the relative rotation of the moment the joint was made.
     if (!rec_) {
@@ -82,7 +89,6 @@ JointDesc Joint::Build() {
     d.breakForce = breakForce;
     d.breakTorque = breakTorque;
     d.enableCollision = enableCollision;
-    return d;
 }
 
 bool Joint::Sync() {
@@ -93,7 +99,11 @@ bool Joint::Sync() {
     if (!ready || body != builtBody_ || connected != builtConnected_) Release();
     if (!ready) return false;
     PhysicsWorld& w = system_->world();
-    const JointDesc d = Build();
+    // Built on zeroed bytes so that padding compares equal below.
+    alignas(JointDesc) unsigned char storage[sizeof(JointDesc)];
+    std::memset(storage, 0, sizeof storage);
+    JointDesc& d = *new (storage) JointDesc;
+    Build(d);
     if (!rec_) {
         rec_ = w.CreateJoint(body->rec(), connected ? connected->rec() : nullptr, d);
         if (!rec_) return false;

@@ -44,15 +44,19 @@ private:
 
     // Creates or refreshes the world joint from the fields; true when it exists.
     bool Sync();
-    JointDesc Build();
+    void Build(JointDesc& desc);
     void Release();
 
     JointRec* rec_ = nullptr;
     PhysicsSystem* system_ = nullptr;
     Rigidbody* builtBody_ = nullptr;
     Rigidbody* builtConnected_ = nullptr;
-    JointDesc applied_{};
+    JointDesc applied_;  // bytes of the settings the world joint was last given
     Vector3 builtAnchor_;
+    Vector3 basisAxis_;
+    Vector3 basisSecondary_;
+    Quaternion basis_;
+    bool basisValid_ = false;
     bool anchorConfigured_ = false;
 };
 

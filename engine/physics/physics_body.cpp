@@ -46,6 +46,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     body->setUserPointer(&b->tag);
     b->previousPose = start;
     world_->addRigidBody(body);
+    anyDirty_ = true;
     bodies_.emplace(b->id, std::move(rec));
     return b;
 }
@@ -57,7 +58,7 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
     for (auto it = internals_->modifiers.begin(); it != internals_->modifiers.end();) {
         it = it->second.body == b ? internals_->modifiers.erase(it) : std::next(it);
     }
-    const btTransform objectWorld = b->body->getWorldTransform() * b->principal.inverse();
+    const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
     const std::vector<ColliderRec*> attached = b->colliders;
     for (ColliderRec* c : attached) {
         RemoveColliderObject(c);
@@ -145,7 +146,7 @@ void PhysicsWorld::ApplyMassToBullet(BodyRec* b) {
 
 void PhysicsWorld::RebuildBody(BodyRec* b) {
     btRigidBody* body = b->body.get();
-    const btTransform objectWorld = body->getWorldTransform() * b->principal.inverse();
+    const btTransform objectWorld = body->getWorldTransform() * b->principalInverse;
     std::vector<ColliderRec*> solids;
     for (ColliderRec* c : b->colliders) {
         RemoveColliderObject(c);
@@ -167,20 +168,33 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     const Quaternion rot =
         b->inertiaRotationOverridden ? b->inertiaRotationOverride : b->computedInertiaRotation;
     b->principal = btTransform(ToBt(rot), ToBt(com));
-    const btTransform toBody = b->principal.inverse();
+    b->principalInverse = b->principal.inverse();
+    const btTransform toBody = b->principalInverse;
 
     btCompoundShape* compound = b->compound.get();
     while (compound->getNumChildShapes() > 0)
         compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
     b->tag.layersPresent = 0;
     b->tag.collidesWith = 0;
+    b->tag.collider = nullptr;
     for (ColliderRec* c : solids) {
-        compound->addChildShape(toBody * ToBt(c->pose) * c->shapeOffset, c->shape.get());
         b->tag.layersPresent |= 1u << c->settings.layer;
         b->tag.collidesWith |= layerMatrix_[c->settings.layer];
     }
-    if (solids.empty()) compound->addChildShape(btTransform::getIdentity(), b->placeholder.get());
-    compound->recalculateLocalAabb();
+    // One convex collider whose frame is the body frame needs no compound around it (much cheaper
+    // against meshes and other bodies).
+    const bool leaf = solids.size() == 1 && !IsConcave(solids.front()) && !b->comOverridden &&
+                      !b->inertiaRotationOverridden;
+    if (leaf) {
+        b->tag.collider = solids.front();
+        body->setCollisionShape(solids.front()->shape.get());
+    } else {
+        for (ColliderRec* c : solids)
+            compound->addChildShape(toBody * ToBt(c->pose) * c->shapeOffset, c->shape.get());
+        if (solids.empty()) compound->addChildShape(btTransform::getIdentity(), b->placeholder.get());
+        compound->recalculateLocalAabb();
+        body->setCollisionShape(compound);
+    }
 
     const btTransform bodyWorld = objectWorld * b->principal;
     body->setWorldTransform(bodyWorld);
@@ -189,7 +203,7 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
 
     if (b->ccd != CollisionDetectionMode::Discrete && !solids.empty()) {
         btVector3 lo, hi;
-        compound->getAabb(btTransform::getIdentity(), lo, hi);
+        body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         const float smallest = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
         body->setCcdMotionThreshold(smallest * 0.5f);
@@ -207,21 +221,31 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
         body->activate(true);
     }
+    b->hasAttachedTriggers = false;
     for (ColliderRec* c : b->colliders) {
         if (c->settings.isTrigger) AddColliderObject(c);
+        b->hasAttachedTriggers = b->hasAttachedTriggers || c->inWorld;
     }
     UpdateJointFrames(b);
     b->dirty = false;
 }
 
+void PhysicsWorld::MarkDirty(BodyRec* b) {
+    b->dirty = true;
+    anyDirty_ = true;
+}
+
 void PhysicsWorld::RebuildDirty() {
+    if (!anyDirty_) return;
+    anyDirty_ = false;
     for (auto& [id, b] : bodies_) {
         if (b->dirty) RebuildBody(b.get());
     }
 }
 
 void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
-    const btTransform objectWorld = b->body->getWorldTransform() * b->principal.inverse();
+    if (!b->hasAttachedTriggers) return;
+    const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
     for (ColliderRec* c : b->colliders) {
         if (!c->inWorld) continue;
         c->object->setWorldTransform(objectWorld * ToBt(c->pose) * c->shapeOffset);
@@ -229,7 +253,7 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
 }
 
 Pose PhysicsWorld::GetPose(const BodyRec* b) const {
-    return FromBt(b->body->getWorldTransform() * b->principal.inverse());
+    return FromBt(b->body->getWorldTransform() * b->principalInverse);
 }
 
 Pose PhysicsWorld::GetPreviousPose(const BodyRec* b) const {
@@ -310,7 +334,7 @@ void PhysicsWorld::SetKinematic(BodyRec* b, bool kinematic) {
         b->body->setLinearVelocity(btVector3(0, 0, 0));
         b->body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    b->dirty = true;
+    MarkDirty(b);
 }
 bool PhysicsWorld::IsKinematic(const BodyRec* b) const {
     return b->isKinematic;
@@ -342,7 +366,7 @@ int PhysicsWorld::SolverIterations(const BodyRec* b) const {
 void PhysicsWorld::SetCollisionDetectionMode(BodyRec* b, CollisionDetectionMode mode) {
     if (b->ccd == mode) return;
     b->ccd = mode;
-    b->dirty = true;
+    MarkDirty(b);
 }
 CollisionDetectionMode PhysicsWorld::GetCollisionDetectionMode(const BodyRec* b) const {
     return b->ccd;
@@ -356,17 +380,17 @@ void PhysicsWorld::SetCenterOfMass(BodyRec* b, Vector3 local) {
     if (Refuse(b->user, "centre of mass", local)) return;
     b->comOverridden = true;
     b->comOverride = local;
-    b->dirty = true;
+    MarkDirty(b);
 }
 
 void PhysicsWorld::ResetCenterOfMass(BodyRec* b) {
     b->comOverridden = false;
-    b->dirty = true;
+    MarkDirty(b);
 }
 
 Vector3 PhysicsWorld::WorldCenterOfMass(const BodyRec* b) const {
     if (b->dirty) {
-        const btTransform objectWorld = b->body->getWorldTransform() * b->principal.inverse();
+        const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
         const Vector3 com = b->comOverridden ? b->comOverride : b->computedCom;
         return FromBt(objectWorld * ToBt(com));
     }
@@ -400,13 +424,13 @@ void PhysicsWorld::SetInertiaTensorRotation(BodyRec* b, Quaternion rotation) {
     }
     b->inertiaRotationOverridden = true;
     b->inertiaRotationOverride = r;
-    b->dirty = true;
+    MarkDirty(b);
 }
 
 void PhysicsWorld::ResetInertiaTensor(BodyRec* b) {
     b->inertiaOverridden = false;
     b->inertiaRotationOverridden = false;
-    b->dirty = true;
+    MarkDirty(b);
 }
 
 Vector3 PhysicsWorld::Velocity(const BodyRec* b) const {

@@ -15,6 +15,10 @@ namespace engine {
 
 namespace {
 
+// The last engine asked about and its physics; queries run hundreds of times a step.
+Engine* cachedEngine = nullptr;
+PhysicsSystem* cachedSystem = nullptr;
+
 template <class T>
 void Erase(std::vector<T*>& v, T* item) {
     v.erase(std::remove(v.begin(), v.end(), item), v.end());
@@ -67,6 +71,10 @@ PhysicsSystem::PhysicsSystem() {
 }
 
 PhysicsSystem::~PhysicsSystem() {
+    if (cachedSystem == this) {
+        cachedSystem = nullptr;
+        cachedEngine = nullptr;
+    }
     // Components that outlive the subsystem must not reach back into it.
     for (Joint* j : joints_) {
         j->rec_ = nullptr;
@@ -84,7 +92,11 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem* PhysicsSystem::Get() {
     Engine* engine = Engine::Current();
-    return engine ? Get(*engine) : nullptr;
+    if (!engine) return nullptr;
+    if (engine == cachedEngine && cachedSystem) return cachedSystem;
+    cachedSystem = Get(*engine);
+    cachedEngine = engine;
+    return cachedSystem;
 }
 
 PhysicsSystem* PhysicsSystem::Get(Engine& engine) {
@@ -92,11 +104,21 @@ PhysicsSystem* PhysicsSystem::Get(Engine& engine) {
     return &engine.AddSubsystem(std::make_unique<PhysicsSystem>());
 }
 
+const std::vector<Rigidbody*>& PhysicsSystem::Ordered() {
+    if (orderDirty_) {
+        ordered_ = ByDepth(bodies_);
+        orderDirty_ = false;
+    }
+    return ordered_;
+}
+
 void PhysicsSystem::Register(Rigidbody* body) {
     if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+    orderDirty_ = true;
 }
 void PhysicsSystem::Unregister(Rigidbody* body) {
     Erase(bodies_, body);
+    orderDirty_ = true;
     for (Joint* j : joints_) {
         if (j->builtBody_ == body || j->builtConnected_ == body) j->Release();
     }
@@ -128,7 +150,7 @@ void PhysicsSystem::ReattachColliders(Transform& root) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-    for (Rigidbody* rb : ByDepth(bodies_)) {
+    for (Rigidbody* rb : Ordered()) {
         Transform& t = rb->transform();
         const std::uint32_t count = t.ChangeCount();
         if (count == rb->writtenChangeCount_) continue;
@@ -153,7 +175,7 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
 }
 
 void PhysicsSystem::WriteBack() {
-    const std::vector<Rigidbody*> ordered = ByDepth(bodies_);
+    const std::vector<Rigidbody*>& ordered = Ordered();
     for (Rigidbody* rb : ordered) {
         const Pose p = world_.GetPose(rb->rec_);
         Transform& t = rb->transform();
@@ -176,7 +198,7 @@ void PhysicsSystem::Animate(float, float) {
     if (time.fixedDeltaTime <= 0.0f) return;
     const float alpha =
         std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
-    const std::vector<Rigidbody*> ordered = ByDepth(bodies_);
+    const std::vector<Rigidbody*>& ordered = Ordered();
     std::vector<Rigidbody*> moved;
     for (Rigidbody* rb : ordered) {
         if (rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
@@ -205,7 +227,7 @@ void PhysicsSystem::RestoreInterpolated() {
     if (!interpolating_) return;
     interpolating_ = false;
     std::vector<Rigidbody*> restored;
-    for (Rigidbody* rb : ByDepth(bodies_)) {
+    for (Rigidbody* rb : Ordered()) {
         if (!rb->interpolated_) continue;
         rb->interpolated_ = false;
         Transform& t = rb->transform();
@@ -235,12 +257,8 @@ namespace {
 struct Delivery {
     Ref<Collider> self;
     Ref<Collider> other;
-    ContactPhase phase;
-    bool trigger;
-    std::vector<WorldContact> contacts;
-    float normalSign;
-    Vector3 impulse;
-    Vector3 relativeVelocity;
+    const PairEvent* event;  // the world keeps its events until the next step
+    bool sideA;
 };
 
 void CollectReceivers(SceneObject& object, std::vector<Ref<Behaviour>>& out) {
@@ -257,10 +275,8 @@ void PhysicsSystem::DispatchEvents() {
         auto* a = static_cast<Collider*>(static_cast<Component*>(world_.ColliderUser(e.a)));
         auto* b = static_cast<Collider*>(static_cast<Component*>(world_.ColliderUser(e.b)));
         if (!a || !b) continue;
-        deliveries.push_back(
-            {a, b, e.phase, e.trigger, e.contacts, 1.0f, e.impulseOnA, e.velocityB - e.velocityA});
-        deliveries.push_back(
-            {b, a, e.phase, e.trigger, e.contacts, -1.0f, -e.impulseOnA, e.velocityA - e.velocityB});
+        deliveries.push_back({a, b, &e, true});
+        deliveries.push_back({b, a, &e, false});
     }
     std::vector<Ref<Behaviour>> receivers;
     for (Delivery& d : deliveries) {
@@ -274,12 +290,13 @@ void PhysicsSystem::DispatchEvents() {
         if (body && &body->gameObject() != &self->gameObject())
             CollectReceivers(body->gameObject(), receivers);
         if (receivers.empty()) continue;
-        if (d.trigger) {
+        const PairEvent& e = *d.event;
+        if (e.trigger) {
             for (const Ref<Behaviour>& r : receivers) {
                 Behaviour* behaviour = r.Get();
                 if (!behaviour || !(other = d.other.Get())) continue;
                 if (!behaviour->gameObject().activeInHierarchy()) continue;
-                switch (d.phase) {
+                switch (e.phase) {
                     case ContactPhase::Enter:
                         behaviour->OnTriggerEnter(*other);
                         break;
@@ -298,16 +315,18 @@ void PhysicsSystem::DispatchEvents() {
         collision.rigidbody = other->AttachedRigidbody();
         collision.gameObject = &other->gameObject();
         collision.transform = collision.rigidbody ? &collision.rigidbody->transform() : &other->transform();
-        collision.relativeVelocity = d.relativeVelocity;
-        collision.impulse = d.impulse;
-        for (const WorldContact& c : d.contacts) {
-            collision.contacts.push_back({c.point, c.normal * d.normalSign, c.separation, self, other});
+        const float sign = d.sideA ? 1.0f : -1.0f;
+        collision.relativeVelocity = (e.velocityB - e.velocityA) * sign;
+        collision.impulse = e.impulseOnA * sign;
+        collision.contacts.reserve(e.contacts.size());
+        for (const WorldContact& c : e.contacts) {
+            collision.contacts.push_back({c.point, c.normal * sign, c.separation, self, other});
         }
         for (const Ref<Behaviour>& r : receivers) {
             Behaviour* behaviour = r.Get();
             if (!behaviour || !d.other.Get() || !d.self.Get()) continue;
             if (!behaviour->gameObject().activeInHierarchy()) continue;
-            switch (d.phase) {
+            switch (e.phase) {
                 case ContactPhase::Enter:
                     behaviour->OnCollisionEnter(collision);
                     break;

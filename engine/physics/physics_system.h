@@ -49,6 +49,8 @@ public:
     void Unregister(Joint* joint);
     // Colliders at or below `root` find their body again (a body came or went, a parent changed).
     void ReattachColliders(Transform& root);
+    // A body got a new parent: the write-back order (parents first) is worked out again.
+    void InvalidateOrder() { orderDirty_ = true; }
     // Drops the world joints that use body (its record is about to go); they are made again when possible.
     void ReleaseJoints(Rigidbody* body);
 
@@ -57,12 +59,15 @@ private:
     void DispatchEvents();
     void HandleBrokenJoints();
     void RestoreInterpolated();
+    const std::vector<Rigidbody*>& Ordered();
 
     PhysicsWorld world_;
     std::vector<Rigidbody*> bodies_;  // in registration order
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     bool interpolating_ = false;
+    std::vector<Rigidbody*> ordered_;  // bodies with parents after their ancestors
+    bool orderDirty_ = true;
 };
 
 }  // namespace engine

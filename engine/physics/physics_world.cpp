@@ -83,7 +83,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     }
     // Existing pairs were admitted under the old matrix: filter everything again.
     for (auto& [id, body] : bodies_)
-        body->dirty = true;
+        MarkDirty(body.get());
     for (auto& [id, collider] : colliders_) {
         if (!collider->body && collider->inWorld) {
             RemoveColliderObject(collider.get());
@@ -140,12 +140,26 @@ ColliderRec* PhysicsWorld::CreateCollider(const ShapeSpec& shape, const Collider
     return c;
 }
 
+void PhysicsWorld::DetachLeaf(ColliderRec* c) {
+    if (!c->body || !c->shape || c->body->body->getCollisionShape() != c->shape.get()) return;
+    // The body used this collider's shape directly; give it its (empty) compound until the rebuild.
+    BodyRec* b = c->body;
+    btCompoundShape* compound = b->compound.get();
+    while (compound->getNumChildShapes() > 0)
+        compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    compound->addChildShape(btTransform::getIdentity(), b->placeholder.get());
+    b->body->setCollisionShape(compound);
+    b->tag.collider = nullptr;
+    MarkDirty(b);
+}
+
 void PhysicsWorld::DestroyCollider(ColliderRec* c) {
     if (!c) return;
+    DetachLeaf(c);
     RemoveColliderObject(c);
     if (c->body) {
         EraseValue(c->body->colliders, c);
-        c->body->dirty = true;
+        MarkDirty(c->body);
     }
     DropPairsOf(c);
     colliders_.erase(c->id);
@@ -157,11 +171,12 @@ void PhysicsWorld::SetColliderShape(ColliderRec* c, const ShapeSpec& shape) {
         Refuse(c->user, "collider height", shape.height)) {
         return;
     }
+    DetachLeaf(c);
     RemoveColliderObject(c);
     c->spec = shape;
     RebuildColliderShape(c);
     if (c->body) {
-        c->body->dirty = true;
+        MarkDirty(c->body);
     } else {
         AddColliderObject(c);
     }
@@ -174,7 +189,7 @@ void PhysicsWorld::SetColliderSettings(ColliderRec* c, const ColliderSettings& s
     c->settings = next;
     if (!refilter) return;
     if (c->body) {
-        c->body->dirty = true;
+        MarkDirty(c->body);
     } else if (c->inWorld) {
         RemoveColliderObject(c);
         AddColliderObject(c);
@@ -186,7 +201,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderRec* c, bool enabled) {
     c->enabled = enabled;
     if (!enabled) DropPairsOf(c);
     if (c->body) {
-        c->body->dirty = true;
+        MarkDirty(c->body);
     } else if (enabled) {
         AddColliderObject(c);
     } else {
@@ -197,13 +212,13 @@ void PhysicsWorld::SetColliderEnabled(ColliderRec* c, bool enabled) {
 void PhysicsWorld::SetColliderPose(ColliderRec* c, const Pose& pose) {
     if (Refuse(c->user, "collider position", pose.position) || !Finite(pose.rotation)) return;
     if (c->body) {
-        const btTransform objectWorld = c->body->body->getWorldTransform() * c->body->principal.inverse();
+        const btTransform objectWorld = c->body->body->getWorldTransform() * c->body->principalInverse;
         const Pose local = FromBt(objectWorld.inverse() * ToBt(pose));
         const float moved = (local.position - c->pose.position).SqrMagnitude();
         const float turned = 1.0f - std::fabs(Quaternion::Dot(local.rotation, c->pose.rotation));
         if (moved < 1e-12f && turned < 1e-9f) return;  // the same place up to float noise
         c->pose = local;
-        c->body->dirty = true;
+        MarkDirty(c->body);
         return;
     }
     c->pose = pose;
@@ -224,14 +239,15 @@ void PhysicsWorld::SetAttachedPose(ColliderRec* c, const Pose& local) {
         return;
     }
     c->pose = local;
-    c->body->dirty = true;
+    MarkDirty(c->body);
 }
 
 void PhysicsWorld::AttachCollider(ColliderRec* c, BodyRec* body, const Pose& pose) {
+    DetachLeaf(c);
     RemoveColliderObject(c);
     if (c->body) {
         EraseValue(c->body->colliders, c);
-        c->body->dirty = true;
+        MarkDirty(c->body);
     }
     DropPairsOf(c);
     c->body = body;
@@ -239,9 +255,9 @@ void PhysicsWorld::AttachCollider(ColliderRec* c, BodyRec* body, const Pose& pos
         auto it = std::lower_bound(body->colliders.begin(), body->colliders.end(), c,
                                    [](const ColliderRec* l, const ColliderRec* r) { return l->id < r->id; });
         body->colliders.insert(it, c);
-        const btTransform objectWorld = body->body->getWorldTransform() * body->principal.inverse();
+        const btTransform objectWorld = body->body->getWorldTransform() * body->principalInverse;
         c->pose = FromBt(objectWorld.inverse() * ToBt(pose));
-        body->dirty = true;
+        MarkDirty(body);
     } else {
         c->pose = pose;
         AddColliderObject(c);
@@ -268,7 +284,7 @@ namespace {
 
 btTransform ColliderWorldTransform(const ColliderRec* c) {
     if (c->body) {
-        return c->body->body->getWorldTransform() * c->body->principal.inverse() * ToBt(c->pose) *
+        return c->body->body->getWorldTransform() * c->body->principalInverse * ToBt(c->pose) *
                c->shapeOffset;
     }
     return ToBt(c->pose) * c->shapeOffset;
@@ -434,6 +450,8 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
     c->tag.trigger = c->settings.isTrigger;
     o->setUserPointer(&c->tag);
     world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Static objects count as asleep, so that resting bodies next to them are left alone.
+    if (!attachedTrigger) o->forceActivationState(ISLAND_SLEEPING);
     c->inWorld = true;
 }
 
@@ -445,13 +463,9 @@ void PhysicsWorld::RemoveColliderObject(ColliderRec* c) {
 
 void PhysicsWorld::DropPairsOf(const ColliderRec* c) {
     auto& pairs = internals_->pairs;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->second.a == c || it->second.b == c) {
-            it = pairs.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    pairs.erase(
+        std::remove_if(pairs.begin(), pairs.end(), [c](const auto& p) { return p.a == c || p.b == c; }),
+        pairs.end());
 }
 
 }  // namespace engine

@@ -290,12 +290,14 @@ private:
     void RebuildColliderShape(ColliderRec* collider);
     void AddColliderObject(ColliderRec* collider);
     void RemoveColliderObject(ColliderRec* collider);
+    void DetachLeaf(ColliderRec* collider);
     void ReinsertBody(BodyRec* body);
     void RefreshFilterTags(BodyRec* body);
     void UpdateMassProperties(BodyRec* body, const std::vector<ColliderRec*>& solids);
     void ApplyMassToBullet(BodyRec* body);
     void SyncAttachedTriggers(BodyRec* body);
     void RebuildDirty();
+    void MarkDirty(BodyRec* body);
     void FoldForces(float dt);
     void GatherEvents();
     void UpdateJointFrames(BodyRec* body);
@@ -315,6 +317,7 @@ private:
     std::unique_ptr<Internals> internals_;
 
     int nextId_ = 1;
+    bool anyDirty_ = false;
     int stepCount_ = 0;
     float lastDt_ = 0.02f;
     std::map<int, std::unique_ptr<BodyRec>> bodies_;         // by id: deterministic order

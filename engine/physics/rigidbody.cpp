@@ -35,6 +35,10 @@ void Rigidbody::OnComponentDisable() {
     system->ReattachColliders(transform());
 }
 
+void Rigidbody::OnTransformParentChanged() {
+    if (system_ && rec_) system_->InvalidateOrder();
+}
+
 void Rigidbody::CreateRec() {
     PhysicsWorld& w = system_->world();
     const Transform& t = transform();

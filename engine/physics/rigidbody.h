@@ -111,6 +111,7 @@ public:
 protected:
     void OnComponentEnable() override;
     void OnComponentDisable() override;
+    void OnTransformParentChanged() override;
 
 private:
     friend class PhysicsSystem;

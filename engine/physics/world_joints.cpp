@@ -97,9 +97,9 @@ void PhysicsWorld::SetJointUser(JointRec* j, void* user) {
 void PhysicsWorld::UpdateJointFrames(BodyRec* b) {
     for (JointRec* j : b->joints) {
         if (!j->constraint) continue;
-        const btTransform frameB = j->body->principal.inverse() * ToBt(j->desc.frameOnBody);
+        const btTransform frameB = j->body->principalInverse * ToBt(j->desc.frameOnBody);
         const btTransform frameA = j->connected
-                                       ? j->connected->principal.inverse() * ToBt(j->desc.frameOnConnected)
+                                       ? j->connected->principalInverse * ToBt(j->desc.frameOnConnected)
                                        : ToBt(j->desc.frameOnConnected);
         j->constraint->setFrames(frameA, frameB);
     }
@@ -113,9 +113,9 @@ void PhysicsWorld::ConfigureJoint(JointRec* j) {
     }
     // Body A is the connected body (or the world), body B this joint's own body, so limits and
     // targets describe this body relative to what it hangs on.
-    const btTransform frameB = j->body->principal.inverse() * ToBt(d.frameOnBody);
-    const btTransform frameA = j->connected ? j->connected->principal.inverse() * ToBt(d.frameOnConnected)
-                                            : ToBt(d.frameOnConnected);
+    const btTransform frameB = j->body->principalInverse * ToBt(d.frameOnBody);
+    const btTransform frameA =
+        j->connected ? j->connected->principalInverse * ToBt(d.frameOnConnected) : ToBt(d.frameOnConnected);
     btRigidBody& a = j->connected ? *j->connected->body : btTypedConstraint::getFixedBody();
     j->constraint =
         std::make_unique<btGeneric6DofSpring2Constraint>(a, *j->body->body, frameA, frameB, RO_XYZ);

@@ -34,6 +34,13 @@ struct QueryFilter {
     }
 };
 
+// Bullet's hit normals are unit length already except in rare cases; normalise only those.
+Vector3 UnitNormal(const btVector3& n) {
+    const float len2 = n.length2();
+    if (len2 > 0.0f && std::fabs(len2 - 1.0f) > 1e-4f) return FromBt(n / std::sqrt(len2));
+    return FromBt(n);
+}
+
 ColliderRec* FromShapeInfo(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
                            int& triangle) {
     triangle = -1;
@@ -62,7 +69,7 @@ public:
                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         WorldHit hit;
         hit.collider = c;
-        hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
+        hit.normal = UnitNormal(normal);
         hit.distance = r.m_hitFraction;  // scaled to metres by the caller
         hit.triangleIndex = triangle;
         m_collisionObject = r.m_collisionObject;
@@ -103,7 +110,7 @@ public:
         WorldHit hit;
         hit.collider = c;
         hit.point = FromBt(r.m_hitPointLocal);
-        hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
+        hit.normal = UnitNormal(normal);
         hit.distance = r.m_hitFraction;
         hit.triangleIndex = triangle;
         m_closestHitFraction = r.m_hitFraction;

@@ -38,7 +38,10 @@ void PhysicsWorld::Step(float dt) {
 
     for (auto& [id, rec] : bodies_) {
         BodyRec* b = rec.get();
-        b->previousPose = GetPose(b);
+        // A body asleep since before the last step has not moved: its previous pose stands.
+        const bool active = b->body->isActive();
+        if (active || b->wasActive) b->previousPose = GetPose(b);
+        b->wasActive = active;
         if (b->isKinematic) b->preSolveVelocity = Vector3::zero();
         if (!b->hasTargetPosition && !b->hasTargetRotation) continue;
         Pose target = b->previousPose;
@@ -116,25 +119,44 @@ void PhysicsWorld::FoldForces(float dt) {
     }
 }
 
+namespace {
+
+template <class A, class B>
+bool KeyLess(const A& a, const B& b) {
+    if (a.lo != b.lo) return a.lo < b.lo;
+    if (a.hi != b.hi) return a.hi < b.hi;
+    return a.trigger < b.trigger;
+}
+
+template <class A, class B>
+bool KeyEqual(const A& a, const B& b) {
+    return a.lo == b.lo && a.hi == b.hi && a.trigger == b.trigger;
+}
+
+}  // namespace
+
 void PhysicsWorld::GatherEvents() {
-    struct Current {
-        ColliderRec* a = nullptr;
-        ColliderRec* b = nullptr;
-        std::vector<WorldContact> contacts;
-        Vector3 impulseOnA;
-        bool awake = false;
-    };
-    std::map<std::tuple<int, int, bool>, Current> current;
+    Internals& in = *internals_;
+    auto& entries = in.entries;
+    auto& contacts = in.contacts;
+    entries.clear();
+    contacts.clear();
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const bool awake = o0->isActive() || o1->isActive();
+        const std::size_t manifoldStart = entries.size();
+        // Single-collider objects name their collider; only compounds need the per-point child index.
+        const auto* tag0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+        const auto* tag1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+        ColliderRec* fixed0 = tag0 ? tag0->collider : nullptr;
+        ColliderRec* fixed1 = tag1 ? tag1->collider : nullptr;
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            ColliderRec* c0 = ResolveCollider(o0, pt.m_partId0, pt.m_index0);
-            ColliderRec* c1 = ResolveCollider(o1, pt.m_partId1, pt.m_index1);
+            ColliderRec* c0 = fixed0 ? fixed0 : ResolveCollider(o0, pt.m_partId0, pt.m_index0);
+            ColliderRec* c1 = fixed1 ? fixed1 : ResolveCollider(o1, pt.m_partId1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || !c0->enabled || !c1->enabled) continue;
             const bool trigger = c0->settings.isTrigger || c1->settings.isTrigger;
             const float distance = pt.getDistance();
@@ -146,48 +168,91 @@ void PhysicsWorld::GatherEvents() {
             const bool firstIsA = c0->id < c1->id;
             ColliderRec* a = firstIsA ? c0 : c1;
             ColliderRec* b = firstIsA ? c1 : c0;
-            Current& entry = current[{a->id, b->id, trigger}];
-            entry.a = a;
-            entry.b = b;
-            entry.awake = entry.awake || awake;
+            if (entries.size() == manifoldStart || entries.back().a != a || entries.back().b != b ||
+                entries.back().trigger != trigger) {
+                Internals::Entry e;
+                e.lo = a->id;
+                e.hi = b->id;
+                e.trigger = trigger;
+                e.a = a;
+                e.b = b;
+                e.first = static_cast<std::uint32_t>(contacts.size());
+                e.awake = awake;
+                entries.push_back(e);
+            }
             if (trigger) continue;
+            Internals::Entry& e = entries.back();
             // Bullet's normal points from object 1 toward object 0.
             const Vector3 n = FromBt(pt.m_normalWorldOnB) * (firstIsA ? 1.0f : -1.0f);
             const Vector3 point =
                 (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-            entry.contacts.push_back({point, n, distance});
-            entry.impulseOnA += n * pt.getAppliedImpulse();
+            contacts.push_back({point, n, distance});
+            ++e.count;
+            e.impulse += n * pt.getAppliedImpulse();
         }
     }
+    std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+        return KeyLess(x, y) || (KeyEqual(x, y) && x.first < y.first);
+    });
 
-    events_.clear();
-    auto& previous = internals_->pairs;
-    for (auto& [key, cur] : current) {
-        const bool seen = previous.count(key) != 0;
-        if (seen && !cur.awake) continue;  // resting pairs of sleeping bodies report nothing
-        PairEvent e;
-        e.phase = seen ? ContactPhase::Stay : ContactPhase::Enter;
-        e.trigger = std::get<2>(key);
-        e.a = cur.a;
-        e.b = cur.b;
-        e.contacts = std::move(cur.contacts);
-        e.impulseOnA = cur.impulseOnA;
-        e.velocityA = cur.a->body ? cur.a->body->preSolveVelocity : Vector3::zero();
-        e.velocityB = cur.b->body ? cur.b->body->preSolveVelocity : Vector3::zero();
-        events_.push_back(std::move(e));
+    // Merge entries of the same pair (several manifolds), then diff against the last step.
+    std::size_t events = 0;
+    auto next = [&]() -> PairEvent& {
+        if (events == events_.size()) events_.emplace_back();
+        PairEvent& e = events_[events++];
+        e.contacts.clear();
+        e.impulseOnA = Vector3::zero();
+        return e;
+    };
+    auto& previous = in.pairs;
+    auto& current = in.nextPairs;
+    current.clear();
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i;
+        bool awake = false;
+        while (j < entries.size() && KeyEqual(entries[j], entries[i]))
+            awake = awake || entries[j++].awake;
+        const Internals::Entry& head = entries[i];
+        while (p < previous.size() && KeyLess(previous[p], head)) {  // gone since the last step
+            PairEvent& e = next();
+            e.phase = ContactPhase::Exit;
+            e.trigger = previous[p].trigger;
+            e.a = previous[p].a;
+            e.b = previous[p].b;
+            e.velocityA = e.velocityB = Vector3::zero();
+            ++p;
+        }
+        const bool seen = p < previous.size() && KeyEqual(previous[p], head);
+        if (seen) ++p;
+        current.push_back({head.lo, head.hi, head.trigger, head.a, head.b});
+        if (!seen || awake) {  // resting pairs of sleeping bodies report nothing
+            PairEvent& e = next();
+            e.phase = seen ? ContactPhase::Stay : ContactPhase::Enter;
+            e.trigger = head.trigger;
+            e.a = head.a;
+            e.b = head.b;
+            for (std::size_t k = i; k < j; ++k) {
+                const Internals::Entry& part = entries[k];
+                e.contacts.insert(e.contacts.end(), contacts.begin() + part.first,
+                                  contacts.begin() + part.first + part.count);
+                e.impulseOnA += part.impulse;
+            }
+            e.velocityA = head.a->body ? head.a->body->preSolveVelocity : Vector3::zero();
+            e.velocityB = head.b->body ? head.b->body->preSolveVelocity : Vector3::zero();
+        }
+        i = j;
     }
-    for (auto& [key, state] : previous) {
-        if (current.count(key) != 0) continue;
-        PairEvent e;
+    for (; p < previous.size(); ++p) {
+        PairEvent& e = next();
         e.phase = ContactPhase::Exit;
-        e.trigger = std::get<2>(key);
-        e.a = state.a;
-        e.b = state.b;
-        events_.push_back(std::move(e));
+        e.trigger = previous[p].trigger;
+        e.a = previous[p].a;
+        e.b = previous[p].b;
+        e.velocityA = e.velocityB = Vector3::zero();
     }
-    previous.clear();
-    for (auto& [key, cur] : current)
-        previous[key] = {cur.a, cur.b};
+    events_.resize(events);
+    previous.swap(current);
 }
 
 ColliderRec* ResolveCollider(const btCollisionObject* object, int partId, int index) {

@@ -103,6 +103,8 @@ struct BodyRec {
     bool inertiaRotationOverridden = false;
     Quaternion inertiaRotationOverride;
     btTransform principal = btTransform::getIdentity();  // Bullet body frame in the object frame
+    btTransform principalInverse = btTransform::getIdentity();
+    bool hasAttachedTriggers = false;
 
     // Accumulated for the next step.
     Vector3 force, acceleration, impulse, velocityChange;
@@ -113,6 +115,7 @@ struct BodyRec {
     Quaternion targetRotation;
 
     Pose previousPose;
+    bool wasActive = true;
     Vector3 preSolveVelocity;
     bool dirty = true;  // compound or mass properties need a rebuild
 };
@@ -135,12 +138,31 @@ struct PhysicsWorld::Internals {
     std::map<int, Modifier> modifiers;
     int nextModifierId = 1;
 
-    // Collider pairs seen in contact at the end of the last step, keyed by (low id, high id, trigger).
+    // Collider pairs in contact at the end of the last step, sorted by (low id, high id, trigger).
     struct PairState {
+        int lo = 0;
+        int hi = 0;
+        bool trigger = false;
         ColliderRec* a = nullptr;
         ColliderRec* b = nullptr;
     };
-    std::map<std::tuple<int, int, bool>, PairState> pairs;
+    std::vector<PairState> pairs;
+    std::vector<PairState> nextPairs;
+
+    // Scratch of GatherEvents, kept for its capacity.
+    struct Entry {
+        int lo = 0;
+        int hi = 0;
+        bool trigger = false;
+        ColliderRec* a = nullptr;
+        ColliderRec* b = nullptr;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        Vector3 impulse;
+        bool awake = false;
+    };
+    std::vector<Entry> entries;
+    std::vector<WorldContact> contacts;
 };
 
 // Resolves the collider a contact or ray hit on `object` belongs to (compound child or own collider).

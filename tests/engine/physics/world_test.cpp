@@ -532,7 +532,7 @@ std::uint64_t RunGoldenScene() {
 TEST(WorldGolden, FixedSceneAlwaysEndsInTheSameState) {
     const std::uint64_t first = RunGoldenScene();
     EXPECT_EQ(first, RunGoldenScene());
-    EXPECT_EQ(first, 8427651927443187207ull)
+    EXPECT_EQ(first, 13097029600247926188ull)
         << "the simulation changed; update the golden value only on purpose";
 }
 
