@@ -1,0 +1,36 @@
+#include "core/level_meta_data.h"
+
+#include "core/json_read.h"
+
+void LevelMetaData::InitializeSecondRoundTargetTimes() {
+    Missions.ThreeStarTime = TargetTimeFor3Stars;
+    Missions.TwoStarTime = TargetTimeFor3Stars + 5.0f;
+    Missions.OneStarTime = TargetTimeFor3Stars + 10.0f;
+}
+
+bool engine::FieldTraits<SecondRoundLevelMissions>::Read(SecondRoundLevelMissions& value,
+                                                         const nlohmann::json& json, ReadContext& ctx) {
+    try {
+        SecondRoundLevelMissions m = value;
+        json_read::RequireObject(json);
+        json_read::Member(json, "FrontFlips", m.FrontFlips, json_read::Int);
+        json_read::Member(json, "BackFlips", m.BackFlips, json_read::Int);
+        json_read::Member(json, "DoubleFlips", m.DoubleFlips, json_read::Int);
+        json_read::Member(json, "TripleFlips", m.TripleFlips, json_read::Int);
+        json_read::Member(json, "WheelieDistance", m.WheelieDistance, json_read::Float);
+        json_read::Member(json, "ThreeStarTime", m.ThreeStarTime, json_read::Float);
+        json_read::Member(json, "TwoStarTime", m.TwoStarTime, json_read::Float);
+        json_read::Member(json, "OneStarTime", m.OneStarTime, json_read::Float);
+        value = m;
+        return true;
+    } catch (const std::exception& e) {
+        ctx.error = std::string("Missions: ") + e.what();
+        return false;
+    }
+}
+
+REFLECT(LevelMetaData, FIELD(UniqueLevelIndex_DONT_TOUCH), FIELD(IsBonusLevel), FIELD(GemReward), FIELD(Name),
+        FIELD(Theme), FIELD(TargetTimeFor2Stars), FIELD(TargetTimeFor3Stars), FIELD(Difficulty),
+        FIELD(ShouldUseCoundown), FIELD(ShouldHoldAbsolutelyStillDuringCountdown), FIELD(LevelVersion),
+        FIELD(Missions), METHOD(InitializeSecondRoundTargetTimes));
+REFLECT(LevelItem);
