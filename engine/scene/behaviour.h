@@ -10,7 +10,7 @@
 namespace engine {
 
 class Collider;
-class Collision;
+struct Collision;
 
 // A component with game logic. The engine calls, on the main thread:
 //   Awake       once, when the object is first active in the hierarchy (even if the behaviour is disabled)
