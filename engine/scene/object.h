@@ -3,6 +3,7 @@
 // The static facade over objects of the running engine: creating, copying, destroying and finding them.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -94,7 +95,12 @@ int ComponentIndex(const Component& component);
 template <class T, class>
 T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent) {
     SceneObject& copy = Instantiate(original.gameObject(), position, rotation, parent);
-    return dynamic_cast<T&>(*copy.components()[detail::ComponentIndex(original)]);
+    const auto& list = copy.components();
+    const auto index = static_cast<std::size_t>(detail::ComponentIndex(original));
+    T* match = index < list.size() ? dynamic_cast<T*>(list[index].get()) : nullptr;
+    if (match == nullptr) match = copy.GetComponent<T>();  // an unreflected component before it was left out
+    if (match == nullptr) throw std::logic_error("Instantiate: the component's type is not reflected");
+    return *match;
 }
 
 }  // namespace engine

@@ -86,6 +86,13 @@ TEST_F(SceneLoaderTest, InstantiateRemapsReferencesInsideTheCopy) {
     EXPECT_EQ(engine::FindObjectsOfType<Probe>().size(), 7u) << "active ones only";
     EXPECT_EQ(engine::FindObjectsOfType<Probe>(true).size(), 10u);
     EXPECT_EQ(engine::FindGameObjectsWithTag("checkpoint").size(), 3u);
+
+    // A component's copy comes back as the matching component of the copied object.
+    Probe& gate = ProbeOf("Track/Gate");
+    Probe& gateCopy = engine::Instantiate(gate, engine::Vector3(0, 0, 9), Quaternion::identity());
+    EXPECT_NE(&gateCopy, &gate);
+    EXPECT_EQ(gateCopy.gameObject().name(), "Gate(Clone)");
+    EXPECT_TRUE(gateCopy.transform().LocalScale() == engine::Vector3(2, 2, 2));
 }
 
 TEST_F(SceneLoaderTest, BadFilesGiveALineNamingTheFileAndTheObject) {
