@@ -1,8 +1,13 @@
 #include "core/bike_data_manager.h"
 
 #include "core/local_data_manager.h"
+#include "core/menu_bike_parts.h"
 #include "core/player_prefs_helper.h"
 #include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/template.h"
+#include "engine/scene/transform.h"
 #include "level/level_hooks.h"
 #include "menus/main_menu_hooks.h"
 
@@ -104,4 +109,31 @@ void BikeDataManager::OnRewardedAdFailed(RewardedAdPlacement placement) {
 void BikeDataManager::EndTestDrive() {
     IsTestDriveOn_ = false;
     _testDriveBike = Bike::Null;
+}
+
+engine::SceneObject* BikeDataManager::SpawnBikeUnderTransform(engine::Transform& parent, int id) {
+    const BikeDataSO* entry = BikeDataStorageSO.GetBikeDataForId(id);
+    engine::Engine* current = engine::Engine::Current();
+    const engine::Template* garage = entry && current && !entry->BikePrefabForGarage.empty()
+                                         ? current->Templates().Load(entry->BikePrefabForGarage)
+                                         : nullptr;
+    const MenuBikeParts* parts =
+        garage ? garage->Root().GetComponentInChildren<MenuBikeParts>(true) : nullptr;
+    if (!parts) {
+        engine::Log::Error("BIKE IS MISSING MENUBIKEPARTS! " + std::to_string(id));
+        return nullptr;
+    }
+    const std::vector<engine::Vector3> positions = parts->GetMenuBikeObjectPositionsWitParentDisplacement();
+    engine::SceneObject& model = engine::CreateObject(entry->Name);
+    model.transform().SetParent(&parent, false);
+    model.transform().SetLocalPosition(engine::Vector3::zero());
+    for (std::size_t i = 0; i < parts->MenuBikeGameObjects.size(); ++i) {
+        const engine::SceneObject* part = parts->MenuBikeGameObjects[i].Get();
+        if (!part) continue;
+        engine::SceneObject& copy = engine::Instantiate(*part, &model.transform(), false);
+        copy.transform().SetLocalPosition(positions[i]);
+    }
+    model.transform().SetLocalPosition(parts->OffsetForBikeParts);
+    model.transform().SetLocalEulerAngles(parts->OffsetRotationForBikeParts);
+    return &model;
 }

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
+
 // The player's bikes: owned bikes (save store), the chosen bike (preferences), purchases and the
 // rewarded-advertisement test drive.
 class BikeDataManager {
@@ -34,6 +39,11 @@ public:
     std::vector<Bike> GetBikesInGame() const { return {Bike::Motocross, Bike::RoyalEnfield}; }
     // The owned bikes; a missing or null stored array counts as the default [Motocross].
     std::vector<int> OwnedBikes() const;
+
+    // The garage model of bike id under parent: a new object named after the bike holding copies of the
+    // parts its garage template lists, at their displaced positions; nullptr after an error line when the
+    // template or its MenuBikeParts is missing.
+    engine::SceneObject* SpawnBikeUnderTransform(engine::Transform& parent, int id);
 
     void TryToShowTestDriveAd(Bike bike);
     void OnRewardedAdWatched(RewardedAdPlacement placement);

@@ -1,10 +1,16 @@
 #include "core/bike_data_manager.h"
 #include "core/game_data.h"
 #include "core/player_prefs_helper.h"
+#include "engine/app/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "level/level_hooks.h"
 #include "menus/main_menu_hooks.h"
 #include "tests/core/core_fixture.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +164,49 @@ TEST(GameDataTest, FlagsByRegionCode) {
     EXPECT_EQ(data.GetFlagSprite("zz"), flags[135]);
     EXPECT_EQ(data.GetMaterial(MaterialType::Plank), "plank");
     EXPECT_EQ(data.GetMaterial(MaterialType::White), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GarageModel, PartsAreCopiedUnderANewObjectAtTheirDisplacedPositions) {
+    TempFolder content;
+    std::filesystem::create_directories(content.Path() + "/templates");
+    engine::WriteFileAtomic(content.Path() + "/templates/garage.json", R"({
+      "name": "Garage",
+      "components": [ { "type": "MenuBikeParts",
+                        "MenuBikeGameObjects": [ { "object": "Garage/Body/Frame" }, { "object": "Garage/Wheel" } ],
+                        "OffsetForBikeParts": [0, 1, 0], "OffsetRotationForBikeParts": [0, 90, 0] } ],
+      "children": [ { "name": "Body", "position": [1, 0, 0], "children": [ { "name": "Frame", "position": [0, 2, 0] } ] },
+                    { "name": "Wheel", "position": [0, 0, 3] },
+                    { "name": "Bare" } ] })");
+    engine::EngineConfig config;
+    config.contentDir = content.Path();
+    engine::Engine engine(config);
+    BikeDataStorageSO catalogue;
+    BikeDataSO trial = Entry(2, "Trial");
+    trial.BikePrefabForGarage = "templates/garage.json";
+    catalogue.BikeDataSOsOrdered = {std::nullopt, Entry(1, "Motocross"), trial};
+    BikeDataManager bikes(catalogue, BikeTestDriveUnlockAtLevel{});
+    engine::SceneObject& strip = engine::CreateObject("Strip");
+
+    engine::SceneObject* model = bikes.SpawnBikeUnderTransform(strip.transform(), 2);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->name(), "Trial");
+    EXPECT_EQ(model->transform().Parent(), &strip.transform());
+    EXPECT_EQ(model->transform().LocalPosition().y, 1.0f);
+    EXPECT_NEAR(model->transform().LocalEulerAngles().y, 90.0f, 1e-3f);
+    ASSERT_EQ(model->transform().ChildCount(), 2);
+    const engine::Vector3 frame = model->transform().GetChild(0)->LocalPosition();
+    const engine::Vector3 wheel = model->transform().GetChild(1)->LocalPosition();
+    EXPECT_EQ(frame.x, 1.0f);
+    EXPECT_EQ(frame.y, 2.0f);
+    EXPECT_EQ(wheel.z, 3.0f);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(bikes.SpawnBikeUnderTransform(strip.transform(), 1));  // no garage template
+    EXPECT_TRUE(log.Contains("BIKE IS MISSING MENUBIKEPARTS! 1"));
 }
 
 }  // namespace
