@@ -46,7 +46,10 @@ void SkinnedMeshRenderer::PrepareFrame(const Camera*) {
     if (src.boneWeights().size() != n) return;
 
     std::vector<rmath::Mat4> pose(bones.size(), ModelMatrix(transform()));
-    if (bindCache_.size() != bones.size()) bindCache_.assign(bones.size(), rmath::Mat4::Identity());
+    if (bindCache_.size() != bones.size()) {
+        bindCache_.assign(bones.size(), rmath::Mat4::Identity());
+        bindCached_.assign(bones.size(), false);
+    }
     for (size_t b = 0; b < bones.size(); ++b) {
         Transform* bone = bones[b].Get();
         if (bone == nullptr) continue;  // a destroyed bone leaves its vertices with the renderer
@@ -55,7 +58,10 @@ void SkinnedMeshRenderer::PrepareFrame(const Camera*) {
         if (b < src.bindposes.size()) {
             bind.m = src.bindposes[b];
         } else {
-            if (bindCache_[b].m == rmath::Mat4::Identity().m) bindCache_[b] = rmath::Inverse(world);
+            if (!bindCached_[b]) {
+                bindCache_[b] = rmath::Inverse(world);
+                bindCached_[b] = true;
+            }
             bind = bindCache_[b];
         }
         pose[b] = world * bind;

@@ -40,6 +40,7 @@ private:
     const Mesh* skinnedFrom_ = nullptr;
     uint64_t skinnedVersion_ = 0;
     std::vector<rmath::Mat4> bindCache_;  // bindposes taken from the bones when the mesh has none
+    std::vector<bool> bindCached_;
 };
 
 }  // namespace engine

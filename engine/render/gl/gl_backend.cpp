@@ -125,6 +125,21 @@ struct GlRenderBackend::Impl {
     int cameraStamp = 0;
     Mat4 shadowMatrix = Mat4::Identity();
     bool shadowActive = false;
+    // Bindings last made, to skip repeats (most draws share a mesh, a program and a texture).
+    GLuint boundProgram = 0, boundVao = 0;
+    GLuint boundTexture[2] = {0, 0};
+    unsigned long long uploadsSeen = ~0ull;
+
+    void ForgetBindings() {
+        boundProgram = boundVao = 0;
+        boundTexture[0] = boundTexture[1] = 0;
+    }
+    void BindVao(GLuint vao) {
+        if (vao != boundVao) glBindVertexArray(vao), boundVao = vao;
+    }
+    void UseProgram(GLuint id) {
+        if (id != boundProgram) glUseProgram(id), boundProgram = id;
+    }
 
     const void* Owner() const { return this; }
 
@@ -276,7 +291,7 @@ void GlRenderBackend::Impl::RenderShadows(const FrameData& frame, const CameraVi
 
 MeshProgram& GlRenderBackend::Impl::Use(ShaderKind kind, const FrameData& frame, const CameraView& cam) {
     MeshProgram& p = programs[static_cast<int>(kind)];
-    glUseProgram(p.id);
+    UseProgram(p.id);
     if (p.cameraStamp == cameraStamp) return p;
     p.cameraStamp = cameraStamp;
     const LightingState& L = frame.lighting;
@@ -303,13 +318,23 @@ MeshProgram& GlRenderBackend::Impl::Use(ShaderKind kind, const FrameData& frame,
 }
 
 void GlRenderBackend::Impl::BindTexture(int unit, const Texture* t) {
-    glActiveTexture(GL_TEXTURE0 + unit);
     const Texture& tex = t ? *t : *Texture::White();
-    glBindTexture(GL_TEXTURE_2D, gl::PrepareTexture(tex, Owner(), token));
+    glActiveTexture(GL_TEXTURE0 + unit);
+    const GLuint id = gl::PrepareTexture(tex, Owner(), token);
+    if (gl::g_uploadCount != uploadsSeen) {
+        uploadsSeen = gl::g_uploadCount;
+        ForgetBindings();
+    }
+    if (boundTexture[unit] != id) glBindTexture(GL_TEXTURE_2D, id), boundTexture[unit] = id;
 }
 
 void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderStats& stats, bool skyboxPass) {
     gl::GpuMesh* gpu = gl::PrepareMesh(*item.mesh, Owner(), token);
+    if (gl::g_uploadCount != uploadsSeen) {
+        uploadsSeen = gl::g_uploadCount;
+        ForgetBindings();
+        UseProgram(p.id);
+    }
     if (!gpu || item.submesh >= static_cast<int>(gpu->submeshes.size())) return;
     const auto& range = gpu->submeshes[item.submesh];
     if (range.count == 0) return;
@@ -331,7 +356,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
         BindTexture(1, secondary.get());
     }
     if (skyboxPass) glUniform1i(p.skyboxPass, 1);
-    glBindVertexArray(gpu->vao);
+    BindVao(gpu->vao);
     glDrawElements(GL_TRIANGLES, range.count, gpu->indexType,
                    reinterpret_cast<const void*>(range.byteOffset));
     if (skyboxPass) glUniform1i(p.skyboxPass, 0);
@@ -342,6 +367,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
 void GlRenderBackend::Impl::RenderCamera(const FrameData& frame, const CameraView& cam, RenderStats& stats) {
     ++cameraStamp;
     RenderShadows(frame, cam, stats);
+    ForgetBindings();
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowActive ? shadowTex : 0);
 
@@ -399,6 +425,7 @@ void GlRenderBackend::Impl::RenderCamera(const FrameData& frame, const CameraVie
 void GlRenderBackend::Impl::RenderOverlay(const FrameData& frame, const OverlayBatch& batch,
                                           RenderStats& stats) {
     if (batch.commands.empty() || batch.vertices.empty() || batch.indices.empty()) return;
+    ForgetBindings();
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -11,6 +11,8 @@ namespace engine::gl {
 // Streams are uploaded as they lie in memory.
 static_assert(sizeof(Vector3) == 12 && sizeof(Vector2) == 8 && sizeof(Color) == 16);
 
+unsigned long long g_uploadCount = 0;
+
 GpuMesh::~GpuMesh() {
     if (token.expired()) return;
     glDeleteVertexArrays(1, &vao);
@@ -61,6 +63,7 @@ GpuMesh* PrepareMesh(const Mesh& mesh, const void* owner, const ContextToken& to
         gpu = fresh.get();
         mesh.gpu = std::move(fresh);
     }
+    ++g_uploadCount;
     std::vector<uint8_t> bytes;
     bytes.reserve(n * 64);
     size_t posOff = 0, nrmOff = 0, uvOff = 0, colOff = 0, uv2Off = 0;
@@ -127,6 +130,7 @@ GLuint PrepareTexture(const Texture& texture, const void* owner, const ContextTo
         gpu = fresh.get();
         texture.gpu = std::move(fresh);
     }
+    ++g_uploadCount;
     glBindTexture(GL_TEXTURE_2D, gpu->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = r8 ? GL_RED : GL_RGBA;

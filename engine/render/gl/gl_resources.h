@@ -43,6 +43,10 @@ public:
     bool r8 = false;
 };
 
+// Counts uploads; an upload changes the current VAO and texture bindings, so binding caches reset when it
+// moves.
+extern unsigned long long g_uploadCount;
+
 // Uploads when missing, stale, or made by another backend; returns null for an empty mesh.
 GpuMesh* PrepareMesh(const Mesh& mesh, const void* owner, const ContextToken& token);
 GLuint PrepareTexture(const Texture& texture, const void* owner, const ContextToken& token);

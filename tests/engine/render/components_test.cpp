@@ -4,6 +4,7 @@
 
 #include "engine/base/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/lod_group.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
@@ -236,6 +237,54 @@ TEST_F(RenderComponentsTest, CameraScreenMappingRoundTrips) {
 
     obj.SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderComponentsTest, TrailKeepsPointsForItsTimeAndClears) {
+    auto& trail = CreateObject("trail").AddComponent<TrailRenderer>();
+    trail.time = 1;
+    trail.minVertexDistance = 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        trail.transform().SetPosition({0.25f * static_cast<float>(i), 0, 0});
+        trail.Advance(0.25f * static_cast<float>(i));
+    }
+    // A point every 0.5 m (t = 0, 0.5, 1, 1.5); at t = 1.75 those older than 1 s are gone.
+    ASSERT_EQ(trail.positionCount(), 2);
+    EXPECT_EQ(trail.GetPosition(0), Vector3(1, 0, 0));
+    EXPECT_EQ(trail.GetPosition(1), Vector3(1.5f, 0, 0));
+    trail.emitting = false;
+    trail.transform().SetPosition({5, 0, 0});
+    trail.Advance(2.25f);
+    EXPECT_EQ(trail.positionCount(), 1);  // the point at 1 m expired and nothing new came
+    trail.Clear();
+    EXPECT_EQ(trail.positionCount(), 0);
+}
+
+TEST_F(RenderComponentsTest, SkinnedVerticesFollowTheirBones) {
+    auto& body = CreateObject("body");
+    auto& skin = body.AddComponent<SkinnedMeshRenderer>();
+    auto& hip = CreateObject("hip");
+    auto& knee = CreateObject("knee");
+    knee.transform().SetPosition({0, -1, 0});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {0, -1, 0}, {0.5f, -0.5f, 0}});
+    mesh->SetTriangles({0, 1, 2});
+    BoneWeight toHip, toKnee, half;
+    toKnee.boneIndex0 = 1;
+    half.boneIndex1 = 1;
+    half.weight0 = half.weight1 = 0.5f;
+    mesh->SetBoneWeights({toHip, toKnee, half});
+    skin.sharedMesh = mesh;
+    skin.bones = {&hip.transform(), &knee.transform()};
+    skin.PrepareFrame(nullptr);  // bind pose taken from the bones as they stand
+    EXPECT_EQ(skin.skinnedMesh().vertices()[1], Vector3(0, -1, 0));
+    knee.transform().SetPosition({0, -1, 2});  // the knee moves 2 m forward, the hip 1 m up
+    hip.transform().SetPosition({0, 1, 0});
+    skin.PrepareFrame(nullptr);
+    const auto& v = skin.skinnedMesh().vertices();
+    EXPECT_EQ(v[0], Vector3(0, 1, 0));
+    EXPECT_EQ(v[1], Vector3(0, -1, 2));
+    EXPECT_EQ(v[2], Vector3(0.5f, 0, 1));  // half of each
+    EXPECT_NEAR(skin.bounds().Max().z, 2, 1e-5f);
 }
 
 }  // namespace
