@@ -206,6 +206,7 @@ void Lifecycle::DestroyImmediate(Object& target) {
 }
 
 void Lifecycle::DestroyComponent(Component& c) {
+    if (c.owner_->destroying_) return;  // goes with its object
     c.destroying_ = true;
     Ref<Component> ref(&c);
     Deliver(c);
@@ -223,6 +224,14 @@ void Lifecycle::DestroyComponent(Component& c) {
 void Lifecycle::DestroyObject(SceneObject& root) {
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
+    // An OnDisable/OnDestroy below that destroys an ancestor at once: the ancestor waits for the end of the
+    // frame, so that the destruction under way finishes first.
+    for (SceneObject* o : subtree) {
+        if (o->destroying_) {
+            RequestDestroy(root, 0.0f);
+            return;
+        }
+    }
     for (SceneObject* o : subtree)
         o->destroying_ = true;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "tests/engine/scene/probe.h"
@@ -144,6 +146,27 @@ TEST_F(LifecycleTest, DestroyTakesChildrenAndSkipsOnDestroyOfNeverAwokenOnes) {
     EXPECT_EQ(Probe::Journal(),
               (Lines{"Parent.OnDisable", "Awake.OnDisable", "Parent.OnDestroy", "Awake.OnDestroy"}));
     EXPECT_FALSE(child);
+}
+
+TEST_F(LifecycleTest, DestroyingFromOnDestroyIsSafe) {
+    // A child that takes its parent down at once, and a parent that destroys a child that is going anyway.
+    Probe& parent = Make("Parent");
+    Probe& child = Make("Child");
+    Probe& other = Make("Other");
+    child.transform().SetParent(parent.transform());
+    other.transform().SetParent(parent.transform());
+    Ref<SceneObject> parentRef(parent.gameObject());
+    child.onDestroy = [&parent](Probe&) { engine::DestroyImmediate(parent.gameObject()); };
+    parent.onDestroy = [&other](Probe&) { engine::DestroyImmediate(other); };
+    Probe::Journal().clear();
+    engine::DestroyImmediate(child.gameObject());
+    EXPECT_EQ(Probe::Journal(), (Lines{"Child.OnDisable", "Child.OnDestroy"}));
+    EXPECT_TRUE(parentRef) << "the parent goes at the end of the frame";
+    engine.Frame(0.02f);
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(Probe::For("Parent").back(), "OnDestroy");
+    const Lines otherCalls = Probe::For("Other");
+    EXPECT_EQ(std::count(otherCalls.begin(), otherCalls.end(), "OnDestroy"), 1);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
