@@ -287,6 +287,13 @@ void Lifecycle::DestroySceneObjects(Scene& scene) {
         // A root whose destruction was already under way elsewhere is unlinked here.
         if (!scene.roots_.empty() && scene.roots_.front() == root) scene.roots_.erase(scene.roots_.begin());
     }
+    // Whatever is left (its destruction was deferred by a callback) goes without callbacks, but must not stay
+    // in the update list.
+    for (const auto& o : scene.objects_) {
+        for (const auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unregister(*b);
+        }
+    }
     scene.objects_.clear();
 }
 
