@@ -44,8 +44,9 @@ TEST_F(RoutineTest, EachWaitResumesInItsFrame) {
         const char* name;
         std::function<RoutineWaitAwaiter(Probe&)> wait;
         float timeScale;
-        int frame;  // the routine starts in Start of frame 1
+        int frame;  // the routine starts in Start of frame 1 (or in its Update)
         bool fixed;
+        bool fromUpdate = false;
     };
     const Case cases[] = {
         {"next frame", [](Probe&) { return engine::NextFrame(); }, 1.0f, 2, false},
@@ -61,6 +62,9 @@ TEST_F(RoutineTest, EachWaitResumesInItsFrame) {
          [](Probe& p) { return engine::WaitWhile([&p] { return p.counter < 2; }); }, 1.0f, 2, false},
         {"end of frame", [](Probe&) { return engine::WaitEndOfFrame(); }, 1.0f, 1, false},
         {"fixed step", [](Probe&) { return engine::WaitFixedStep(); }, 1.0f, 1, true},
+        {"next frame from Update", [](Probe&) { return engine::NextFrame(); }, 1.0f, 2, false, true},
+        {"end of frame from Update", [](Probe&) { return engine::WaitEndOfFrame(); }, 1.0f, 1, false, true},
+        {"fixed step from Update", [](Probe&) { return engine::WaitFixedStep(); }, 1.0f, 2, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,8 +73,12 @@ TEST_F(RoutineTest, EachWaitResumesInItsFrame) {
         int resumed = -1;
         bool fixed = false;
         Probe& p = Make("P");
-        p.onUpdate = [](Probe& self) { self.Bump(); };
-        p.onStart = [&](Probe& self) { self.StartRoutine(WaitThenRecord(c.wait(self), &resumed, &fixed)); };
+        auto start = [&](Probe& self) { self.StartRoutine(WaitThenRecord(c.wait(self), &resumed, &fixed)); };
+        p.onUpdate = [&](Probe& self) {
+            self.Bump();
+            if (c.fromUpdate && self.counter == 1) start(self);
+        };
+        if (!c.fromUpdate) p.onStart = start;
         for (int i = 0; i < 6 && resumed < 0; ++i)
             fresh.Frame(kDt);
         EXPECT_EQ(resumed, c.frame);
