@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/colliders.h"
+#include "engine/physics/constant_force.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/reflection.h"
@@ -163,6 +164,7 @@ REFLECT(ConfigurableJoint, BASE(Joint), FIELD(secondaryAxis), FIELD(xMotion), FI
         FIELD(xDrive), FIELD(yDrive), FIELD(zDrive), FIELD(angularXDrive), FIELD(angularYZDrive),
         FIELD(targetPosition), FIELD(targetRotation));
 REFLECT(FixedJoint, BASE(Joint));
+REFLECT(ConstantForce, FIELD(force), FIELD(relativeForce), FIELD(torque), FIELD(relativeTorque));
 REFLECT(HingeJoint, BASE(Joint), FIELD(useLimits), FIELD(limits), FIELD(useSpring), FIELD(spring),
         FIELD(useMotor), FIELD(motor));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/constant_force.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/behaviour.h"
@@ -88,6 +89,8 @@ PhysicsSystem::~PhysicsSystem() {
         rb->rec_ = nullptr;
         rb->system_ = nullptr;
     }
+    for (ConstantForce* f : constantForces_)
+        f->system_ = nullptr;
 }
 
 PhysicsSystem* PhysicsSystem::Get() {
@@ -137,6 +140,15 @@ void PhysicsSystem::Unregister(Joint* joint) {
     Erase(joints_, joint);
 }
 
+void PhysicsSystem::Register(ConstantForce* force) {
+    if (std::find(constantForces_.begin(), constantForces_.end(), force) == constantForces_.end()) {
+        constantForces_.push_back(force);
+    }
+}
+void PhysicsSystem::Unregister(ConstantForce* force) {
+    Erase(constantForces_, force);
+}
+
 void PhysicsSystem::ReleaseJoints(Rigidbody* body) {
     for (Joint* j : joints_) {
         if (j->builtBody_ == body || j->builtConnected_ == body) j->Release();
@@ -168,6 +180,8 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
     SyncTransforms();
+    for (ConstantForce* f : constantForces_)
+        f->Apply();
     world_.Step(fixedDeltaTime);
     WriteBack();
     HandleBrokenJoints();

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Collider;
+class ConstantForce;
 class Engine;
 class Joint;
 class Rigidbody;
@@ -47,6 +48,8 @@ public:
     void Unregister(Collider* collider);
     void Register(Joint* joint);
     void Unregister(Joint* joint);
+    void Register(ConstantForce* force);
+    void Unregister(ConstantForce* force);
     // Colliders at or below `root` find their body again (a body came or went, a parent changed).
     void ReattachColliders(Transform& root);
     // A body got a new parent: the write-back order (parents first) is worked out again.
@@ -65,6 +68,7 @@ private:
     std::vector<Rigidbody*> bodies_;  // in registration order
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
+    std::vector<ConstantForce*> constantForces_;
     bool interpolating_ = false;
     std::vector<Rigidbody*> ordered_;  // bodies with parents after their ancestors
     bool orderDirty_ = true;

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/constant_force.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
@@ -252,6 +253,23 @@ TEST_F(PhysicsComponents, ConfigurableJointHangsOnItsSpringAndBreaksAway) {
     EXPECT_EQ(weight.GetComponent<ConfigurableJoint>(), nullptr);
     Frames(30);
     EXPECT_LT(weight.transform().Position().y, 2.0f);
+}
+
+TEST_F(PhysicsComponents, ConstantForcePushesEveryStepInWorldAndBodyAxes) {
+    SceneObject& o = Crate("Drifter", {0, 0, 0}, 2.0f);
+    o.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // body forward is world +x
+    Rigidbody& rb = *o.GetComponent<Rigidbody>();
+    rb.SetUseGravity(false);
+    ConstantForce& push = o.AddComponent<ConstantForce>();
+    push.force = {0, 4, 0};
+    push.relativeForce = {0, 0, 2};
+    Frames(50);  // one second
+    EXPECT_NEAR(rb.Velocity().y, 2.0f, 1e-3f);
+    EXPECT_NEAR(rb.Velocity().x, 1.0f, 1e-3f);
+    DestroyImmediate(&push);
+    const Vector3 v = rb.Velocity();
+    Frames(10);
+    EXPECT_NEAR((rb.Velocity() - v).Magnitude(), 0.0f, 1e-4f);
 }
 
 TEST_F(PhysicsComponents, ContentSetsColliderAndBodyFields) {

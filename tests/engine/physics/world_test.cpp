@@ -184,6 +184,54 @@ TEST_F(World, BodyPassingThroughTriggerEntersOnceAndExitsOnce) {
     EXPECT_NEAR(world.Velocity(b).z, 5.0f, 1e-4f);  // a trigger does not push
 }
 
+// Which overlapping pairs report: triggers need a body on one side, contacts a moving (non-kinematic) body.
+TEST(WorldPairRules, EventsFollowTheBodyKindsOfBothSides) {
+    enum Kind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynamic };
+    struct Case {
+        Kind a;
+        Kind b;
+        bool trigger;
+        bool collision;
+    };
+    const Case cases[] = {
+        {StaticTrigger, Kinematic, true, false},
+        {StaticTrigger, Static, false, false},
+        {KinematicTrigger, Static, true, false},
+        {StaticTrigger, Dynamic, true, false},
+        {Kinematic, Static, false, false},
+        {Kinematic, Dynamic, false, true},
+        {Dynamic, Static, false, true},
+        {Kinematic, Kinematic, false, false},
+        {KinematicTrigger, Kinematic, true, false},
+    };
+    for (const Case& c : cases) {
+        WorldFixture f;
+        f.world.SetGravity(Vector3::zero());
+        float x = 0.0f;
+        for (Kind k : {c.a, c.b}) {
+            ColliderSettings s;
+            s.isTrigger = k == StaticTrigger || k == KinematicTrigger;
+            const Vector3 at{x, 0, 0};
+            x += 0.8f;  // unit boxes overlapping by 0.2
+            if (k == Static || k == StaticTrigger) {
+                f.StaticBox(at, {1, 1, 1}, s);
+            } else {
+                BodyRec* b = f.BoxBody(at, {1, 1, 1}, 1.0f, s);
+                f.world.SetKinematic(b, k != Dynamic);
+            }
+        }
+        f.world.Step(0.02f);
+        bool trigger = false;
+        bool collision = false;
+        for (const PairEvent& e : f.world.Events()) {
+            trigger = trigger || (e.trigger && e.phase == ContactPhase::Enter);
+            collision = collision || (!e.trigger && e.phase == ContactPhase::Enter);
+        }
+        EXPECT_EQ(trigger, c.trigger) << c.a << " vs " << c.b;
+        EXPECT_EQ(collision, c.collision) << c.a << " vs " << c.b;
+    }
+}
+
 TEST_F(World, LandingGivesOneCollisionEnterWithUpwardNormalAndImpulse) {
     ColliderRec* ground = Ground();
     BoxBody({0, 1.5f, 0}, {1, 1, 1}, 3.0f);
@@ -238,6 +286,10 @@ TEST_F(World, RaysSkipTriggersAndMaskedLayers) {
         EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
     }
     EXPECT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 100.0f, 0xffffffffu, true).size(), 3u);
+    // A ray that starts inside a collider does not see it.
+    const auto fromInside = world.Raycast({0, 0, 4}, {0, 0, 1}, 100.0f, 0xffffffffu, false);
+    ASSERT_TRUE(fromInside.has_value());
+    EXPECT_NEAR(fromInside->distance, 1.5f, 1e-3f);
     EXPECT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 5.0f, 0xffffffffu, false).size(), 1u);
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 3.0f, 0xffffffffu, false).has_value());
 }
