@@ -2,6 +2,7 @@
 
 #include "engine/app/sdl_window.h"
 #include "engine/base/log.h"
+#include "engine/input/sdl_input_source.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/engine.h"
 
@@ -23,6 +24,12 @@ GameDisplay AddGameDisplay(engine::Engine& engine, bool headless, const std::str
             engine::Log::Error("No GL renderer ({}); drawing nothing", error);
     }
     return display;
+}
+
+void ConnectGameInput(GameDisplay& display, engine::SdlInputSource& source) {
+    if (display.window == nullptr) return;
+    source.SetWindowSize(display.window->drawableWidth(), display.window->drawableHeight());
+    display.window->AddEventListener([&source](const SDL_Event& event) { source.HandleEvent(event); });
 }
 
 void RequestGameScreenshot(GameDisplay& display, const std::string& path) {

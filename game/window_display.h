@@ -7,6 +7,7 @@ namespace engine {
 class Engine;
 class RenderSystem;
 class SdlWindow;
+class SdlInputSource;
 }  // namespace engine
 
 struct GameDisplay {
@@ -18,6 +19,9 @@ struct GameDisplay {
 // that the window pumps SDL events ahead of the input poll. Without a display or GL 3.3 the run goes on
 // headless with a logged error.
 GameDisplay AddGameDisplay(engine::Engine& engine, bool headless, const std::string& title);
+
+// Hands the window's SDL events to the input source (nothing when headless).
+void ConnectGameInput(GameDisplay& display, engine::SdlInputSource& source);
 
 // The next frame is written to path as a PNG (windowed runs only; headless logs an error).
 void RequestGameScreenshot(GameDisplay& display, const std::string& path);

@@ -20,6 +20,7 @@ public:
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8, bool mipmaps = false);
 
     std::string name;
+    // Read at upload: after changing them on an uploaded texture, call Apply().
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
 
