@@ -79,6 +79,7 @@ std::shared_ptr<AsyncOperation> SceneManagerState::QueueLoad(const Resolved& sce
     o->scene = scene;
     o->mode = mode;
     o->immediate = immediate;
+    o->requestFrame = engine_.time().frameCount;
     // Reading and parsing run beside the frame; the result is collected in the scene-loading phase. A load
     // that completes at once reads on this thread.
     const bool now = immediate && engine_.Phase() == FramePhase::Idle;
@@ -129,6 +130,10 @@ void SceneManagerState::Process() {
         Operation& o = *ops_[i];
         if (o.op->isDone()) continue;
         if (!o.unload && !o.read) {
+            if (!o.immediate && frame <= o.requestFrame) {
+                blocked = true;
+                continue;
+            }
             o.parsed = o.reading.get();
             o.read = true;
             o.readFrame = frame;

@@ -13,9 +13,10 @@ class SceneObject;
 
 enum class LoadSceneMode { Single, Additive };
 
-// Progress of an asynchronous scene load or unload. Loads reach progress 0.9 once the file is read and
-// stay there while allowSceneActivation is false; activation builds the objects (Awake, OnEnable) and sets
-// progress 1 and isDone. Operations complete in the order they were started.
+// Progress of an asynchronous scene load or unload. The file is read beside the frames and collected in the
+// scene-loading phase of the next frame, when progress becomes 0.9; it stays there while
+// allowSceneActivation is false. Activation (a later frame's scene-loading phase) builds the objects (Awake,
+// OnEnable) and sets progress 1 and isDone. Operations complete in the order they were started.
 class AsyncOperation {
 public:
     float progress() const { return progress_; }

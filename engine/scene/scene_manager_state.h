@@ -59,6 +59,8 @@ private:
         std::future<std::shared_ptr<ParsedSceneFile>> reading;
         std::shared_ptr<ParsedSceneFile> parsed;
         bool read = false;
+        std::int64_t requestFrame =
+            0;  // the file is collected in a later frame, so reading has a frame's time
         std::int64_t readFrame = 0;
     };
 

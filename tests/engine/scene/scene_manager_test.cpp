@@ -153,6 +153,18 @@ TEST_F(SceneManagerTest, LoadSceneDuringAFrameCompletesAtItsEnd) {
     engine.Frame(0.02f);
     EXPECT_NE(SceneManager::GetSceneByName("menu"), nullptr);
     EXPECT_EQ(Probe::For("Menu"), (Lines{"Awake", "OnEnable"}));
+
+    // An asynchronous load asked for in a frame is read beside the next frame and activated in the one after.
+    std::shared_ptr<AsyncOperation> op;
+    p.onUpdate = [&op](Probe&) {
+        if (!op) op = SceneManager::LoadSceneAsync("7", LoadSceneMode::Additive);
+    };
+    const std::vector<float> expected = {0.0f, 0.9f, 1.0f};
+    for (float progress : expected) {
+        engine.Frame(0.02f);
+        EXPECT_EQ(op->progress(), progress);
+    }
+    EXPECT_TRUE(op->isDone());
 }
 
 }  // namespace
