@@ -312,7 +312,6 @@ MeshProgram& GlRenderBackend::Impl::Use(ShaderKind kind, const FrameData& frame,
     glUniform1i(p.fogMode, L.fog ? static_cast<int>(L.fogMode) : 0);
     Uniform3(p.fogColor, L.fogColor);
     glUniform3f(p.fogParams, L.fogStart, L.fogEnd, L.fogDensity);
-    glUniform1i(p.shadowOn, shadowActive ? 1 : 0);
     glUniform1f(p.shadowStrength, L.shadowStrength);
     return p;
 }
@@ -340,6 +339,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
     if (range.count == 0) return;
     const Material& m = *item.material;
     Uniform(p.model, item.model);
+    glUniform1i(p.shadowOn, shadowActive && item.receiveShadows ? 1 : 0);
     const auto nm = NormalMatrix(item.model);
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm.data());
     Uniform(p.color, m.color());

@@ -207,7 +207,7 @@ TEST_F(GlRenderTest, ShadowMapDarkensTheGroundBehindACube) {
     camera_->transform().SetPosition({0, 6, -6});
     camera_->transform().SetEulerAngles({45, 0, 0});
     auto grey = std::make_shared<Material>(ShaderKind::Lit);
-    Place(MeshBuilder::Plane(), grey, {0, 0, 0});
+    auto& ground = Place(MeshBuilder::Plane(), grey, {0, 0, 0});
     Place(MeshBuilder::Cube(), grey, {0, 2, 0});  // floating: its shadow falls right below it
     auto shot = Shoot();
     ASSERT_TRUE(shot);
@@ -215,6 +215,11 @@ TEST_F(GlRenderTest, ShadowMapDarkensTheGroundBehindACube) {
     const Color32 lit = PixelAt(*shot, {2.5f, 0, -0.3f});
     ExpectColor(lit, 245, 245, 245, 12);  // 1 x (0.2 + 1), saturated
     ExpectColor(shadowed, 51, 51, 51);    // ambient only
+    ground.receiveShadows = false;
+    shot = Shoot();
+    ASSERT_TRUE(shot);
+    EXPECT_GT(PixelAt(*shot, {0, 0, -0.3f}).r, 240);
+    ground.receiveShadows = true;
     QualitySettings::SetQualityLevel(0);
     shot = Shoot();
     ASSERT_TRUE(shot);
