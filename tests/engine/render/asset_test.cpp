@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/render/material.h"
@@ -30,7 +32,8 @@ TEST(TextureTest, R8ReadsAsWhiteWithAlphaAndClampsCoordinates) {
 
 TEST(TextureTest, PngRoundTripKeepsBottomRowFirst) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / "render_texture_roundtrip.png").string();
+        (std::filesystem::temp_directory_path() / ("render_texture_" + std::to_string(getpid()) + ".png"))
+            .string();
     Texture t(3, 2);
     t.Fill(Color32(0, 0, 255, 255));
     t.SetPixel32(0, 0, Color32(255, 0, 0, 255));  // bottom-left

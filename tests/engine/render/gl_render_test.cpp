@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "engine/app/sdl_window.h"
 #include "engine/render/camera.h"
@@ -60,7 +62,11 @@ protected:
 
     // Renders one frame and reads it back through the screenshot path.
     std::shared_ptr<Texture> Shoot() {
-        const auto path = std::filesystem::temp_directory_path() / "render_gl_test.png";
+        // ctest runs these in parallel processes: one file per test and process.
+        const auto path =
+            std::filesystem::temp_directory_path() /
+            ("render_gl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(getpid()) + ".png");
         render_->RequestScreenshot(path.string());
         engine_->Frame(0.02f);
         EXPECT_TRUE(render_->lastScreenshotOk());
