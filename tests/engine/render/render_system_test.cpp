@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/base/log.h"
 
@@ -250,6 +255,45 @@ TEST_F(RenderSystemTest, ContentSetsRenderComponentsByName) {
     EXPECT_EQ(system.emission.bursts[0].count, 3);
     EXPECT_EQ(system.main.simulationSpace, ParticleSystemSimulationSpace::World);
     EXPECT_FALSE(system.main.loop);
+}
+
+TEST(RenderAssetsTest, MaterialFilesLoadOncePerEngineWithTheirTextures) {
+    const auto dir = std::filesystem::temp_directory_path() / ("render_assets_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "textures");
+    Texture pixel(1, 1);
+    pixel.Fill(Color32(10, 20, 30, 255));
+    ASSERT_TRUE(pixel.SavePNG((dir / "textures" / "dot.png").string()));
+    {
+        std::ofstream f(dir / "sky.json");
+        f << R"({"shader": "Sky", "mainTexture": "textures/dot.png", "floats": {"_Offset": 0.25}})";
+    }
+    {
+        EngineConfig config;
+        config.contentDir = dir.string();
+        Engine engine(config);
+        engine.AddSubsystem(std::make_unique<RenderSystem>());
+        NoRefs ctx;
+        const auto& types = TypeRegistry::Instance();
+        std::vector<MeshRenderer*> renderers;
+        for (int i = 0; i < 2; ++i) {
+            auto& r = CreateObject("backdrop").AddComponent<MeshRenderer>();
+            ASSERT_TRUE(types.SetField(r, "materials", nlohmann::json::array({"sky.json"}), ctx))
+                << ctx.error;
+            renderers.push_back(&r);
+        }
+        ASSERT_TRUE(renderers[0]->sharedMaterial());
+        EXPECT_EQ(renderers[0]->sharedMaterial(), renderers[1]->sharedMaterial());  // one asset, shared
+        const Material& m = *renderers[0]->sharedMaterial();
+        EXPECT_EQ(m.shader, ShaderKind::Sky);
+        EXPECT_FLOAT_EQ(m.GetFloat("_Offset"), 0.25f);
+        ASSERT_TRUE(m.mainTexture());
+        EXPECT_EQ(m.mainTexture()->GetPixel32(0, 0).g, 20);
+        LogCapture quiet;
+        EXPECT_FALSE(
+            types.SetField(*renderers[0], "materials", nlohmann::json::array({"missing.json"}), ctx));
+        EXPECT_FALSE(ctx.error.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
