@@ -2,6 +2,7 @@
 
 #include "core/json_helpers.h"
 #include "core/json_read.h"
+#include "core/json_writer.h"
 #include "engine/base/log.h"
 
 using json_read::Json;
@@ -65,6 +66,60 @@ bool ReadJson(std::string_view text, std::vector<LevelData>& out, std::string& e
         for (const Json& e : j)
             out.push_back(ReadLevel(e));
     });
+}
+
+std::string WriteJson(const LevelData& l) {
+    std::string out = "{";
+    const auto key = [&out](const char* name) {
+        if (out.size() > 1) out += ',';
+        json_text::AppendString(out, name);
+        out += ':';
+    };
+    key("Index"), json_text::AppendInt(out, l.Index);
+    key("LevelPackNumber"), json_text::AppendInt(out, l.LevelPackNumber);
+    key("OrderNumber"), json_text::AppendInt(out, l.OrderNumber);
+    key("LevelCode"), json_text::AppendString(out, l.LevelCode);
+    key("IsBonusLevel"), json_text::AppendBool(out, l.IsBonusLevel);
+    key("LevelName"), json_text::AppendString(out, l.LevelName);
+    key("Theme"), json_text::AppendInt(out, static_cast<int>(l.Theme));
+    key("Difficulty"), json_text::AppendInt(out, static_cast<int>(l.Difficulty));
+    key("TargetTimeFor2Stars"), json_text::AppendFloat(out, l.TargetTimeFor2Stars);
+    key("TargetTimeFor3Stars"), json_text::AppendFloat(out, l.TargetTimeFor3Stars);
+    key("NumberOfSecretCollectibles"), json_text::AppendInt(out, l.NumberOfSecretCollectibles);
+    key("GemReward"), json_text::AppendInt(out, l.GemReward);
+    key("LevelVersion"), json_text::AppendInt(out, l.LevelVersion);
+    const SecondRoundLevelMissions& m = l.Missions;
+    key("Missions");
+    out += "{\"FrontFlips\":";
+    json_text::AppendInt(out, m.FrontFlips);
+    out += ",\"BackFlips\":";
+    json_text::AppendInt(out, m.BackFlips);
+    out += ",\"DoubleFlips\":";
+    json_text::AppendInt(out, m.DoubleFlips);
+    out += ",\"TripleFlips\":";
+    json_text::AppendInt(out, m.TripleFlips);
+    out += ",\"WheelieDistance\":";
+    json_text::AppendFloat(out, m.WheelieDistance);
+    out += ",\"ThreeStarTime\":";
+    json_text::AppendFloat(out, m.ThreeStarTime);
+    out += ",\"TwoStarTime\":";
+    json_text::AppendFloat(out, m.TwoStarTime);
+    out += ",\"OneStarTime\":";
+    json_text::AppendFloat(out, m.OneStarTime);
+    out += '}';
+    key("AnalyticsLevelCode"), json_text::AppendString(out, l.AnalyticsLevelCode);
+    out += '}';
+    return out;
+}
+
+std::string WriteJson(const std::vector<LevelData>& levels) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (i) out += ',';
+        out += WriteJson(levels[i]);
+    }
+    out += ']';
+    return out;
 }
 
 std::vector<LevelData> LevelDataBaker::GetLevelDataFromJson() {

@@ -70,6 +70,9 @@ struct LevelData {
 };
 
 bool ReadJson(std::string_view text, std::vector<LevelData>& out, std::string& error);
+// Every field in declaration order, enumerations as numbers.
+std::string WriteJson(const LevelData& level);
+std::string WriteJson(const std::vector<LevelData>& levels);
 
 class LevelDataBaker {
 public:

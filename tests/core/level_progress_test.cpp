@@ -61,6 +61,18 @@ TEST(LevelRecords, ResourceReadsNamesNumbersAndDefaults) {
     EXPECT_EQ(levels[0].Missions.BackFlips, 1);
     EXPECT_EQ(levels[1].Index, 0);
     EXPECT_FALSE(ReadJson(R"({"Index":1})", levels, error));
+
+    // Written back: every field, enumerations as numbers, floats in their 32-bit form.
+    levels[0].TargetTimeFor2Stars = 45.3f;
+    const std::string json = WriteJson(std::vector<LevelData>{levels[0]});
+    const std::string start =
+        R"([{"Index":4,"LevelPackNumber":0,"OrderNumber":0,"LevelCode":"","IsBonusLevel":false,"LevelName":"",)"
+        R"("Theme":9,"Difficulty":6,"TargetTimeFor2Stars":45.3,"TargetTimeFor3Stars":40.0,"NumberOfSecretCol)";
+    EXPECT_EQ(json.substr(0, start.size()), start);
+    std::vector<LevelData> back;
+    ASSERT_TRUE(ReadJson(json, back, error)) << error;
+    EXPECT_EQ(back[0].Missions.FrontFlips, 3);
+    EXPECT_EQ(back[0].TargetTimeFor2Stars, 45.3f);
 }
 
 // Six normal levels (orders 0..5) with bonus levels after orders 2 and 4.
