@@ -107,7 +107,7 @@ void MeshCollider::SetConvex(bool value) {
 }
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<const MeshData> mesh) {
-    mesh_ = std::move(mesh);
+    meshData = std::move(mesh);
     ShapeChanged();
 }
 
@@ -121,7 +121,7 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
 ShapeSpec MeshCollider::Shape() const {
     ShapeSpec s;
     s.kind = convex ? ShapeKind::ConvexMesh : ShapeKind::Mesh;
-    s.mesh = mesh_;
+    s.mesh = meshData;
     return s;
 }
 

@@ -79,7 +79,7 @@ class MeshCollider : public Collider {
 public:
     bool Convex() const { return convex; }
     void SetConvex(bool value);
-    const MeshData* SharedMesh() const { return mesh_.get(); }
+    const MeshData* SharedMesh() const { return meshData.get(); }
     void SetSharedMesh(std::shared_ptr<const MeshData> mesh);
     void SetTriangles(std::vector<Vector3> vertices, std::vector<int> indices);
     // From any mesh type with vertices() and triangles() (such as the renderer's Mesh).
@@ -97,7 +97,8 @@ protected:
 
 private:
     bool convex = false;
-    std::shared_ptr<const MeshData> mesh_;
+    // Authored inline as {"vertices": [[x, y, z], ...], "indices": [...]}; copies share it.
+    std::shared_ptr<const MeshData> meshData;
 };
 
 }  // namespace engine

@@ -69,21 +69,22 @@ void Joint::Build(JointDesc& d) {
         builtAnchor_ = anchor;
     }
     const Vector3 secondary = SecondaryAxis();
-    if (!(basisAxis_ == axis) || !(basisSecondary_ == secondary) || !basisValid_) {
+    const bool newBasis = !basisValid_ || !(basisAxis_ == axis) || !(basisSecondary_ == secondary);
+    if (newBasis) {
         basis_ = JointBasis(axis, secondary);
         basisAxis_ = axis;
         basisSecondary_ = secondary;
         basisValid_ = true;
     }
-    const Quaternion basis = basis_;
-    d.frameOnBody = {Vector3::Scale(t.LossyScale(), anchor), basis};
-    // The connected frame keeps the relative rotation of the moment the joint was made.
-    if (!rec_) {
-        const Quaternion worldFrame = t.Rotation() * basis;
-        applied_.frameOnConnected.rotation =
+    d.frameOnBody = {Vector3::Scale(t.LossyScale(), anchor), basis_};
+    // The connected frame takes the relative rotation of the moment the joint was made (or its axes
+    // changed), so that this pose is the joint's rest pose.
+    if (!rec_ || newBasis) {
+        const Quaternion worldFrame = t.Rotation() * basis_;
+        connectedRotation_ =
             connected ? Quaternion::Inverse(connected->transform().Rotation()) * worldFrame : worldFrame;
     }
-    d.frameOnConnected.rotation = applied_.frameOnConnected.rotation;
+    d.frameOnConnected.rotation = connectedRotation_;
     d.frameOnConnected.position =
         connected ? Vector3::Scale(connected->transform().LossyScale(), connectedAnchor) : connectedAnchor;
     d.breakForce = breakForce;

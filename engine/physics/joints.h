@@ -57,6 +57,7 @@ private:
     Vector3 basisSecondary_;
     Quaternion basis_;
     bool basisValid_ = false;
+    Quaternion connectedRotation_;
     bool anchorConfigured_ = false;
 };
 

@@ -137,6 +137,45 @@ struct FieldTraits<std::shared_ptr<PhysicMaterial>> {
     }
 };
 
+template <>
+struct FieldTraits<std::shared_ptr<const MeshData>> {
+    static bool Read(std::shared_ptr<const MeshData>& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        auto vertices = j.find("vertices");
+        auto indices = j.find("indices");
+        if (!j.is_object() || vertices == j.end() || indices == j.end() || !vertices->is_array() ||
+            !indices->is_array()) {
+            ctx.error = "a mesh needs 'vertices' and 'indices' arrays";
+            return false;
+        }
+        auto m = std::make_shared<MeshData>();
+        for (const auto& p : *vertices) {
+            if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
+                !p[2].is_number()) {
+                ctx.error = "each vertex must be [x, y, z]";
+                return false;
+            }
+            m->vertices.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+        }
+        for (const auto& i : *indices) {
+            if (!i.is_number_integer()) {
+                ctx.error = "indices must be integers";
+                return false;
+            }
+            m->indices.push_back(i.get<int>());
+        }
+        v = std::move(m);
+        return true;
+    }
+    static void Clone(std::shared_ptr<const MeshData>& c, const std::shared_ptr<const MeshData>& o,
+                      CloneContext&) {
+        c = o;
+    }
+};
+
 }  // namespace engine
 
 namespace engine {
@@ -153,7 +192,7 @@ REFLECT(Collider, FIELD(isTrigger), FIELD(material));
 REFLECT(BoxCollider, BASE(Collider), FIELD(center), FIELD(size));
 REFLECT(SphereCollider, BASE(Collider), FIELD(center), FIELD(radius));
 REFLECT(CapsuleCollider, BASE(Collider), FIELD(center), FIELD(radius), FIELD(height), FIELD(direction));
-REFLECT(MeshCollider, BASE(Collider), FIELD(convex));
+REFLECT(MeshCollider, BASE(Collider), FIELD(convex), FIELD(meshData));
 REFLECT(Joint, FIELD(connectedBody), FIELD(anchor), FIELD(connectedAnchor),
         FIELD(autoConfigureConnectedAnchor), FIELD(axis), FIELD(breakForce), FIELD(breakTorque),
         FIELD(enableCollision));

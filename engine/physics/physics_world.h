@@ -299,6 +299,7 @@ private:
     void RebuildDirty();
     void MarkDirty(BodyRec* body);
     void FoldForces(float dt);
+    void GuardFinite();
     void GatherEvents();
     void UpdateJointFrames(BodyRec* body);
     void ConfigureJoint(JointRec* joint);

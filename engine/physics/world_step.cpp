@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/physics/internal/records.h"
 #include "engine/physics/physics_world.h"
 
@@ -26,6 +27,10 @@ void ClearPending(BodyRec* b) {
 
 bool IsDynamic(const ColliderRec* c) {
     return c->body && !c->body->isKinematic;
+}
+
+bool FiniteBt(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 }  // namespace
@@ -61,6 +66,7 @@ void PhysicsWorld::Step(float dt) {
 
     FoldForces(dt);
     world_->stepSimulation(dt, 0, dt);
+    GuardFinite();
 
     for (auto& [id, rec] : bodies_)
         SyncAttachedTriggers(rec.get());
@@ -72,6 +78,25 @@ void PhysicsWorld::Step(float dt) {
     }
     GatherEvents();
     ++stepCount_;
+}
+
+// A solver blow-up (a degenerate joint, say) must not spread NaN into the game's transforms.
+void PhysicsWorld::GuardFinite() {
+    for (auto& [id, rec] : bodies_) {
+        BodyRec* b = rec.get();
+        btRigidBody* body = b->body.get();
+        if (!body->isActive()) continue;
+        const btTransform& t = body->getWorldTransform();
+        const btQuaternion q = t.getRotation();
+        if (FiniteBt(t.getOrigin()) && std::isfinite(q.w()) && FiniteBt(q.getAxis()) &&
+            FiniteBt(body->getLinearVelocity()) && FiniteBt(body->getAngularVelocity())) {
+            continue;
+        }
+        Log::Error("Physics: '{}' reached a non-finite state; put back at its last pose", NameOf(b->user));
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        SetPose(b, b->previousPose);
+    }
 }
 
 // Each step, before the solve:

@@ -272,6 +272,38 @@ TEST_F(PhysicsComponents, ConstantForcePushesEveryStepInWorldAndBodyAxes) {
     EXPECT_NEAR((rb.Velocity() - v).Magnitude(), 0.0f, 1e-4f);
 }
 
+TEST_F(PhysicsComponents, HingeSwingsOnlyAboutItsAxisAndStopsAtItsLimits) {
+    SceneObject& arm = Crate("Arm", {1, 5, 0});  // hangs 1 m beside its hinge at (0, 5, 0)
+    HingeJoint& hinge = arm.AddComponent<HingeJoint>();
+    hinge.anchor = {-1, 0, 0};
+    hinge.axis = {0, 0, 1};
+    hinge.useLimits = true;
+    hinge.limits.min = -30;
+    hinge.limits.max = 30;
+    float lowest = 5.0f;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, arm.transform().Position().y);
+        EXPECT_NEAR(arm.transform().Position().z, 0.0f, 1e-3f);
+    }
+    // The arm turns down by at most 30 degrees about z: its end drops sin(30) = 0.5 m.
+    EXPECT_NEAR(lowest, 4.5f, 0.03f);
+    EXPECT_NEAR(Vector3::Distance(arm.transform().Position(), {0, 5, 0}), 1.0f, 0.01f);
+}
+
+TEST_F(PhysicsComponents, CopiesOfAMeshColliderShareItsTriangles) {
+    SceneObject& ramp = CreateObject("Ramp");
+    ramp.AddComponent<MeshCollider>().SetTriangles({{-2, 0, -2}, {2, 0, -2}, {0, 0, 2}}, {0, 1, 2});
+    SceneObject& copy = Instantiate(ramp, {10, 0, 0}, Quaternion::identity());
+    ASSERT_NE(copy.GetComponent<MeshCollider>()->SharedMesh(), nullptr);
+    EXPECT_EQ(copy.GetComponent<MeshCollider>()->SharedMesh(),
+              ramp.GetComponent<MeshCollider>()->SharedMesh());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 3, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, copy.GetComponent<MeshCollider>());
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+}
+
 TEST_F(PhysicsComponents, ContentSetsColliderAndBodyFields) {
     SceneObject& o = CreateObject("Authored");
     o.SetActive(false);

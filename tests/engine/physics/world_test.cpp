@@ -493,6 +493,29 @@ TEST_F(World, NonFiniteInputIsRefusedWithTheObjectsName) {
     EXPECT_LT(p.position.y, 2.0f);
 }
 
+TEST_F(World, ASolverBlowUpNeverReachesTheCaller) {
+    // Frames a quarter turn apart about the middle Euler axis: the 6-DOF constraint's gimbal lock.
+    BodyRec* b = BoxBody({0, 0, 0});
+    JointDesc d;
+    d.frameOnBody = {Vector3::zero(), Quaternion::identity()};
+    d.frameOnConnected = {Vector3::zero(), Quaternion::Euler(0, 90, 0)};
+    for (auto& m : d.linear)
+        m = ConfigurableJointMotion::Locked;
+    for (auto& m : d.angular)
+        m = ConfigurableJointMotion::Locked;
+    world.CreateJoint(b, nullptr, d);
+    LogCapture log;
+    for (int i = 0; i < 20; ++i) {
+        world.Step(0.02f);
+        const Pose p = world.GetPose(b);
+        ASSERT_TRUE(std::isfinite(p.position.x + p.position.y + p.position.z + p.rotation.x + p.rotation.y +
+                                  p.rotation.z + p.rotation.w))
+            << i;
+        ASSERT_TRUE(std::isfinite(world.Velocity(b).SqrMagnitude()));
+    }
+    EXPECT_GT(log.Count(LogLevel::Error, "'Crate' reached a non-finite state"), 0u);
+}
+
 TEST_F(World, MeshWithoutTrianglesIsSkippedWithALogLine) {
     LogCapture log;
     ShapeSpec shape;
