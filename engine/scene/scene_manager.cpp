@@ -208,8 +208,9 @@ void SceneManagerState::DestroyAll() {
         if (o->reading.valid()) o->reading.wait();
     }
     ops_.clear();
-    for (auto& s : scenes_)
-        Lifecycle::DestroySceneObjects(*s);
+    // Index loop: an OnDestroy may still make objects (and with them a scene).
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        Lifecycle::DestroySceneObjects(*scenes_[i]);
     if (dontDestroy_) Lifecycle::DestroySceneObjects(*dontDestroy_);
     scenes_.clear();
     dontDestroy_.reset();

@@ -169,6 +169,19 @@ TEST_F(LifecycleTest, DestroyingFromOnDestroyIsSafe) {
     EXPECT_EQ(std::count(otherCalls.begin(), otherCalls.end(), "OnDestroy"), 1);
 }
 
+TEST(EngineShutdownTest, ObjectsGetOnDisableAndOnDestroyEvenWhenTheyMakeMore) {
+    Probe::Journal().clear();
+    {
+        engine::Engine e;
+        Probe& p = engine::CreateObject("Last").AddComponent<Probe>();
+        p.onDestroy = [](Probe&) { engine::CreateObject("Late").AddComponent<Probe>(); };
+        e.Frame(0.02f);
+    }
+    EXPECT_EQ(Probe::For("Last"), (Lines{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
+                                         "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(Probe::For("Late"), (Lines{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
     Probe& p = Make("P");
     Ref<Probe> ref(p);
