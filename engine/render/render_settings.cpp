@@ -25,7 +25,10 @@ void RenderSettings::Reset() {
 namespace {
 
 std::vector<QualityLevel> DefaultLevels() {
-    return {{"Low", false, 0, 0}, {"Medium", true, 30, 1024}, {"High", true, 60, 2048}};
+    return {{"Low", false, 0, 0},
+            {"Medium", true, 30, 1024},
+            {"High", true, 60, 2048},
+            {"Showcase", true, 20, 2048}};
 }
 
 int& CurrentIndex() {
@@ -53,7 +56,7 @@ int QualitySettings::GetQualityLevel() {
     int index = CurrentIndex();
     if (index < 0) {
         const Engine* e = Engine::Current();
-        index = e && !e->Settings().qualityLevels.empty() ? e->Settings().defaultQualityLevel : count - 1;
+        index = e && !e->Settings().qualityLevels.empty() ? e->Settings().defaultQualityLevel : 2;
     }
     return std::clamp(index, 0, count - 1);
 }

@@ -36,8 +36,8 @@ public:
 };
 
 // Quality levels come from the project settings of the current engine (content/project.json, written by
-// the scene tools); without any, three built-in levels: Low (no shadows), Medium (30 m, 1024 texels) and
-// High (60 m, 2048 texels).
+// the scene tools); without any, four built-in levels: Low (no shadows), Medium (30 m, 1024 texels), High
+// (60 m, 2048 texels) and Showcase (20 m, 2048 texels: close-up scenes such as menus).
 class QualitySettings {
 public:
     static std::vector<QualityLevel> levels();
