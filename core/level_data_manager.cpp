@@ -235,6 +235,10 @@ bool LevelDataManager::IsLevelLocked(int index) const {
 }
 
 void LevelDataManager::GetHighestOpenOrderNumber() {
+    // Also run after a cloud restore has replaced the stored arrays: take them up again. The caches never
+    // hold anything the store lacks, since every change is written through.
+    _levelStars.reset();
+    _levelTimes.reset();
     if (engine::Preferences::HasKey(playerPrefsSkipIndexKey)) {
         _highestOpenLevelOrderNumber = engine::Preferences::GetInt(playerPrefsSkipIndexKey, 0);
     }

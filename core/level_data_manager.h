@@ -70,6 +70,7 @@ public:
     float GetBestLevelTime(int index);
     void SetNewBestLevelTime(int index, float time);
     bool IsLevelLocked(int index) const;
+    // Recomputes the highest open order number from the skip mark and the stored stars.
     void GetHighestOpenOrderNumber();
     int GetHighestOpenLevelNumber() const { return _highestOpenLevelOrderNumber; }
     void SkipLevelWithIndex(int index);

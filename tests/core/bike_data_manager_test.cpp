@@ -1,5 +1,6 @@
 #include "core/bike_data_manager.h"
 #include "core/game_data.h"
+#include "core/level_data_manager.h"
 #include "core/player_prefs_helper.h"
 #include "engine/app/atomic_file.h"
 #include "engine/base/log.h"
@@ -151,6 +152,23 @@ TEST_F(Bikes, ASecondManagerStaysInert) {
     BikeDataManager second(Catalogue(), BikeTestDriveUnlockAtLevel{});
     EXPECT_TRUE(log.Contains("There are multiple bikedatamanagers!"));
     EXPECT_EQ(BikeDataManager::Instance(), bikes.get());
+}
+
+TEST(TestDriveTable, LevelsAndTheHighestOffers) {
+    BikeTestDriveUnlockAtLevel table;
+    table.TestDriveUnlockedAt = {{"Null", Bike::Null, -1},    {"Motocross", Bike::Motocross, -1},
+                                 {"Trial", Bike::Trial, 2},   {"RoyalEnfield", Bike::RoyalEnfield, 6},
+                                 {"Monkey", Bike::Monkey, 4}, {"DirtBike", Bike::DirtBike, 9}};
+    EXPECT_EQ(table.GetBikeTestDriveLevel(Bike::Monkey), 4);
+    EXPECT_EQ(table.GetBikeTestDriveLevel(Bike::Phantom), -1);       // past the table
+    EXPECT_EQ(table.GetHighestAvailableTestDrives(2), Bike::Trial);  // no level manager: nothing open
+    LevelDataManager levels({}, {});
+    levels._highestOpenLevelOrderNumber = 7;
+    for (int i = 0; i < 20; ++i) {
+        const Bike b =
+            table.GetHighestAvailableTestDrives(2);  // the last two below 7 by level: Monkey, RoyalEnfield
+        EXPECT_TRUE(b == Bike::Monkey || b == Bike::RoyalEnfield) << static_cast<int>(b);
+    }
 }
 
 TEST(GameDataTest, FlagsByRegionCode) {

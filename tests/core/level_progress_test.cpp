@@ -156,6 +156,14 @@ TEST_F(LevelProgress, SkipMarkAndStoredStarsSurviveARestart) {
     EXPECT_FALSE(again.IsLevelLocked(1000008));
 }
 
+TEST_F(LevelProgress, RestoredStarsAreTakenUpByTheRecomputation) {
+    levels->SetStarsFromLevel(1, 3);
+    store->SetLevelStars(std::vector<int>{0, 3, 3, 3, 2});  // a cloud restore writes the store directly
+    levels->GetHighestOpenOrderNumber();
+    EXPECT_EQ(levels->GetHighestOpenLevelNumber(), 3);
+    EXPECT_EQ(levels->GetStarsFromLevel(4), 2);
+}
+
 TEST_F(LevelProgress, NextAndPreviousUnderFilters) {
     levels->SetStarsFromLevel(1, 3);
     levels->SetStarsFromLevel(2, 1);  // highest open 1: orders up to 2 open
