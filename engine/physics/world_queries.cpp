@@ -41,6 +41,13 @@ Vector3 UnitNormal(const btVector3& n) {
     return FromBt(n);
 }
 
+// Callers mostly pass unit directions already; normalise only the others.
+Vector3 UnitDirection(Vector3 d) {
+    const float len2 = d.SqrMagnitude();
+    if (std::fabs(len2 - 1.0f) < 1e-6f) return d;
+    return d.Normalized();
+}
+
 ColliderRec* FromShapeInfo(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
                            int& triangle) {
     triangle = -1;
@@ -154,7 +161,7 @@ private:
 std::optional<WorldHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                               std::uint32_t layerMask, bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
-    const Vector3 dir = direction.Normalized();
+    const Vector3 dir = UnitDirection(direction);
     if (!Finite(origin) || !Finite(dir) || dir.SqrMagnitude() == 0.0f || std::isnan(maxDistance) ||
         maxDistance <= 0.0f) {
         return std::nullopt;
@@ -174,7 +181,7 @@ std::optional<WorldHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
 std::vector<WorldHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                std::uint32_t layerMask, bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
-    const Vector3 dir = direction.Normalized();
+    const Vector3 dir = UnitDirection(direction);
     if (!Finite(origin) || !Finite(dir) || dir.SqrMagnitude() == 0.0f || std::isnan(maxDistance) ||
         maxDistance <= 0.0f) {
         return {};
@@ -203,7 +210,7 @@ std::optional<WorldHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, V
                                                  float maxDistance, std::uint32_t layerMask,
                                                  bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
-    const Vector3 dir = direction.Normalized();
+    const Vector3 dir = UnitDirection(direction);
     if (!Finite(origin) || !Finite(dir) || dir.SqrMagnitude() == 0.0f || !std::isfinite(radius) ||
         radius <= 0.0f || std::isnan(maxDistance) || maxDistance <= 0.0f) {
         return std::nullopt;

@@ -205,7 +205,8 @@ void PhysicsWorld::GatherEvents() {
                 e.awake = awake;
                 entries.push_back(e);
             }
-            if (trigger) continue;
+            // Asleep on both sides: the pair persists but reports nothing, so its points are not needed.
+            if (trigger || !awake) continue;
             Internals::Entry& e = entries.back();
             // Bullet's normal points from object 1 toward object 0.
             const Vector3 n = FromBt(pt.m_normalWorldOnB) * (firstIsA ? 1.0f : -1.0f);
