@@ -5,6 +5,8 @@
 #include "engine/app/atomic_file.h"
 #include "engine/app/device_info.h"
 #include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
 
 #include <sys/stat.h>
 
@@ -37,7 +39,8 @@ void LocalDataManager::StoreText(std::string text, std::string_view key) {
     data_->Set(key, std::move(text));
     if (!isSaving_) {
         isSaving_ = true;
-        scheduledFrame_ = lastFrame_ + 1;
+        // The frame of the change: the running engine's, else the one after the last frame seen.
+        scheduledFrame_ = engine::Engine::Current() ? engine::Time::frameCount() : lastFrame_ + 1;
     }
 }
 

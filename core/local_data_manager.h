@@ -53,7 +53,8 @@ public:
     void Save();
     void ClearData() {}
 
-    // Runs once per frame, after the frame's updates: carries out a write scheduled in an earlier frame.
+    // Runs once per frame (frame numbers as Time::frameCount), after the frame's updates: carries out a write
+    // scheduled in an earlier frame.
     void OnFrameEnd(long long frame);
     bool IsSavePending() const { return isSaving_; }
     // Carries out the scheduled write now.

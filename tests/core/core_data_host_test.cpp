@@ -1,9 +1,12 @@
 #include "core/core_data_host.h"
 
+#include "core/store_file_format.h"
 #include "engine/app/application.h"
+#include "engine/app/atomic_file.h"
 #include "engine/app/preferences.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
+#include "engine/scene/time.h"
 #include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,19 @@
 #include <filesystem>
 
 namespace {
+
+// Changes the store from its Update on one frame, as a purchase screen would.
+class Spender : public engine::Behaviour {
+public:
+    int onFrame = 0;
+
+protected:
+    void Update() override {
+        if (engine::Time::frameCount() != onFrame) return;
+        LocalDataManager::Instance()->SetCoins(10);
+        LocalDataManager::Instance()->SetGems(2);
+    }
+};
 
 class Host : public ::testing::Test {
 protected:
@@ -40,12 +56,20 @@ TEST_F(Host, BringsUpTheCoreDataAndWritesTheStoreAFrameAfterAChange) {
     EXPECT_EQ(host.Themes().ThemeInfos.size(), 11u);
 
     const std::string file = folder.Path() + "/dataDEV.dat";
-    host.Store().SetCoins(10);
+    object.AddComponent<Spender>().onFrame = engine::Time::frameCount() + 1;
     engine.Frame(0.125f);  // the frame of the change
+    EXPECT_TRUE(host.Store().IsSavePending());
     EXPECT_FALSE(std::filesystem::exists(file));
     engine.Frame(0.125f);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_FALSE(host.Store().IsSavePending());
+    const std::string bytes = *engine::ReadFileToString(file);
+    std::string error;
+    const auto written = store_file::Decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(*written->Find("Coins"), "10");
+    EXPECT_EQ(*written->Find("Gems"), "2");
 }
 
 TEST_F(Host, ASecondHostRemovesItsObject) {
