@@ -93,9 +93,11 @@ TEST(ProjectSettingsTest, TheGamesSettingsFileHoldsLayersTagsScenesAndQuality) {
     EXPECT_EQ(s->BuildIndexOf("menu"), 2);
     EXPECT_EQ(s->BuildIndexOf("endcelebration"), 3);
     EXPECT_EQ(s->levelSceneFolder, "scenes/levels");
-    ASSERT_GE(s->qualityLevels.size(), 3u);
+    // 0 without shadows, 2 with shadows in a level, 3 with shadows in the menu.
+    ASSERT_GE(s->qualityLevels.size(), 4u);
     EXPECT_FALSE(s->qualityLevels[0].shadows);
     EXPECT_TRUE(s->qualityLevels[2].shadows);
+    EXPECT_TRUE(s->qualityLevels[3].shadows);
     EXPECT_EQ(s->fixedTimestep, 0.02f);
 }
 
