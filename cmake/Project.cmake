@@ -33,11 +33,12 @@ function(tb_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tb_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    set(props "")
     if(ARG_ENV)
-        set(props PROPERTIES ENVIRONMENT "${ARG_ENV}")
+        # Runs the binary under `cmake -E env` so that every variable of "K=V;K2=V2" reaches it (a list in the
+        # ENVIRONMENT property would be split apart on its way through gtest_discover_tests).
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENV}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # tb_bench(name SOURCES ... [DEPS ...]): a Google Benchmark binary (not run by ctest).
