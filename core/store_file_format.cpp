@@ -262,15 +262,29 @@ std::vector<std::uint8_t> Encode(const StoreDictionary& dictionary, std::string_
     w.Byte(kArraySingleString);
     w.Int32(4);
     w.Int32(n);
-    for (const auto& [key, value] : dictionary.Entries()) {
-        if (!value) {
-            w.Byte(kObjectNull);
-            ++id;
+    const auto& entries = dictionary.Entries();
+    for (std::size_t i = 0; i < entries.size();) {
+        if (entries[i].second) {
+            w.Byte(kBinaryObjectString);
+            w.Int32(id++);
+            w.String(*entries[i].second);
+            ++i;
             continue;
         }
-        w.Byte(kBinaryObjectString);
-        w.Int32(id++);
-        w.String(*value);
+        // A run of nulls is one record, as the format's own writer does it; nulls take no object id.
+        std::size_t run = 1;
+        while (i + run < entries.size() && !entries[i + run].second)
+            ++run;
+        if (run == 1) {
+            w.Byte(kObjectNull);
+        } else if (run < 256) {
+            w.Byte(kObjectNullMultiple256);
+            w.Byte(static_cast<std::uint8_t>(run));
+        } else {
+            w.Byte(kObjectNullMultiple);
+            w.Int32(static_cast<std::int32_t>(run));
+        }
+        i += run;
     }
     w.Byte(kMessageEnd);
     return std::move(w.out);

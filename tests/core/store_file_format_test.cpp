@@ -92,11 +92,16 @@ TEST(StoreFileFormat, ReadsAnyLibraryNameAndIgnoresAStaleTail) {
     EXPECT_EQ(d->Entries()[1], (StoreDictionary::Entry{"LevelStars", "[3,1]"}));
 }
 
-TEST(StoreFileFormat, RoundTripsLongAndNonAsciiTextInOrder) {
+TEST(StoreFileFormat, RoundTripsLongAndNonAsciiTextAndNullsInOrder) {
     StoreDictionary d;
     d.Set("PlayerName", std::string(300, 'x'));  // two-byte length prefix
     d.Set("Ääkköset", "\"日本\"");
     d.Set("Empty", "");
+    d.Set("Null1", std::nullopt);
+    d.Set("After", "1");
+    for (int i = 0; i < 300; ++i)
+        d.Set("Run" + std::to_string(i), std::nullopt);  // a long run of nulls
+    d.Set("Last", "2");
     std::string error;
     const auto back = store_file::Decode(store_file::Encode(d), error);
     ASSERT_TRUE(back) << error;
