@@ -104,8 +104,9 @@ void PhysicsWorld::GuardFinite() {
 //   w <- (w + I^-1 * L + dw + alpha * dt) * max(0, 1 - angularDrag * dt), |w| capped at maxAngularVelocity
 // then forces, gravity and torques act through the solver over the step (v += (F/m + g) * dt), so a
 // joint spring sees the body's velocity without this step's gravity and settles at exactly m*g/k.
-// The damping factor is the original engine's linear 1 - drag*dt (not 1 / (1 + drag*dt)); it is
-// applied before the step's forces rather than after, a difference of drag * a * dt^2.
+// Drag is the linear factor 1 - drag*dt that the game's tuning expects (not 1 / (1 + drag*dt), which
+// damps a little less); it is applied before the step's forces rather than after them, a difference of
+// drag * a * dt^2 in velocity.
 void PhysicsWorld::FoldForces(float dt) {
     for (auto& [id, rec] : bodies_) {
         BodyRec* b = rec.get();

@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -168,6 +169,25 @@ TEST_F(PhysicsComponents, LayerChangesRefilterAtOnce) {
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 20.0f, 1u << 9));
     EXPECT_EQ(hit.collider->name(), "Ground");
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 20.0f, 1u << 3));
+}
+
+TEST(PhysicsProjectSettings, TheLayerMatrixComesFromTheProject) {
+    EngineConfig config;
+    config.settings.layers[4] = "Ghost";
+    config.settings.SetLayersCollide(0, 4, false);
+    Engine own(config);
+    SceneObject& ground = CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({100, 1, 100});
+    SceneObject& ghost = CreateObject("Ghost");
+    ghost.SetLayer(LayerMask::NameToLayer("Ghost"));
+    ghost.transform().SetPosition({0, 0.5f, 0});
+    ghost.AddComponent<BoxCollider>();
+    ghost.AddComponent<Rigidbody>();
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(4, 0));
+    for (int i = 0; i < 30; ++i)
+        own.Frame(0.02f);
+    EXPECT_LT(ghost.transform().Position().y, 0.0f);
 }
 
 TEST_F(PhysicsComponents, BodiesAddedAndRemovedAtRunTimeTakeTheirCollidersAlong) {
