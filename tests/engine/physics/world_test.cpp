@@ -257,6 +257,38 @@ TEST_F(World, LandingGivesOneCollisionEnterWithUpwardNormalAndImpulse) {
     EXPECT_GT(-landing->impulseOnA.y, 3.0f * 3.0f);  // stops at least the impact speed of the 3 kg box
 }
 
+// A body of several colliders: queries, contacts and the layer matrix work per collider, not per body.
+TEST_F(World, CollidersOfOneBodyKeepTheirOwnLayers) {
+    Ground();
+    world.IgnoreLayerCollision(9, 0);
+    BodyRec* b = Body({0, 1, 0});
+    ColliderSettings solid;
+    solid.layer = 3;
+    ColliderSettings ghost;
+    ghost.layer = 9;
+    ColliderRec* left = AddBox(b, {1, 1, 1}, solid, {-1, 0, 0});
+    ColliderRec* right = AddBox(b, {1, 1, 1}, ghost, {1, 0, 0});
+    const auto hitRight = world.Raycast({1, 5, 0}, {0, -1, 0}, 10.0f, 1u << 9, false);
+    ASSERT_TRUE(hitRight.has_value());
+    EXPECT_EQ(hitRight->collider, right);
+    EXPECT_EQ(world.ColliderBody(hitRight->collider), b);
+    EXPECT_FALSE(world.Raycast({1, 5, 0}, {0, -1, 0}, 10.0f, 1u << 3, false).has_value());
+    bool leftTouched = false;
+    bool rightTouched = false;
+    for (int i = 0; i < 60; ++i) {
+        world.Step(0.02f);
+        for (const PairEvent& e : world.Events()) {
+            leftTouched = leftTouched || e.a == left || e.b == left;
+            rightTouched = rightTouched || e.a == right || e.b == right;
+        }
+    }
+    EXPECT_TRUE(leftTouched);
+    EXPECT_FALSE(rightTouched);
+    // Only the left box holds the body up, so it tips toward the right.
+    EXPECT_LT(world.GetPose(b).rotation.EulerAngles().z, 359.0f);
+    EXPECT_GT(world.GetPose(b).rotation.EulerAngles().z, 180.0f);
+}
+
 TEST_F(World, RaysSkipTriggersAndMaskedLayers) {
     ColliderSettings trigger;
     trigger.isTrigger = true;
