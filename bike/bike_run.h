@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/base/quaternion.h"
+#include "engine/base/vector3.h"
+
+namespace engine {
+class Engine;
+}
+
+// A headless drive: a scene, a bike template and a scripted input, stepped frame by frame, and what the
+// rider did (speed, flips, wheelies, stoppies, death).
+struct BikeRunOptions {
+    std::string contentDir;                        // empty: the build's content folder
+    std::string scene = "scenes/testground.json";  // content path of the scene
+    std::string bikeTemplate = "templates/bikes/motocross.json";
+    std::string inputScript;  // script text (engine/input's scripted format)
+    int frames = 600;
+    float frameTime = 0.02f;  // seconds per frame
+    // The scene object whose pose the bike spawns at (the origin when missing), unless a pose is given.
+    std::string spawnPoint = "SpawnPoint";
+    std::optional<engine::Vector3> spawnPosition;
+    std::optional<engine::Quaternion> spawnRotation;
+    int traceEvery = 0;  // > 0: a line of bike state to stderr every that many frames
+};
+
+struct BikeRunReport {
+    bool loaded = false;
+    std::string error;
+    int frames = 0;
+    float topSpeedKMH = 0.0f;
+    float finalSpeedKMH = 0.0f;
+    float maxSpeedKMH = 0.0f;  // the bike's authored limit
+    int backFlips = 0;
+    int frontFlips = 0;
+    int wheelies = 0;
+    float longestWheelieTime = 0.0f;      // s
+    float longestWheelieDistance = 0.0f;  // m
+    float totalWheelieDistance = 0.0f;    // m
+    int stoppies = 0;
+    float longestStoppieTime = 0.0f;
+    float longestStoppieDistance = 0.0f;
+    bool died = false;
+    float deathTime = -1.0f;  // s after the start of the drive
+    bool goalReached = false;
+    engine::Vector3 finalPosition;
+    float finalPitch = 0.0f;      // degrees
+    std::uint64_t stateHash = 0;  // FNV-1a over the final body state and the counters
+
+    std::string ToText() const;
+};
+
+// Runs the drive in a fresh engine (none may be running).
+BikeRunReport RunBike(const BikeRunOptions& options);
