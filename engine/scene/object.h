@@ -23,9 +23,9 @@ class Scene;
 SceneObject& CreateObject(std::string name = "New Object", Scene* scene = nullptr);
 
 // Copies of a template or of an existing object (with its children): reflected fields are copied and
-// references into the copied hierarchy point at the copies. The copy's root is named "<name>(Clone)" like
-// the original engine does. Awake/OnEnable run before Instantiate returns; Start before the copy's first
-// Update. Without a parent the copy is a root of the active scene.
+// references into the copied hierarchy point at the copies. The copy's root is named "<name>(Clone)".
+// Awake/OnEnable run before Instantiate returns; Start before the copy's first Update. Without a parent the
+// copy is a root of the active scene.
 SceneObject& Instantiate(const Template& original, Transform* parent = nullptr,
                          bool worldPositionStays = false);
 SceneObject& Instantiate(const Template& original, Vector3 position, Quaternion rotation,

@@ -51,7 +51,7 @@ struct SceneBuilder::Scope final : ReadContext {
 
 struct SceneBuilder::PendingFields {
     Ref<Component> component;
-    const json* spec;
+    const json* entry;
     Scope* scope;
 };
 
@@ -100,10 +100,10 @@ bool ReadRotation(const json& j, Quaternion& out) {
 
 }  // namespace
 
-void SceneBuilder::ApplyProperties(SceneObject& object, const json& spec, Scope& scope, bool placement) {
+void SceneBuilder::ApplyProperties(SceneObject& object, const json& entry, Scope& scope, bool placement) {
     (void)scope;
     const ProjectSettings& settings = engine_.Settings();
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : entry.items()) {
         if (key == "name") {
             if (!placement && value.is_string()) continue;  // set when the object was made
             if (value.is_string()) {
@@ -173,8 +173,8 @@ void SceneBuilder::AddComponents(SceneObject& object, const json& list, Scope& s
         return;
     }
     const TypeRegistry& registry = TypeRegistry::Instance();
-    for (const json& spec : list) {
-        const json* typeValue = spec.is_object() ? Member(spec, "type") : nullptr;
+    for (const json& entry : list) {
+        const json* typeValue = entry.is_object() ? Member(entry, "type") : nullptr;
         if (typeValue == nullptr || !typeValue->is_string()) {
             Log::Error("{}: a component entry needs a \"type\" (skipped)", Where(object));
             continue;
@@ -207,37 +207,38 @@ void SceneBuilder::AddComponents(SceneObject& object, const json& list, Scope& s
                 if (component == nullptr) continue;
             }
         }
-        if (spec.contains("enabled")) {
+        if (entry.contains("enabled")) {
             auto* b = dynamic_cast<Behaviour*>(component);
-            if (b == nullptr || !spec["enabled"].is_boolean()) {
+            if (b == nullptr || !entry["enabled"].is_boolean()) {
                 Log::Error("{}: component '{}': 'enabled' needs a behaviour and true or false", Where(object),
                            type);
             } else {
-                b->SetEnabled(spec["enabled"].get<bool>());
+                b->SetEnabled(entry["enabled"].get<bool>());
             }
         }
-        pending_.push_back({Ref<Component>(component), &spec, &scope});
+        pending_.push_back({Ref<Component>(component), &entry, &scope});
     }
 }
 
-SceneObject* SceneBuilder::BuildObject(const json& spec, Scene& store, Transform* parent, Scope& scope) {
-    if (!spec.is_object()) {
+SceneObject* SceneBuilder::BuildObject(const json& entry, Scene& store, Transform* parent, Scope& scope) {
+    if (!entry.is_object()) {
         Log::Error("{}: an object entry is not a JSON object (skipped)", file_);
         return nullptr;
     }
-    if (Member(spec, "template") != nullptr) return PlaceTemplate(spec, store, parent, scope);
+    if (Member(entry, "template") != nullptr) return PlaceTemplate(entry, store, parent, scope);
 
-    const json* name = Member(spec, "name");
+    const json* name = Member(entry, "name");
     SceneObject& object = store.NewObject(
         name != nullptr && name->is_string() ? name->get<std::string>() : std::string("New Object"), false);
     Link(object, parent);
     if (parent == nullptr) scope.roots.push_back(&object);
-    ApplyProperties(object, spec, scope, false);
-    if (Member(spec, "overrides") != nullptr) {
+    ApplyProperties(object, entry, scope, false);
+    if (Member(entry, "overrides") != nullptr) {
         Log::Warning("{}: 'overrides' only applies to a template placement", Where(object));
     }
-    if (const json* components = Member(spec, "components")) AddComponents(object, *components, scope, false);
-    if (const json* childList = Member(spec, "children")) {
+    if (const json* components = Member(entry, "components"))
+        AddComponents(object, *components, scope, false);
+    if (const json* childList = Member(entry, "children")) {
         const json& children = *childList;
         if (!children.is_array()) {
             Log::Error("{}: 'children' is not an array", Where(object));
@@ -249,8 +250,8 @@ SceneObject* SceneBuilder::BuildObject(const json& spec, Scene& store, Transform
     return &object;
 }
 
-SceneObject* SceneBuilder::PlaceTemplate(const json& spec, Scene& store, Transform* parent, Scope& scope) {
-    const json& path = spec["template"];
+SceneObject* SceneBuilder::PlaceTemplate(const json& entry, Scene& store, Transform* parent, Scope& scope) {
+    const json& path = entry["template"];
     if (!path.is_string()) {
         Log::Error("{}: 'template' is not a path (object skipped)", file_);
         return nullptr;
@@ -262,10 +263,10 @@ SceneObject* SceneBuilder::PlaceTemplate(const json& spec, Scene& store, Transfo
     }
     SceneObject& object = Clone(t->Root(), store, parent);
     if (parent == nullptr) scope.roots.push_back(&object);
-    ApplyProperties(object, spec, scope, true);
-    if (spec.contains("components")) AddComponents(object, spec["components"], scope, true);
-    if (spec.contains("children")) {
-        const json& children = spec["children"];
+    ApplyProperties(object, entry, scope, true);
+    if (entry.contains("components")) AddComponents(object, entry["components"], scope, true);
+    if (entry.contains("children")) {
+        const json& children = entry["children"];
         if (children.is_array()) {
             for (const json& child : children)
                 BuildObject(child, store, &object.transform(), scope);
@@ -273,8 +274,8 @@ SceneObject* SceneBuilder::PlaceTemplate(const json& spec, Scene& store, Transfo
             Log::Error("{}: 'children' is not an array", Where(object));
         }
     }
-    if (spec.contains("overrides")) {
-        const json& overrides = spec["overrides"];
+    if (entry.contains("overrides")) {
+        const json& overrides = entry["overrides"];
         if (!overrides.is_array()) {
             Log::Error("{}: 'overrides' is not an array", Where(object));
         } else {
@@ -304,7 +305,7 @@ void SceneBuilder::ApplyPendingFields() {
         Component* c = p.component.Get();
         if (c == nullptr) continue;
         const TypeInfo* info = registry.TypeOf(*c);
-        for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
+        for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
             const std::string& key = it.key();
             if (key == "type" || key == "enabled") continue;
             p.scope->error.clear();
@@ -328,8 +329,8 @@ bool SceneBuilder::BuildScene(const json& document, Scene& store) {
     }
     scopes_.push_back(std::make_unique<Scope>());
     Scope& scope = *scopes_.back();
-    for (const json& spec : document["objects"])
-        BuildObject(spec, store, nullptr, scope);
+    for (const json& entry : document["objects"])
+        BuildObject(entry, store, nullptr, scope);
     ApplyPendingFields();
     return true;
 }

@@ -45,9 +45,9 @@ private:
     // Puts a just-made root object under parent (both not live, same store).
     static void Link(SceneObject& object, Transform* parent);
 
-    SceneObject* BuildObject(const nlohmann::json& spec, Scene& store, Transform* parent, Scope& scope);
-    SceneObject* PlaceTemplate(const nlohmann::json& spec, Scene& store, Transform* parent, Scope& scope);
-    void ApplyProperties(SceneObject& object, const nlohmann::json& spec, Scope& scope, bool placement);
+    SceneObject* BuildObject(const nlohmann::json& entry, Scene& store, Transform* parent, Scope& scope);
+    SceneObject* PlaceTemplate(const nlohmann::json& entry, Scene& store, Transform* parent, Scope& scope);
+    void ApplyProperties(SceneObject& object, const nlohmann::json& entry, Scope& scope, bool placement);
     void AddComponents(SceneObject& object, const nlohmann::json& list, Scope& scope, bool overrideExisting);
     void ApplyPendingFields();
     std::string Where(const SceneObject& object) const;
