@@ -1,7 +1,8 @@
 # Shared compile settings and small helpers that keep each area's CMakeLists.txt short.
 
 add_library(tb_options INTERFACE)
-target_compile_options(tb_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(tb_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
 # g++ 12 reports false -Wrestrict and -Wstringop-overflow warnings inside libstdc++'s inlined string and
 # vector copies once it optimises (GCC bugs 105329, 107852); the debug build keeps both warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
