@@ -45,7 +45,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     b->tag.body = b;
     body->setUserPointer(&b->tag);
     b->previousPose = start;
-    world_->addRigidBody(body);
+    world_->addRigidBody(body, 0, kProxySolid);
     anyDirty_ = true;
     bodies_.emplace(b->id, std::move(rec));
     return b;
@@ -215,7 +215,7 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
 
     // Re-adding makes the broadphase filter the body's pairs again and drops stale contact caches.
     world_->removeRigidBody(body);
-    world_->addRigidBody(body);
+    world_->addRigidBody(body, ProxyGroup(b->tag.layersPresent), kProxySolid);
     if (b->isKinematic) {
         body->forceActivationState(DISABLE_DEACTIVATION);
     } else if (body->getActivationState() != DISABLE_DEACTIVATION) {

@@ -449,7 +449,8 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
     c->tag.collidesWith = layerMatrix_[c->settings.layer];
     c->tag.trigger = c->settings.isTrigger;
     o->setUserPointer(&c->tag);
-    world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addCollisionObject(o, ProxyGroup(c->tag.layersPresent),
+                               c->settings.isTrigger ? kProxyTrigger : kProxySolid);
     // Static objects count as asleep, so that resting bodies next to them are left alone.
     if (!attachedTrigger) o->forceActivationState(ISLAND_SLEEPING);
     c->inWorld = true;

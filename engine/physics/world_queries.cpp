@@ -22,11 +22,9 @@ struct QueryFilter {
     std::uint32_t mask = 0;
     bool hitTriggers = false;
 
-    bool Object(const btCollisionObject* o) const {
-        const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
-        if (!tag) return false;
-        if (tag->trigger && !hitTriggers) return false;
-        return (tag->layersPresent & mask) != 0;
+    bool Object(const btBroadphaseProxy* proxy) const {
+        if (proxy->m_collisionFilterMask == kProxyTrigger && !hitTriggers) return false;
+        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
     }
     bool Collider(const ColliderRec* c) const {
         return c && c->enabled && (mask & (1u << c->settings.layer)) != 0 &&
@@ -63,9 +61,7 @@ public:
     RayCallback(QueryFilter filter, bool all, btVector3 from, btVector3 to)
         : filter_(filter), all_(all), from_(from), to_(to) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Object(proxy); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
@@ -102,9 +98,7 @@ class SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit SweepCallback(QueryFilter filter) : filter_(filter) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Object(proxy); }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;  // already overlapping at the start
@@ -135,9 +129,7 @@ class OverlapCallback : public btCollisionWorld::ContactResultCallback {
 public:
     OverlapCallback(QueryFilter filter, const btCollisionObject* probe) : filter_(filter), probe_(probe) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Object(proxy); }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                              const btCollisionObjectWrapper* w1, int part1, int index1) override {

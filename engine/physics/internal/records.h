@@ -37,6 +37,14 @@ inline Pose FromBt(const btTransform& t) {
     return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
 }
 
+// Our broadphase filter does not read the proxies' group and mask, so they carry query data instead:
+// the group holds the object's layer bits and the mask says whether it is a trigger.
+constexpr int kProxySolid = 1;
+constexpr int kProxyTrigger = 2;
+inline int ProxyGroup(std::uint32_t layers) {
+    return static_cast<int>(layers);
+}
+
 // Marks the placeholder child of a compound with no solid collider.
 constexpr int kPlaceholderShapeIndex = -7;
 
