@@ -11,22 +11,7 @@ namespace engine {
 
 AnimationSystem* AnimationSystem::Current() {
     Engine* engine = Engine::Current();
-    if (engine == nullptr) return nullptr;
-    if (auto* system = engine->GetSubsystem<AnimationSystem>()) return system;
-    // Adding a subsystem while the engine walks its subsystems would invalidate that walk.
-    switch (engine->Phase()) {
-        case FramePhase::Idle:
-        case FramePhase::Start:
-        case FramePhase::FixedUpdate:
-        case FramePhase::FixedRoutines:
-        case FramePhase::Update:
-        case FramePhase::Routines:
-        case FramePhase::LateUpdate:
-            return &engine->AddSubsystem(std::make_unique<AnimationSystem>());
-        default:
-            Log::Error("AnimationSystem: missing on the running engine; add it at start-up");
-            return nullptr;
-    }
+    return engine ? engine->GetOrAddSubsystem<AnimationSystem>("AnimationSystem") : nullptr;
 }
 
 void AnimationSystem::Register(Animator& animator) {

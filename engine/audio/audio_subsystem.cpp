@@ -63,25 +63,7 @@ AudioSubsystem::~AudioSubsystem() {
 
 AudioSubsystem* AudioSubsystem::Get() {
     Engine* engine = Engine::Current();
-    if (!engine) return nullptr;
-    if (auto* existing = engine->GetSubsystem<AudioSubsystem>()) return existing;
-    // Adding a subsystem while the engine walks its subsystem list would break that walk.
-    switch (engine->Phase()) {
-        case FramePhase::Input:
-        case FramePhase::Physics:
-        case FramePhase::Animate:
-        case FramePhase::Cameras:
-        case FramePhase::UI:
-        case FramePhase::Render:
-        case FramePhase::EndOfFrame: {
-            static bool warned = false;
-            if (!warned) Log::Error("AudioSubsystem missing: add it to the engine at start-up");
-            warned = true;
-            return nullptr;
-        }
-        default:
-            return &engine->AddSubsystem(std::make_unique<AudioSubsystem>());
-    }
+    return engine ? engine->GetOrAddSubsystem<AudioSubsystem>("AudioSubsystem") : nullptr;
 }
 
 void AudioSubsystem::Register(AudioSource* source) {

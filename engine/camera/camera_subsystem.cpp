@@ -30,25 +30,7 @@ bool Contains(const std::vector<T*>& list, T* item) {
 
 CameraSubsystem* CameraSubsystem::Get() {
     Engine* engine = Engine::Current();
-    if (!engine) return nullptr;
-    if (auto* existing = engine->GetSubsystem<CameraSubsystem>()) return existing;
-    // Adding a subsystem while the engine walks its subsystem list would break that walk.
-    switch (engine->Phase()) {
-        case FramePhase::Input:
-        case FramePhase::Physics:
-        case FramePhase::Animate:
-        case FramePhase::Cameras:
-        case FramePhase::UI:
-        case FramePhase::Render:
-        case FramePhase::EndOfFrame: {
-            static bool warned = false;
-            if (!warned) Log::Error("CameraSubsystem missing: add it to the engine at start-up");
-            warned = true;
-            return nullptr;
-        }
-        default:
-            return &engine->AddSubsystem(std::make_unique<CameraSubsystem>());
-    }
+    return engine ? engine->GetOrAddSubsystem<CameraSubsystem>("CameraSubsystem") : nullptr;
 }
 
 CameraSubsystem::~CameraSubsystem() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/lifecycle.h"
@@ -33,6 +34,26 @@ Engine::Engine(EngineConfig config)
     scenes_ = std::make_unique<SceneManagerState>(*this);
     templates_ = std::make_unique<TemplateCache>();
     assets_ = std::make_unique<AssetCache>();
+}
+
+bool Engine::CanAddSubsystems() const {
+    switch (phase_) {
+        case FramePhase::Input:
+        case FramePhase::Physics:
+        case FramePhase::Animate:
+        case FramePhase::Cameras:
+        case FramePhase::UI:
+        case FramePhase::Render:
+        case FramePhase::EndOfFrame:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void Engine::ReportMissingSubsystem(std::string_view typeName) {
+    if (!missingSubsystemsReported_.insert(std::string(typeName)).second) return;
+    Log::Error(std::string(typeName) + " missing: add it to the engine at start-up");
 }
 
 Engine::~Engine() {

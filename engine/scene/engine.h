@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -84,6 +85,18 @@ public:
         return nullptr;
     }
 
+    // Whether a subsystem may be added now: not while the frame walks the subsystem list.
+    bool CanAddSubsystems() const;
+    // The subsystem of type T, added on first use where that is safe; elsewhere null, with one error line
+    // naming the type, so that the game adds it at start-up.
+    template <class T>
+    T* GetOrAddSubsystem(std::string_view typeName) {
+        if (T* existing = GetSubsystem<T>()) return existing;
+        if (CanAddSubsystems()) return &AddSubsystem(std::make_unique<T>());
+        ReportMissingSubsystem(typeName);
+        return nullptr;
+    }
+
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     FramePhase Phase() const { return phase_; }
@@ -116,6 +129,7 @@ private:
         double dueTime;
     };
 
+    void ReportMissingSubsystem(std::string_view typeName);
     void RunStartPass();
     void RunFixedSteps();
     template <class Fn>
@@ -128,6 +142,7 @@ private:
     ProjectSettings settings_;
     std::string contentDir_;
     bool quitRequested_ = false;
+    std::set<std::string> missingSubsystemsReported_;
     Engine* previous_ = nullptr;
 
     std::vector<SubsystemEntry> subsystems_;

@@ -28,27 +28,10 @@ void TweenManager::SetCurrentOverride(TweenManager* manager) {
 TweenManager& TweenManager::Current() {
     if (g_override != nullptr) return *g_override;
     if (Engine* engine = Engine::Current()) {
-        if (auto* manager = engine->GetSubsystem<TweenManager>()) return *manager;
-        // Adding a subsystem while the engine walks its subsystems would invalidate that walk.
-        switch (engine->Phase()) {
-            case FramePhase::Idle:
-            case FramePhase::Start:
-            case FramePhase::FixedUpdate:
-            case FramePhase::FixedRoutines:
-            case FramePhase::Update:
-            case FramePhase::Routines:
-            case FramePhase::LateUpdate:
-                return engine->AddSubsystem(std::make_unique<TweenManager>());
-            default:
-                break;
-        }
+        if (auto* manager = engine->GetOrAddSubsystem<TweenManager>("TweenManager")) return *manager;
     }
+    // Tweens made with no manager to run them go to one that never updates.
     static TweenManager idle;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        Log::Error("Tween: no TweenManager on the running engine; tweens made now never run");
-    }
     return idle;
 }
 
