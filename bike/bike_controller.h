@@ -116,6 +116,8 @@ public:
     float currentYRotation = 0.0f;
 
     void OnTriggerEnter(engine::Collider& other) override;
+    // Contact-modification hook: the rider's body slides without friction or bounce while alive.
+    void ModificationEvent(engine::ModifiableContactPair& pair) const;
 
 protected:
     void Awake() override;
@@ -133,7 +135,6 @@ private:
     void SetCheckpoint(engine::SceneObject& checkpoint);
     void SetGoalReached(engine::Collider& goal);
     engine::Routine JumpRoutine();
-    void ModificationEvent(engine::ModifiableContactPair& pair) const;
     bool IsBodyCollider(std::uint64_t id) const;
 
     engine::Rigidbody* rigidbody_ = nullptr;

@@ -154,6 +154,7 @@ BikeRunReport RunBike(const BikeRunOptions& options) {
     auto died = bike->OnPlayerDied.SubscribeScoped([&] {
         report.died = true;
         report.deathTime = elapsed;
+        report.deathPosition = bike->Position();
     });
 
     for (int frame = 0; frame < options.frames; ++frame) {

@@ -45,6 +45,7 @@ struct BikeRunReport {
     float longestStoppieDistance = 0.0f;
     bool died = false;
     float deathTime = -1.0f;  // s after the start of the drive
+    engine::Vector3 deathPosition;
     bool goalReached = false;
     engine::Vector3 finalPosition;
     float finalPitch = 0.0f;      // degrees

@@ -80,6 +80,8 @@ public:
 
     void OnCollisionStay(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
+    // Contact-modification hook: frictionless tyre contacts with a capped impulse.
+    void ModificationEvent(engine::ModifiableContactPair& pair) const;
 
     // Steps of the physics step, public for tests and tools.
     void UpdateNonRigidbodyPhysics();
@@ -97,7 +99,6 @@ private:
     void OnCustomGround(engine::SceneObject& ground);
     void UpdateVisualWheel();
     void CheckForLeftBehindTireBug() const;
-    void ModificationEvent(engine::ModifiableContactPair& pair) const;
     engine::Vector3 ProjectPositionOnWheelUp(engine::Vector3 p) const;
     bool RecentCollisionContact() const;
     void SaveGroundPointForSpin() { oldGroundPoint_ = groundPoint_; }

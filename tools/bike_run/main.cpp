@@ -1,5 +1,6 @@
 // Drives a bike headless from a scripted input file and prints what happened.
 //   bike_run --scene scenes/testground.json --input content/input/full_gas.txt [--bike T] [--frames N]
+//   [--spawn NAME] [--spawn-position X Y Z] [--spawn-rotation X Y Z] [--trace EVERY]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,12 +25,22 @@ int main(int argc, char** argv) {
             options.frames = std::atoi(argv[++i]);
         } else if (arg == "--spawn" && hasValue) {
             options.spawnPoint = argv[++i];
+        } else if ((arg == "--spawn-position" || arg == "--spawn-rotation") && i + 3 < argc) {
+            const engine::Vector3 v(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr),
+                                    std::strtof(argv[i + 3], nullptr));
+            i += 3;
+            if (arg == "--spawn-position") {
+                options.spawnPosition = v;
+            } else {
+                options.spawnRotation = engine::Quaternion::Euler(v);
+            }
         } else if (arg == "--trace" && hasValue) {
             options.traceEvery = std::atoi(argv[++i]);
         } else if (arg == "--headless") {
         } else {
             std::fprintf(stderr,
-                         "usage: bike_run --scene PATH --input FILE [--bike TEMPLATE] [--frames N]\n");
+                         "usage: bike_run --scene PATH --input FILE [--bike TEMPLATE] [--frames N] [--spawn "
+                         "NAME]\n       [--spawn-position X Y Z] [--spawn-rotation X Y Z] [--trace EVERY]\n");
             return 2;
         }
     }
