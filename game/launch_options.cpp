@@ -15,7 +15,7 @@ bool ParseInt(std::string_view text, int& out) {
 
 const char* LaunchUsage() {
     return "usage: trackbike [--headless] [--frames N] [--data-dir DIR] [--level N] [--input FILE]\n"
-           "                 [--screenshot FILE] [--help]\n";
+           "                 [--scene PATH [--spawn NAME]] [--screenshot FILE] [--help]\n";
 }
 
 std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
@@ -60,7 +60,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
                 return std::nullopt;
             }
             o.level = level;
-        } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot") {
+        } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene" ||
+                   arg == "--spawn") {
             if (!take(v)) return std::nullopt;
             if (v.empty()) {
                 error = std::string(arg) + " needs a path";
@@ -68,6 +69,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
             }
             std::string& target = arg == "--data-dir" ? o.dataDir
                                   : arg == "--input"  ? o.inputFile
+                                  : arg == "--scene"  ? o.scene
+                                  : arg == "--spawn"  ? o.spawn
                                                       : o.screenshotFile;
             target = std::string(v);
         } else {

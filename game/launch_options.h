@@ -10,6 +10,8 @@ struct LaunchOptions {
     std::string dataDir;         // persistent data folder ("" = the platform default)
     std::optional<int> level;    // start straight into this level index
     std::string inputFile;       // scripted input to play back
+    std::string scene;           // drive the player's bike on this scene (content path) and report the ride
+    std::string spawn;           // with --scene: the object the bike starts at (default "SpawnPoint")
     std::string screenshotFile;  // PNG written after the last frame
     bool help = false;
 };
