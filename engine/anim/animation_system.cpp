@@ -11,7 +11,7 @@ namespace engine {
 
 AnimationSystem* AnimationSystem::Current() {
     Engine* engine = Engine::Current();
-    return engine ? engine->GetOrAddSubsystem<AnimationSystem>("AnimationSystem") : nullptr;
+    return engine ? &engine->GetOrAddSubsystem<AnimationSystem>() : nullptr;
 }
 
 void AnimationSystem::Register(Animator& animator) {

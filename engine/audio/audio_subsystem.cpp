@@ -63,7 +63,7 @@ AudioSubsystem::~AudioSubsystem() {
 
 AudioSubsystem* AudioSubsystem::Get() {
     Engine* engine = Engine::Current();
-    return engine ? engine->GetOrAddSubsystem<AudioSubsystem>("AudioSubsystem") : nullptr;
+    return engine ? &engine->GetOrAddSubsystem<AudioSubsystem>() : nullptr;
 }
 
 void AudioSubsystem::Register(AudioSource* source) {

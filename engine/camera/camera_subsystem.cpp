@@ -30,7 +30,7 @@ bool Contains(const std::vector<T*>& list, T* item) {
 
 CameraSubsystem* CameraSubsystem::Get() {
     Engine* engine = Engine::Current();
-    return engine ? engine->GetOrAddSubsystem<CameraSubsystem>("CameraSubsystem") : nullptr;
+    return engine ? &engine->GetOrAddSubsystem<CameraSubsystem>() : nullptr;
 }
 
 CameraSubsystem::~CameraSubsystem() {

@@ -103,8 +103,7 @@ PhysicsSystem* PhysicsSystem::Get() {
 }
 
 PhysicsSystem* PhysicsSystem::Get(Engine& engine) {
-    if (auto* s = engine.GetSubsystem<PhysicsSystem>()) return s;
-    return &engine.AddSubsystem(std::make_unique<PhysicsSystem>());
+    return &engine.GetOrAddSubsystem<PhysicsSystem>();
 }
 
 const std::vector<Rigidbody*>& PhysicsSystem::Ordered() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/log.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/lifecycle.h"
@@ -36,24 +35,11 @@ Engine::Engine(EngineConfig config)
     assets_ = std::make_unique<AssetCache>();
 }
 
-bool Engine::CanAddSubsystems() const {
-    switch (phase_) {
-        case FramePhase::Input:
-        case FramePhase::Physics:
-        case FramePhase::Animate:
-        case FramePhase::Cameras:
-        case FramePhase::UI:
-        case FramePhase::Render:
-        case FramePhase::EndOfFrame:
-            return false;
-        default:
-            return true;
-    }
-}
-
-void Engine::ReportMissingSubsystem(std::string_view typeName) {
-    if (!missingSubsystemsReported_.insert(std::string(typeName)).second) return;
-    Log::Error(std::string(typeName) + " missing: add it to the engine at start-up");
+template <class Fn>
+void Engine::ForEachSubsystem(Fn&& fn) {
+    // Index walk: a subsystem added on first use during a phase must not invalidate the walk; it joins it.
+    for (std::size_t i = 0; i < subsystems_.size(); ++i)
+        fn(*subsystems_[i].subsystem);
 }
 
 Engine::~Engine() {
@@ -120,8 +106,7 @@ void Engine::RunFixedSteps() {
         phase_ = FramePhase::FixedRoutines;
         routines_->ResumeFixedStep();
         phase_ = FramePhase::Physics;
-        for (auto& s : subsystems_)
-            s.subsystem->PhysicsStep(time_.fixedDeltaTime);
+        ForEachSubsystem([&](EngineSubsystem& s) { s.PhysicsStep(time_.fixedDeltaTime); });
         time_.inFixedTimeStep = false;
     }
 }
@@ -164,8 +149,7 @@ void Engine::Frame(float dt) {
     time_.realtime += raw;
 
     phase_ = FramePhase::Input;
-    for (auto& s : subsystems_)
-        s.subsystem->PollInput();
+    ForEachSubsystem([&](EngineSubsystem& s) { s.PollInput(); });
 
     phase_ = FramePhase::Start;
     RunStartPass();
@@ -181,26 +165,21 @@ void Engine::Frame(float dt) {
     routines_->ResumeFramePass();
 
     phase_ = FramePhase::Animate;
-    for (auto& s : subsystems_)
-        s.subsystem->Animate(time_.deltaTime, time_.unscaledDeltaTime);
+    ForEachSubsystem([&](EngineSubsystem& s) { s.Animate(time_.deltaTime, time_.unscaledDeltaTime); });
 
     phase_ = FramePhase::LateUpdate;
     ForEachUpdatable([](Behaviour& b) { Lifecycle::Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
 
     phase_ = FramePhase::Cameras;
-    for (auto& s : subsystems_)
-        s.subsystem->UpdateCameras(time_.deltaTime);
+    ForEachSubsystem([&](EngineSubsystem& s) { s.UpdateCameras(time_.deltaTime); });
     phase_ = FramePhase::UI;
-    for (auto& s : subsystems_)
-        s.subsystem->UpdateUI(time_.deltaTime);
+    ForEachSubsystem([&](EngineSubsystem& s) { s.UpdateUI(time_.deltaTime); });
     phase_ = FramePhase::Render;
-    for (auto& s : subsystems_)
-        s.subsystem->Render();
+    ForEachSubsystem([&](EngineSubsystem& s) { s.Render(); });
 
     phase_ = FramePhase::EndOfFrame;
     routines_->ResumeEndOfFrame();
-    for (auto& s : subsystems_)
-        s.subsystem->EndFrame();
+    ForEachSubsystem([&](EngineSubsystem& s) { s.EndFrame(); });
 
     phase_ = FramePhase::Destroy;
     ProcessDestroys();

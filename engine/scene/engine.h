@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -85,16 +84,11 @@ public:
         return nullptr;
     }
 
-    // Whether a subsystem may be added now: not while the frame walks the subsystem list.
-    bool CanAddSubsystems() const;
-    // The subsystem of type T, added on first use where that is safe; elsewhere null, with one error line
-    // naming the type, so that the game adds it at start-up.
+    // The subsystem of type T, added on first use (safe in any phase: a running walk takes it in).
     template <class T>
-    T* GetOrAddSubsystem(std::string_view typeName) {
-        if (T* existing = GetSubsystem<T>()) return existing;
-        if (CanAddSubsystems()) return &AddSubsystem(std::make_unique<T>());
-        ReportMissingSubsystem(typeName);
-        return nullptr;
+    T& GetOrAddSubsystem() {
+        if (T* existing = GetSubsystem<T>()) return *existing;
+        return AddSubsystem(std::make_unique<T>());
     }
 
     TimeState& time() { return time_; }
@@ -129,7 +123,8 @@ private:
         double dueTime;
     };
 
-    void ReportMissingSubsystem(std::string_view typeName);
+    template <class Fn>
+    void ForEachSubsystem(Fn&& fn);
     void RunStartPass();
     void RunFixedSteps();
     template <class Fn>
@@ -142,7 +137,6 @@ private:
     ProjectSettings settings_;
     std::string contentDir_;
     bool quitRequested_ = false;
-    std::set<std::string> missingSubsystemsReported_;
     Engine* previous_ = nullptr;
 
     std::vector<SubsystemEntry> subsystems_;

@@ -27,10 +27,8 @@ void TweenManager::SetCurrentOverride(TweenManager* manager) {
 
 TweenManager& TweenManager::Current() {
     if (g_override != nullptr) return *g_override;
-    if (Engine* engine = Engine::Current()) {
-        if (auto* manager = engine->GetOrAddSubsystem<TweenManager>("TweenManager")) return *manager;
-    }
-    // Tweens made with no manager to run them go to one that never updates.
+    if (Engine* engine = Engine::Current()) return engine->GetOrAddSubsystem<TweenManager>();
+    // Tweens made with no engine running go to a manager that never updates.
     static TweenManager idle;
     return idle;
 }

@@ -68,6 +68,30 @@ TEST(EngineTest, SubsystemsAreFoundByTheirTypeOrABase) {
     EXPECT_EQ(engine::Engine::Current(), &e);
 }
 
+// A subsystem made on first use while the frame walks the list (a collider created in a physics callback)
+// must not break the walk; it joins it.
+struct LateSubsystem : engine::EngineSubsystem {
+    int renders = 0;
+    void Render() override { ++renders; }
+};
+struct SpawningSubsystem : engine::EngineSubsystem {
+    void PhysicsStep(float) override {
+        for (int i = 0; i < 8; ++i)
+            engine::Engine::Current()->AddSubsystem(std::make_unique<engine::EngineSubsystem>());
+        engine::Engine::Current()->GetOrAddSubsystem<LateSubsystem>();
+    }
+};
+
+TEST(EngineTest, SubsystemsAddedDuringAPhaseJoinTheFrame) {
+    engine::Engine e;
+    e.AddSubsystem(std::make_unique<SpawningSubsystem>());
+    e.Frame(0.02f);
+    LateSubsystem* late = e.GetSubsystem<LateSubsystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->renders, 1);
+    EXPECT_EQ(&e.GetOrAddSubsystem<LateSubsystem>(), late) << "made once";
+}
+
 TEST(ProjectSettingsTest, TheGamesSettingsFileHoldsLayersTagsScenesAndQuality) {
     const auto s = engine::ProjectSettings::LoadFile(std::string(TB_CONTENT_DIR) + "/project.json");
     ASSERT_TRUE(s.has_value());
