@@ -1,9 +1,29 @@
 #include "level/game_ui.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/bike_data_manager.h"
+#include "core/level_data_manager.h"
+#include "engine/base/color.h"
+#include "engine/base/text_format.h"
 #include "engine/input/input.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/time.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/text.h"
+#include "level/hud/game_on_ui_button.h"
+#include "level/hud/level_progress_slider_handler.h"
 #include "level/level_controller.h"
+#include "level/level_path.h"
+#include "level/scene_controller.h"
+#include "menus/confirmable.h"
+#include "menus/main_menu_ui.h"
+#include "menus/tournament_screen_ui.h"
+#include "online/ad_manager.h"
+#include "online/firebase_analytics.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -12,6 +32,18 @@ namespace {
 engine::Ref<GameUI>& InstanceSlot() {
     static engine::Ref<GameUI> instance;
     return instance;
+}
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
+    if (engine::SceneObject* o = object.Get()) o->SetActive(on);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+    if (engine::Text* t = text.Get()) t->text = std::move(value);
+}
+
+void Look(const engine::Ref<GameOnUIButton>& look, bool pressed) {
+    if (GameOnUIButton* b = look.Get()) b->TogglePressEvent(pressed);
 }
 }  // namespace
 
@@ -28,11 +60,26 @@ void GameUI::OnDestroy() {
 }
 
 void GameUI::Start() {
+    ToggleUI(GameUIState::InMenu);
     if (LevelController* level = LevelController::Instance()) {
-        checkpointSubscription_ = level->OnCheckpointActivated.SubscribeScoped([this] { ClearInput(); });
-        resetSubscription_ = level->OnDataReset.SubscribeScoped([this] { ClearInput(); });
+        subscriptions_.push_back(level->OnGameFinished.SubscribeScoped([this] { OnGameFinished(); }));
+        subscriptions_.push_back(level->OnDataReset.SubscribeScoped([this] { ClearInput(); }));
+        subscriptions_.push_back(level->OnGameStarted.SubscribeScoped([this] { OnGameStarted(); }));
+        subscriptions_.push_back(level->OnPlayerBikeSet.SubscribeScoped([this] { OnGameStarted(); }));
+        subscriptions_.push_back(level->OnCheckpointActivated.SubscribeScoped([this] { ClearInput(); }));
     }
+    if (AdManager* ads = AdManager::Instance()) {
+        subscriptions_.push_back(ads->OnRewardedAdRewarded.SubscribeScoped(
+            [this](RewardedAdPlacement placement) { OnRewardedAdWatched(placement); }));
+        subscriptions_.push_back(
+            ads->OnRewardedAvailabilityChanged.SubscribeScoped([this] { CheckIfSkipAdAvailable(); }));
+    }
+    CheckIfSkipAdAvailable();
+    if (const LevelController* level = LevelController::Instance(); level && level->PlayerBike())
+        ToggleUI(GameUIState::InGame);
 }
+
+// ---- Input ----
 
 bool GameUI::IsJumpDown() {
     const bool was = isJumpDown_;
@@ -53,69 +100,76 @@ bool GameUI::WasFlipBackwardDownedThisFrame() const {
     return isFlipBackwardDown_ && frameNumberWhenFlipBackwardDown_ == engine::Time::frameCount();
 }
 
-namespace {
-// A press from released stamps the frame; a repeated press keeps the first stamp.
-void Press(bool& flag, int& frame) {
+// A press from released stamps the frame; a repeated press (second finger, key repeat) keeps the first
+// stamp but still counts as an input change.
+void GameUI::Press(bool& flag, int& frame, const engine::Ref<GameOnUIButton>& look) {
     if (!flag) frame = engine::Time::frameCount();
+    Look(look, true);
     flag = true;
+    OnPlayerInputChanged.Invoke();
 }
-}  // namespace
+
+void GameUI::Release(bool& flag, const engine::Ref<GameOnUIButton>& look) {
+    Look(look, false);
+    flag = false;
+    OnPlayerInputChanged.Invoke();
+}
 
 void GameUI::OnGasDown() {
-    Press(isGasDown_, frameNumberWhenGasDown_);
-    OnPlayerInputChanged.Invoke();
+    Press(isGasDown_, frameNumberWhenGasDown_, GasButton);
 }
 void GameUI::OnGasUp() {
-    isGasDown_ = false;
-    OnPlayerInputChanged.Invoke();
+    Release(isGasDown_, GasButton);
 }
 void GameUI::OnBrakeDown() {
-    Press(isBrakeDown_, frameNumberWhenBrakeDown_);
-    OnPlayerInputChanged.Invoke();
+    Press(isBrakeDown_, frameNumberWhenBrakeDown_, ReverseButton);
 }
 void GameUI::OnBrakeUp() {
-    isBrakeDown_ = false;
-    OnPlayerInputChanged.Invoke();
+    Release(isBrakeDown_, ReverseButton);
 }
 void GameUI::OnFlipForwardDown() {
-    Press(isFlipForwardDown_, frameNumberWhenFlipForwardDown_);
-    OnPlayerInputChanged.Invoke();
+    Press(isFlipForwardDown_, frameNumberWhenFlipForwardDown_, FlipForwardButton);
 }
 void GameUI::OnFlipForwardUp() {
-    isFlipForwardDown_ = false;
-    OnPlayerInputChanged.Invoke();
+    Release(isFlipForwardDown_, FlipForwardButton);
 }
 void GameUI::OnFlipBackwardDown() {
-    Press(isFlipBackwardDown_, frameNumberWhenFlipBackwardDown_);
-    OnPlayerInputChanged.Invoke();
+    Press(isFlipBackwardDown_, frameNumberWhenFlipBackwardDown_, FlipBackwardButton);
 }
 void GameUI::OnFlipBackwardUp() {
-    isFlipBackwardDown_ = false;
-    OnPlayerInputChanged.Invoke();
+    Release(isFlipBackwardDown_, FlipBackwardButton);
 }
 
 void GameUI::OnJumpDown() {
     if (isJumpCooldownOn_) return;
+    Look(JumpButton, true);
     HasJumped = true;
     isJumpDown_ = true;
-    isJumpCooldownOn_ = true;
-    jumpCooldownTimer_ = JumpCooldownTime;
+    StartJumpCooldown();
     OnJumpPressed.Invoke();
 }
 
-void GameUI::OnTrickDone(float amount, TrickTypes type) {
-    if (amount <= 0.0f) return;
-    const int i = static_cast<int>(type);
-    if (i >= 0 && i < 4) trickAmounts_[i] += amount;
+void GameUI::OnJumpUp() {
+    Look(JumpButton, false);
 }
 
-void GameUI::OnTrickEnded() {}
+void GameUI::StartJumpCooldown() {
+    isJumpCooldownOn_ = true;
+    jumpCooldownTimer_ = JumpCooldownTime;
+}
+
+void GameUI::UpdateJumpCooldown() {
+    if (!isJumpCooldownOn_) return;
+    jumpCooldownTimer_ -= engine::Time::deltaTime();
+    if (jumpCooldownTimer_ < 0.0f) isJumpCooldownOn_ = false;
+}
 
 void GameUI::ClearInput() {
     HasJumped = false;
     isGasDown_ = isBrakeDown_ = isFlipForwardDown_ = isFlipBackwardDown_ = false;
 }
 
+// Keys act through their down and up edges, so W and Up held together release gas when either comes up.
 void GameUI::KeyboardStep() {
     struct Binding {
         KeyCode a, b;
@@ -135,16 +189,307 @@ void GameUI::KeyboardStep() {
     if (Input::GetKeyDown(KeyCode::Space)) OnJumpDown();
 }
 
+// ---- Frame step ----
+
 void GameUI::Update() {
     LevelController* level = LevelController::Instance();
     if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) return;
+    SetText(GameTimeText, engine::FormatFixed(level->GameTime(), 1));
     KeyboardStep();
-    if (isJumpCooldownOn_) {
-        jumpCooldownTimer_ -= engine::Time::deltaTime();
-        if (jumpCooldownTimer_ < 0.0f) isJumpCooldownOn_ = false;
+    UpdateJumpCooldown();
+    CountdownStep();
+    ProgressStep();
+    SetText(CoinRewadText, "+" + std::to_string(coinCount_));
+}
+
+void GameUI::CountdownStep() {
+    if (!isCountdownOn_) return;
+    const LevelController* level = LevelController::Instance();
+    const float left = level->CountdownLeftTime();
+    const int n = static_cast<int>(std::ceil(left));
+    if (!level->IsCountdownOn()) {
+        isCountdownOn_ = false;
+        SetText(CountdownText, "");
+        return;
+    }
+    if (n != currentCountdownNumber_) {
+        SetText(CountdownText, n > 0 ? std::to_string(n) : "GO!");
+        Show(CountDownBg, n > 0);
+        currentCountdownNumber_ = n;
+    }
+    // Each number is fully visible for its first half second and fades out over its second half.
+    const float v = left + 1.0f - static_cast<float>(n);
+    if (engine::Text* text = CountdownText.Get())
+        text->color = engine::Color(1, 1, 1, v < 0.5f ? 2.0f * v : 1.0f);
+}
+
+// Without a level path (a level still loading, or one without start and goal) the bars keep their values.
+void GameUI::ProgressStep() {
+    const LevelPath* path = LevelPath::Instance();
+    if (path == nullptr) return;
+    SetLevelProgressPercent(path->LevelProgressPercentage01());
+    // No ghost is driven yet, so a versus opponent's bar stays at the start.
+    if (LevelController::Instance()->IsVersusLevel) SetLevelProgressPercentOpponent(0.0f);
+}
+
+void GameUI::StartCountdown(float /*length*/) {
+    isCountdownOn_ = true;
+    Show(CountDownBg, true);
+}
+
+void GameUI::StopCountdown() {
+    isCountdownOn_ = false;
+    SetText(CountdownText, "");
+    Show(CountDownBg, false);
+    currentCountdownNumber_ = 0;
+}
+
+void GameUI::SetLevelProgressPercent(float value01) {
+    if (::LevelProgressSliderHandler* bars = LevelProgressSliderHandler.Get())
+        bars->SetPlayerSliderPercent(value01);
+}
+
+void GameUI::SetLevelProgressPercentOpponent(float value01) {
+    if (::LevelProgressSliderHandler* bars = LevelProgressSliderHandler.Get())
+        bars->SetOpponenSliderPercent(value01);
+}
+
+void GameUI::SetLevelProgressOpponentActivity(bool isActive) {
+    if (::LevelProgressSliderHandler* bars = LevelProgressSliderHandler.Get())
+        bars->SetOpponenSlideActivity(isActive);
+}
+
+// ---- Panels ----
+
+void GameUI::ToggleUI(GameUIState state) {
+    state_ = state;
+    const LevelController* level = LevelController::Instance();
+    const bool secondRound = level != nullptr && level->IsSecondRoundLevel();
+    const bool versus = level != nullptr && level->IsVersusLevel;
+    Show(GameOnUI, state == GameUIState::InGame);
+    Show(GameWonUI, state == GameUIState::GameWon && !secondRound);
+    Show(GameLostUI, state == GameUIState::GameLost);
+    Show(PauseUI, state == GameUIState::GamePaused);
+    Show(PvpEndScreen, state == GameUIState::VersusModeFinish);
+    Show(GameLostSecondRoundUI, false);
+    Show(PauseButton, !versus);
+    if (state == GameUIState::GameLost) {
+        CheckIfSkipAdAvailable();
+        // A second-round goal that missed its missions has its own lost panel.
+        if (secondRound && level->IsGoalReached()) {
+            Show(GameLostUI, false);
+            Show(GameLostSecondRoundUI, true);
+        }
+    }
+    if (state == GameUIState::InGame) SetLevelProgressOpponentActivity(versus);
+}
+
+void GameUI::ShowGameWonOnSecondRound() {
+    Show(GameWonUI, true);
+}
+
+void GameUI::OnGameStarted() {
+    ToggleUI(GameUIState::InGame);
+    UpdateCurrentLevelSecretCollectibleText();
+}
+
+void GameUI::OnGameFinished() {
+    const LevelController* level = LevelController::Instance();
+    if (level == nullptr) return;
+    GameUIState state = GameUIState::GameLost;
+    if (level->IsVersusLevel && level->IsGoalReached())
+        state = GameUIState::VersusModeFinish;
+    else if (level->GameResult() == GameResult::Victory)
+        state = GameUIState::GameWon;
+    ToggleUI(state);
+    const bool checkpoint = level->IsCheckpointReached();
+    Show(CheckpointButton, checkpoint);
+    Show(RestartButton, !checkpoint);
+    Show(SecondaryRestartButton, checkpoint && !level->IsVersusLevel);
+}
+
+// No secret collectibles are collected yet: the count shows 0 of the level's total.
+void GameUI::UpdateCurrentLevelSecretCollectibleText() {
+    const LevelController* level = LevelController::Instance();
+    if (level == nullptr || level->DEBUG_TESTAUSTILA) return;
+    const LevelDataManager* levels = LevelDataManager::Instance();
+    const int total = levels && level->LevelIndex() >= 0
+                          ? levels->GetAmountOfSecretCollectiblesInLevel(level->LevelIndex())
+                          : 0;
+    SetText(SecretCollectibleText, "0/" + std::to_string(total));
+}
+
+void GameUI::AnimateNewCollectedCollectible() {
+    engine::Text* text = CoinRewadText.Get();
+    if (text == nullptr) return;
+    text->gameObject().SetActive(true);
+    coinCount_ = 0;
+    engine::Ref<GameUI> self(this);
+    engine::Tween::Value(0.0f, 100.0f, 1.0f, [self](float v) {
+        if (GameUI* hud = self.Get()) hud->coinCount_ = static_cast<int>(v);
+    });
+    engine::Ref<engine::Text> label(text);
+    engine::Tween::DelayedCall(2.0f, [label] {
+        if (engine::Text* t = label.Get()) t->gameObject().SetActive(false);
+    });
+}
+
+// ---- Buttons ----
+
+void GameUI::OnPauseButtonClicked() {
+    Show(GameOnUI, false);
+    Show(PauseUI, true);
+}
+
+void GameUI::OnResumeClicked(bool toggleFlips) {
+    ToggleUI(GameUIState::InGame);
+    if (toggleFlips) ResetGamePoints();
+}
+
+void GameUI::OnCheckpointButtonClicked() {
+    ToggleUI(GameUIState::InGame);
+    if (LevelController* level = LevelController::Instance()) level->SetCheckpointButtonClicked();
+}
+
+void GameUI::OnRestartButtonClicked() {
+    const LevelController* level = LevelController::Instance();
+    if (level != nullptr && level->DEBUG_TESTAUSTILA) {
+        if (const engine::Scene* active = engine::SceneManager::GetActiveScene())
+            engine::SceneManager::LoadScene(active->buildIndex());
+    } else {
+        if (SceneController* scenes = SceneController::Instance()) scenes->RestartGame();
+        ToggleUI(GameUIState::InGame);
+    }
+    ResetGamePoints();
+}
+
+void GameUI::OnMenuButtonClicked() {
+    const LevelController* level = LevelController::Instance();
+    if (level != nullptr && level->IsVersusLevel) {
+        if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
+            tournament->OnTournamentLost(true);
+    }
+    OnMenuClicked(true);
+}
+
+void GameUI::OnMenuClicked(bool goToLevels) {
+    LevelController* level = LevelController::Instance();
+    MainMenuUI* menu = MainMenuUI::Instance();
+    if (level == nullptr || !level->IsVersusLevel) {
+        if (BikeDataManager* bikes = BikeDataManager::Instance()) bikes->EndTestDrive();
+    }
+    if (menu != nullptr) menu->RefreshSelectedBikeOnGarageOpened(MainMenuState::Garage);
+    ResetGamePoints();
+    if (SceneController* scenes = SceneController::Instance()) scenes->UnloadCurrentLevel();
+    if (level != nullptr) level->ResetData();
+    ToggleUI(GameUIState::InMenu);
+    if (menu != nullptr) {
+        menu->OpenMainMenu(goToLevels);
+        menu->HandlePopUpsAfterLevel();
     }
 }
 
-REFLECT(GameUI, FIELD(JumpCooldownTime), METHOD(OnGasDown), METHOD(OnGasUp), METHOD(OnBrakeDown),
-        METHOD(OnBrakeUp), METHOD(OnFlipForwardDown), METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown),
-        METHOD(OnFlipBackwardUp), METHOD(OnJumpDown), METHOD(OnJumpUp));
+void GameUI::OnContinueToMenuPressed() {
+    ToggleUI(GameUIState::InMenu);
+    if (SceneController* scenes = SceneController::Instance()) {
+        scenes->UnloadCurrentLevel();
+        scenes->LoadEndCelebrationScene();
+    }
+}
+
+// ---- Skip-level offer ----
+
+void GameUI::CheckIfSkipAdAvailable() {
+    bool show = false;
+    const LevelController* level = LevelController::Instance();
+    LevelDataManager* levels = LevelDataManager::Instance();
+    if (level != nullptr && levels != nullptr && level->LevelIndex() >= 0) {
+        const int next =
+            levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter);
+        const AdManager* ads = AdManager::Instance();
+        show = next > 0 && levels->IsLevelLocked(next) && ads != nullptr &&
+               ads->IsRewardedAdAvailable(RewardedAdPlacement::SkipLevel);
+    }
+    Show(SkipLevelButton, show);
+}
+
+void GameUI::OnSkipLevelClicked() {
+    MainMenuUI* menu = MainMenuUI::Instance();
+    if (menu == nullptr) return;
+    CallBackConfirmable confirmable;
+    confirmable.headerText = "Watch Ad?";
+    confirmable.descriptionText = "Do you want to skip the level?";
+    confirmable.UseSprite = false;
+    confirmable.UseResourceButton = true;
+    confirmable.callBack = [] {
+        if (GameUI* hud = GameUI::Instance()) hud->OnLevelSkipLevelAccepted();
+    };
+    menu->ToggleConfirmWindow(confirmable, true);
+}
+
+// The skip is reported when the player accepts, whatever the advertisement then does.
+void GameUI::OnLevelSkipLevelAccepted() {
+    if (AdManager* ads = AdManager::Instance()) ads->TryToShowRewardedAd(RewardedAdPlacement::SkipLevel);
+    const LevelController* level = LevelController::Instance();
+    const LevelDataManager* levels = LevelDataManager::Instance();
+    if (level == nullptr || levels == nullptr) return;
+    FirebaseAnalytics::SetLevelSkipped(levels->GetAnalyticsLevelCode(level->LevelIndex()),
+                                       level->IsSecondRoundLevel());
+}
+
+void GameUI::OnRewardedAdWatched(RewardedAdPlacement placement) {
+    if (placement == RewardedAdPlacement::SkipLevel) OnSkipLevelAdWatched();
+}
+
+void GameUI::OnSkipLevelAdWatched() {
+    const LevelController* level = LevelController::Instance();
+    LevelDataManager* levels = LevelDataManager::Instance();
+    if (level != nullptr && levels != nullptr) {
+        levels->SkipLevelWithIndex(level->LevelIndex());
+        const int next =
+            levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter);
+        MainMenuUI* menu = MainMenuUI::Instance();
+        if (next > 0 && menu != nullptr) {
+            if (LevelSelectionUI* selection = menu->LevelSelection.Get())
+                selection->indexOfSelectedButton = next;
+        }
+    }
+    OnMenuClicked(true);
+}
+
+// ---- Tricks ----
+
+void GameUI::OnTrickDone(float amount, TrickTypes type) {
+    if (amount <= 0.0f) return;
+    const int i = static_cast<int>(type);
+    if (i >= 0 && i < 4) trickAmounts_[i] += amount;
+}
+
+void GameUI::OnTrickEnded() {}
+
+void GameUI::AddToTrickPointsThisGame(const std::vector<int>& points) {
+    for (std::size_t i = 0; i < trickPointsGainedThisGame_.size() && i < points.size(); ++i)
+        trickPointsGainedThisGame_[i] += points[i];
+}
+
+std::vector<int> GameUI::GetGainedPointsDuringGame() const {
+    return trickPointsGainedThisGame_;
+}
+
+void GameUI::ResetGamePoints() {
+    trickPointsGainedThisGame_ = {0, 0, 0};
+    for (float& a : trickAmounts_)
+        a = 0.0f;
+}
+
+REFLECT(GameUI, FIELD(GameTimeText), FIELD(CountdownText), FIELD(SecretCollectibleText), FIELD(CoinRewadText),
+        FIELD(CheckpointButton), FIELD(GameLostUI), FIELD(GameLostSecondRoundUI), FIELD(GameWonUI),
+        FIELD(GameOnUI), FIELD(PauseUI), FIELD(RestartButton), FIELD(SecondaryRestartButton),
+        FIELD(SkipLevelButton), FIELD(PvpEndScreen), FIELD(PauseButton), FIELD(CountDownBg),
+        FIELD(FlipBackwardButton), FIELD(FlipForwardButton), FIELD(JumpButton), FIELD(GasButton),
+        FIELD(ReverseButton), FIELD(LevelProgressSliderHandler), FIELD(JumpCooldownTime), METHOD(OnGasDown),
+        METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp), METHOD(OnFlipForwardDown),
+        METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown), METHOD(OnFlipBackwardUp), METHOD(OnJumpDown),
+        METHOD(OnJumpUp), METHOD(SwitchOff), METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked),
+        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnMenuButtonClicked),
+        METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed), METHOD(OnSkipLevelClicked));

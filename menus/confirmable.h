@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// A command the confirmation window asks the player about.
+struct Confirmable {
+    virtual ~Confirmable() = default;
+    std::string headerText;
+    std::string descriptionText;
+    std::string UsedSprite;  // content path; empty for none
+    bool UseSprite = false;
+    bool UseResourceButton = false;  // confirm button in the resource style
+};
+
+// A confirmable that runs callBack on confirm.
+struct CallBackConfirmable : Confirmable {
+    std::function<void()> callBack;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/base/event.h"
+#include "engine/scene/behaviour.h"
+#include "online/ad_hooks.h"
+
+// The advertisement manager. No advertisement provider is built in: no interstitial is ever shown, the
+// consent request has nothing to ask and no rewarded video is available, so every rewarded show fails at
+// once. While it exists it answers the core managers' advertisement hooks.
+class AdManager : public engine::Behaviour, public AdHooks {
+public:
+    // Null when the scene has none.
+    static AdManager* Instance();
+
+    bool IsTryingToShowInterstitial = false;
+
+    void AskConsentIfShould() {}
+    bool IsRewardedAdAvailable(RewardedAdPlacement placement) const;
+    // Raises OnRewardedAdFailed(placement) at once when no video is available (always, here).
+    void TryToShowRewardedAd(RewardedAdPlacement placement) override;
+
+    bool HasAdManager() const override { return true; }
+
+    // Raised in the manager's frame after rewarded-video availability changed.
+    engine::Event<> OnRewardedAvailabilityChanged;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};

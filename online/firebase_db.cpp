@@ -1,0 +1,28 @@
+#include "online/firebase_db.h"
+
+#include <vector>
+
+#include "level/level_controller.h"
+#include "online/analytics_log.h"
+#include "online/firebase_common.h"
+
+void FirebaseDb::SetDatabaseStatistics(const std::string& eventName, const std::string& paramName,
+                                       bool isUnique, const std::string& firstParam) {
+    LevelController* level = LevelController::Instance();
+    if (level == nullptr || level->IsGatheringRealTimeDatabaseLevelData == 0) return;
+    DataPacketToFirebaseStatistics packet{eventName, paramName, isUnique, firstParam};
+    if (!FirebaseCommon::IsInitialized()) {
+        level->FailedToSendFirebasePackage(std::move(packet));
+        return;
+    }
+    const std::vector<DataPacketToFirebaseStatistics> queued = level->unSentDataPackages;
+    for (const DataPacketToFirebaseStatistics& p : queued)
+        Send(p);
+    level->ResetUnSentPackages();
+    Send(packet);
+}
+
+void FirebaseDb::Send(const DataPacketToFirebaseStatistics& packet) {
+    AnalyticsLog::Append("statistic", {packet.eventName, packet.paramName, packet.isUnique ? "unique" : "all",
+                                       packet.firstParam});
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/level_data.h"
+#include "core/level_data_manager.h"
+#include "engine/app/application.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "level/level_controller.h"
+#include "online/ad_manager.h"
+#include "online/analytics_log.h"
+#include "online/firebase_analytics.h"
+#include "online/firebase_common.h"
+#include "tests/core/temp_folder.h"
+
+namespace {
+
+LevelData Level(int index, int order, const char* analyticsCode) {
+    LevelData l;
+    l.Index = index;
+    l.OrderNumber = order;
+    l.LevelCode = std::to_string(order + 1);
+    l.AnalyticsLevelCode = analyticsCode;
+    return l;
+}
+
+// A headless engine, an empty data folder and a level controller.
+class OnlineTest : public ::testing::Test {
+protected:
+    OnlineTest() {
+        engine::Application::SetPersistentDataPath(folder.Path());
+        FirebaseCommon::ResetForTests();
+        level = &engine::CreateObject("Controllers").AddComponent<LevelController>();
+    }
+    ~OnlineTest() override { engine::Application::ClearPersistentDataPath(); }
+
+    TempFolder folder;
+    engine::Engine engine;
+    LevelController* level = nullptr;
+};
+
+TEST_F(OnlineTest, ReportsAreAppendedAsOneLineEach) {
+    FirebaseAnalytics::SetLevelStarted("L1", false);
+    FirebaseAnalytics::SetLevelFinished("L1", true);
+    FirebaseAnalytics::SetLevelFailed("L2", false);
+    FirebaseAnalytics::SetLevelSkipped("L3", true);
+    FirebaseAnalytics::SetTournamentLevelFinished(85, 2, false);
+    FirebaseAnalytics::LogEvent("odd\tname", "Gameplay", "two\nlines");
+    EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
+                                             "event\tlevel_started\tGameplay\tL1",
+                                             "event\tlevel_finished\tGameplay\tL1_v2",
+                                             "event\tlevel_failed\tGameplay\tL2",
+                                             "event\tlevel_skipped\tGameplay\tL3_v2",
+                                             "event\ttournament_failed\tGameplay\t85_2",
+                                             "event\todd name\tGameplay\ttwo lines",
+                                         }));
+}
+
+TEST_F(OnlineTest, CheckpointReportsNeedLevelDataAndAFirstRoundLevelUpToOrder50) {
+    FirebaseAnalytics::SetCheckPointReached(1, 1, false);  // no level data yet
+    LevelDataManager levels({Level(1, 0, "a"), Level(2, 26, "b"), Level(3, 50, "c"), Level(4, 51, "d")}, {});
+    FirebaseAnalytics::SetCheckPointReached(1, 2, false);
+    FirebaseAnalytics::SetCheckPointReached(2, 1, false);
+    FirebaseAnalytics::SetCheckPointReached(3, 3, false);
+    FirebaseAnalytics::SetCheckPointReached(4, 1, false);
+    FirebaseAnalytics::SetCheckPointReached(1, 1, true);
+    EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
+                                             "event\tcheckpoint_reached_0\tGameplay\ta_2",
+                                             "event\tcheckpoint_reached_1\tGameplay\tb_1",
+                                             "event\tcheckpoint_reached_2\tGameplay\tc_3",
+                                         }));
+}
+
+TEST_F(OnlineTest, StatisticsWaitForTheSwitchAndTheClient) {
+    level->IsGatheringRealTimeDatabaseLevelData = 0;
+    FirebaseAnalytics::SetLevelStarted("A", false);  // switch off: the event only
+    level->IsGatheringRealTimeDatabaseLevelData = 1;
+    FirebaseAnalytics::SetLevelStarted("B", false);  // not initialised: queued on the controller
+    ASSERT_EQ(level->unSentDataPackages.size(), 1u);
+    EXPECT_EQ(level->unSentDataPackages[0].firstParam, "B");
+    FirebaseCommon::Initialize();
+    FirebaseAnalytics::SetLevelFinished("C", false);  // the queued one goes first
+    EXPECT_TRUE(level->unSentDataPackages.empty());
+    EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
+                                             "event\tlevel_started\tGameplay\tA",
+                                             "event\tlevel_started\tGameplay\tB",
+                                             "event\tlevel_finished\tGameplay\tC",
+                                             "statistic\tlevel_started\tlevel\tall\tB",
+                                             "statistic\tlevel_finished\tlevel\tall\tC",
+                                         }));
+}
+
+TEST_F(OnlineTest, AdManagerShowsNothingAndStandsInForTheHooksWhileAlive) {
+    EXPECT_FALSE(AdHooks::Current().HasAdManager());
+    engine::SceneObject& object = engine::CreateObject("Ads");
+    AdManager& ads = object.AddComponent<AdManager>();
+    EXPECT_EQ(AdManager::Instance(), &ads);
+    EXPECT_EQ(&AdHooks::Current(), &ads);
+    EXPECT_FALSE(ads.IsTryingToShowInterstitial);
+    EXPECT_FALSE(ads.IsRewardedAdAvailable(RewardedAdPlacement::None));
+    EXPECT_FALSE(ads.IsRewardedAdAvailable(RewardedAdPlacement::SkipLevel));
+
+    std::vector<RewardedAdPlacement> failed;
+    int rewarded = 0;
+    ads.OnRewardedAdFailed.Subscribe([&](RewardedAdPlacement p) { failed.push_back(p); });
+    ads.OnRewardedAdRewarded.Subscribe([&](RewardedAdPlacement) { ++rewarded; });
+    AdHooks::Current().TryToShowRewardedAd(RewardedAdPlacement::TestDrive);
+    EXPECT_EQ(failed, std::vector<RewardedAdPlacement>{RewardedAdPlacement::TestDrive});
+    EXPECT_EQ(rewarded, 0);
+
+    engine::DestroyImmediate(object);
+    EXPECT_EQ(AdManager::Instance(), nullptr);
+    EXPECT_FALSE(AdHooks::Current().HasAdManager());
+}
+
+}  // namespace
