@@ -1,19 +1,37 @@
-// The game executable: reads the project settings, runs the boot scene and then the frame loop.
+// The game executable: reads the project settings, brings up the engine's subsystems (a window with GL,
+// audio and the SDL input, or null backends when headless), runs the boot scene and then the frame loop.
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "bike/bike_run.h"
+#include "engine/anim/animation_system.h"
+#include "engine/app/application.h"
+#include "engine/app/preferences.h"
+#include "engine/audio/audio_subsystem.h"
+#include "engine/audio/openal_backend.h"
 #include "engine/base/log.h"
+#include "engine/camera/camera_subsystem.h"
+#include "engine/input/input_subsystem.h"
+#include "engine/input/scripted_input_source.h"
+#include "engine/input/sdl_input_source.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/ui_system.h"
 #include "game/launch_options.h"
+#include "game/window_display.h"
 
 namespace {
-constexpr float kHeadlessFrameTime = 1.0f / 60.0f;  // fixed, so headless runs repeat exactly
+constexpr float kFixedFrameTime = 1.0f / 60.0f;  // headless and scripted runs, so they repeat exactly
 
 // --scene: the player's bike on that scene, driven by the --input script one physics step per frame;
 // prints what the rider did.
@@ -36,6 +54,25 @@ int DriveBike(const LaunchOptions& options) {
     std::fputs(report.ToText().c_str(), report.loaded ? stdout : stderr);
     return report.loaded ? 0 : 1;
 }
+
+// Input: the script when one is given, else the window's SDL events (none when headless).
+bool AddInput(engine::Engine& engine, GameDisplay& display, const LaunchOptions& options) {
+    auto input = std::make_unique<engine::InputSubsystem>();
+    if (!options.inputFile.empty()) {
+        std::string error;
+        std::optional<engine::ScriptedInputSource> script =
+            engine::ScriptedInputSource::FromFile(options.inputFile, &error);
+        if (!script) {
+            std::fprintf(stderr, "trackbike: %s: %s\n", options.inputFile.c_str(), error.c_str());
+            return false;
+        }
+        input->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
+    } else if (display.window != nullptr) {
+        ConnectGameInput(display, input->AddSource(std::make_unique<engine::SdlInputSource>()));
+    }
+    engine.AddSubsystem(std::move(input));
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,8 +86,13 @@ int main(int argc, char** argv) {
         std::fputs(LaunchUsage(), stdout);
         return 0;
     }
-
     if (!options->scene.empty()) return DriveBike(*options);
+
+    if (!options->dataDir.empty()) {
+        // Save store and preferences both in the given folder, so a run touches nothing else.
+        engine::Application::SetPersistentDataPath(options->dataDir);
+        engine::Preferences::UseFile(std::filesystem::path(options->dataDir) / "prefs.json");
+    }
 
     const std::string contentDir = TB_CONTENT_DIR;
     std::optional<engine::ProjectSettings> settings =
@@ -62,13 +104,38 @@ int main(int argc, char** argv) {
     config.settings = std::move(*settings);
     engine::Engine engine(std::move(config));
 
-    if (!options->headless) engine::Log::Info("The game window is not built yet; running headless");
+    GameDisplay display = AddGameDisplay(engine, options->headless, "Trackbike");
+    if (!AddInput(engine, display, *options)) return 2;
+    engine.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
+    engine.AddSubsystem(std::make_unique<engine::AudioSubsystem>(
+        display.window != nullptr ? engine::CreateAudioBackend() : nullptr));
+    engine.AddSubsystem(std::make_unique<engine::CameraSubsystem>());
+    engine.AddSubsystem(std::make_unique<engine::UISystem>());  // after input: it reads this frame's touches
+    engine.AddSubsystem(std::make_unique<engine::TweenManager>());
+    engine.AddSubsystem(std::make_unique<engine::AnimationSystem>());
 
+    if (!options->screenshotFile.empty() && options->frames <= 0)
+        engine::Log::Error("--screenshot needs --frames N; no screenshot is taken");
     if (!engine::SceneManager::LoadScene(0)) return 1;
 
-    for (int frame = 0; !engine.QuitRequested() && (options->frames < 0 || frame < options->frames);
-         ++frame) {
-        engine.Frame(kHeadlessFrameTime);
+    const bool fixedFrames = display.window == nullptr || !options->inputFile.empty();
+    auto last = std::chrono::steady_clock::now();
+    engine::Application::SetPlaying(true);
+    for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
+        if (engine.QuitRequested() || engine::Application::IsQuitRequested()) break;
+        if (frame == options->frames - 1 && !options->screenshotFile.empty())
+            RequestGameScreenshot(display, options->screenshotFile);
+        const auto now = std::chrono::steady_clock::now();
+        const float wall = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Frame(fixedFrames ? kFixedFrameTime : wall);
+    }
+    engine::Application::NotifyQuit();
+    engine::Application::SetPlaying(false);
+    if (!options->screenshotFile.empty() && options->frames > 0 && display.render != nullptr &&
+        !display.render->lastScreenshotOk()) {
+        std::fprintf(stderr, "trackbike: screenshot %s not written\n", options->screenshotFile.c_str());
+        return 1;
     }
     return 0;
 }
