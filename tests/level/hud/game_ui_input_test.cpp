@@ -103,6 +103,19 @@ TEST_F(GameUIInput, TwoTouchesHoldTwoControlsAndShowTheirPressedLooks) {
     EXPECT_TRUE(hud->IsFlipBackwardDown());
 }
 
+TEST_F(GameUIInput, TheMouseButtonPressesAControlAsAFinger) {
+    queued->next.push_back([](engine::InputState& s) {
+        s.SetMousePosition(kBrake);
+        s.SetMouseButton(0, true);
+    });
+    Frame();
+    EXPECT_TRUE(hud->IsBrakeDown());
+    queued->next.push_back([](engine::InputState& s) { s.SetMouseButton(0, false); });
+    Frame();
+    Frame();
+    EXPECT_FALSE(hud->IsBrakeDown());
+}
+
 TEST_F(GameUIInput, JumpCooldownIgnoresPressesForASecondOfScaledTime) {
     Key(KeyCode::Space, true);
     Frame();

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/level_data.h"
+#include "core/level_data_manager.h"
+#include "core/local_data_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "level/hud/game_won_ui.h"
+#include "tests/level/hud/hud_fixture.h"
+
+namespace {
+
+// Panels of the HUD, in the order Panels() reports them.
+const char* const kPanels[] = {"GameOnUI",     "GameWonUI", "GameLostUI", "GameLostSecondRoundUI",
+                               "PvpEndScreen", "PauseUI"};
+
+class GameUIPanels : public HudFixture {
+protected:
+    void SetUp() override { ASSERT_NE(hud, nullptr); }
+    // The run leaves NotStarted on the first held control (no countdown outside versus races).
+    void StartRun() {
+        hud->OnGasDown();
+        Frame();
+        ASSERT_EQ(level->GameState(), GameState::Running);
+    }
+    std::vector<std::string> Panels() {
+        std::vector<std::string> shown;
+        for (const char* p : kPanels) {
+            if (Shown(p)) shown.push_back(p);
+        }
+        return shown;
+    }
+    // Checkpoint, restart and secondary restart buttons of the end panels.
+    std::vector<bool> EndButtons() {
+        return {Find("GameLostUI/CheckpointButton").activeSelf(),
+                Find("GameLostUI/RestartButton").activeSelf(),
+                Find("GameLostUI/SecondaryRestartButton").activeSelf()};
+    }
+};
+
+TEST_F(GameUIPanels, InMenuUntilABikeRegisters) {
+    Frame();
+    EXPECT_EQ(hud->State(), GameUIState::InMenu);
+    EXPECT_TRUE(Panels().empty());
+    SpawnBike();
+    EXPECT_EQ(hud->State(), GameUIState::InGame);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_TRUE(Shown("GameOnUI/PauseButton"));
+    EXPECT_FALSE(Shown("GameOnUI/LevelProgress/OpponentProgress"));
+}
+
+TEST_F(GameUIPanels, RunEndsShowTheirPanels) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelController&)> before;  // before the bike spawns
+        std::function<void(LevelController&)> end;
+        GameUIState state;
+        std::vector<std::string> panels;
+        std::vector<bool> buttons;  // checkpoint, restart, secondary restart
+    };
+    auto goal = [](LevelController& l) { l.SetGoalReached(); };
+    auto death = [](LevelController& l) { l.SetPlayerDead(); };
+    auto none = [](LevelController&) {};
+    auto secondRound = [](LevelController& l) { l.SetLevelIndex(1000001); };
+    auto checkpointThenDeath = [this](LevelController& l) {
+        l.SetCheckpointReached(engine::CreateObject("Checkpoint"));
+        l.SetPlayerDead();
+    };
+    const Case cases[] = {
+        {"won", none, goal, GameUIState::GameWon, {"GameWonUI"}, {false, true, false}},
+        {"died", none, death, GameUIState::GameLost, {"GameLostUI"}, {false, true, false}},
+        {"died after a checkpoint",
+         none,
+         checkpointThenDeath,
+         GameUIState::GameLost,
+         {"GameLostUI"},
+         {true, false, true}},
+        // The missions of a second round are not met: its own lost panel.
+        {"second round goal",
+         secondRound,
+         goal,
+         GameUIState::GameLost,
+         {"GameLostSecondRoundUI"},
+         {false, true, false}},
+        {"second round death",
+         secondRound,
+         death,
+         GameUIState::GameLost,
+         {"GameLostUI"},
+         {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level->ResetData();
+        c.before(*level);
+        SpawnBike();
+        StartRun();
+        c.end(*level);
+        EXPECT_EQ(hud->State(), c.state);
+        EXPECT_EQ(Panels(), c.panels);
+        EXPECT_EQ(EndButtons(), c.buttons);
+        hud->OnGasUp();
+    }
+}
+
+TEST_F(GameUIPanels, WonPanelShowsTheStarsOfTheRunTime) {
+    LocalDataManager store(folder.Path());
+    LevelData record;
+    record.Index = 5;
+    record.LevelCode = "6";
+    record.TargetTimeFor2Stars = 20;
+    record.TargetTimeFor3Stars = 10;
+    LevelDataManager levels({record}, {});
+    level->SetLevelIndex(5);
+    SpawnBike();
+    StartRun();
+    while (level->GameTime() < 15.0f)
+        Frame(0.25f);
+    level->SetGoalReached();
+
+    const GameWonUI* won = Find("GameWonUI").GetComponent<GameWonUI>();
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->StarsGot(), 2);
+    EXPECT_EQ(level->GetStarsGot(), 2);
+    EXPECT_TRUE(Shown("GameWonUI/WonStars/Star2"));
+    EXPECT_FALSE(Shown("GameWonUI/WonStars/Star3"));
+    EXPECT_TRUE(Shown("GameWonUI/WonNewRecord"));  // nothing stored before this run
+    auto text = [this](const std::string& path) { return Find(path).GetComponent<engine::Text>()->text; };
+    EXPECT_EQ(text("GameWonUI/WonLevelNumberText"), "6");
+    EXPECT_EQ(text("GameWonUI/WonTimeText"), "Time: 15.00");
+    EXPECT_EQ(text("GameWonUI/WonPersonalBestText"), "Personal best: 15.00");
+}
+
+TEST_F(GameUIPanels, CheckpointRespawnAndLeavingForAnAbsentMenu) {
+    SpawnBike();
+    StartRun();
+    level->SetCheckpointReached(engine::CreateObject("Checkpoint"));
+    level->SetPlayerDead();
+    Find("GameLostUI/CheckpointButton").GetComponent<engine::Button>()->Press();
+    Frame();
+    EXPECT_EQ(hud->State(), GameUIState::InGame);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_EQ(level->GameState(), GameState::NotStarted);
+
+    // No menu scene and no scene controller: the HUD still leaves the level.
+    hud->OnMenuClicked(true);
+    EXPECT_EQ(hud->State(), GameUIState::InMenu);
+    EXPECT_TRUE(Panels().empty());
+    EXPECT_EQ(level->GameState(), GameState::Null);
+}
+
+TEST_F(GameUIPanels, PausePanelStopsTimeUntilResumed) {
+    SpawnBike();
+    StartRun();
+    Find("GameOnUI/PauseButton").GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(Panels(), std::vector<std::string>{"PauseUI"});
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const float time = level->GameTime();
+    Frame();
+    EXPECT_EQ(level->GameTime(), time);
+    Find("PauseUI/PauseResumeButton").GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+}
+
+TEST_F(GameUIPanels, VersusRaceCountsDownAndEndsOnTheVersusScreen) {
+    level->IsVersusLevel = true;  // a versus race always counts down
+    SpawnBike();
+    EXPECT_FALSE(Shown("GameOnUI/PauseButton"));
+    EXPECT_TRUE(Shown("GameOnUI/LevelProgress/OpponentProgress"));
+
+    struct Seen {
+        std::string text;
+        float alpha;
+        bool background;
+    };
+    std::map<float, Seen> byTimeLeft;
+    engine::Text& text = *Find("Countdown/CountdownText").GetComponent<engine::Text>();
+    std::string last;
+    for (int i = 0; i < 40 && level->GameState() == GameState::NotStarted; ++i) {
+        const float left = level->CountdownLeftTime();
+        Frame();
+        byTimeLeft[left] = {text.text, text.color.a, Shown("Countdown/CountDownBg")};
+        last = text.text;
+    }
+    struct Expect {
+        float left;
+        const char* text;
+        float alpha;
+        bool background;
+    };
+    // Each number is fully visible for half a second, then fades; "GO!" comes without its background.
+    for (const Expect e : {Expect{2.75f, "3", 1.0f, true}, Expect{2.25f, "3", 0.5f, true},
+                           Expect{1.875f, "2", 1.0f, true}, Expect{0.0f, "GO!", 1.0f, false}}) {
+        ASSERT_TRUE(byTimeLeft.count(e.left)) << e.left;
+        const Seen& s = byTimeLeft[e.left];
+        EXPECT_EQ(s.text, e.text) << e.left;
+        EXPECT_FLOAT_EQ(s.alpha, e.alpha) << e.left;
+        EXPECT_EQ(s.background, e.background) << e.left;
+    }
+    ASSERT_EQ(level->GameState(), GameState::Running);
+    Frame();
+    EXPECT_EQ(text.text, "");
+
+    level->SetGoalReached();
+    EXPECT_EQ(hud->State(), GameUIState::VersusModeFinish);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"PvpEndScreen"});
+}
+
+TEST_F(GameUIPanels, ProgressBarWaitsForALevelPath) {
+    SpawnBike();
+    engine::Slider* bar = Find("GameOnUI/LevelProgress/PlayerProgress").GetComponent<engine::Slider>();
+    bar->SetValue(0.25f);
+    Frame();  // no level path in this scene: the bar is left alone
+    EXPECT_EQ(bar->value, 0.25f);
+    EXPECT_EQ(Find("GameOnUI/GameTimeText").GetComponent<engine::Text>()->text, "0.0");
+}
+
+}  // namespace
