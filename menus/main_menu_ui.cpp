@@ -56,6 +56,10 @@ void MainMenuUI::Awake() {
     MainMenuHooks::Set(hooks_.get());
 }
 
+void MainMenuUI::Start() {
+    if (!stateChosen_) SetMainMenuState(MainMenuState::CustomizeBike);
+}
+
 void MainMenuUI::OnDestroy() {
     if (InstanceSlot().Get() != this) return;
     InstanceSlot().Reset();
@@ -64,6 +68,7 @@ void MainMenuUI::OnDestroy() {
 
 void MainMenuUI::SetMainMenuState(MainMenuState state) {
     state_ = state;
+    stateChosen_ = true;
     const bool bikeScreen = state == MainMenuState::Garage || state == MainMenuState::CustomizeBike;
     Show(MenuCanvas, state != MainMenuState::Null);
     Show(BikeScreen, bikeScreen);

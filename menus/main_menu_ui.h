@@ -49,9 +49,12 @@ public:
 
 protected:
     void Awake() override;
+    // The bike screen is the menu's first screen (start-up hides the menu again for a new player).
+    void Start() override;
     void OnDestroy() override;
 
 private:
     MainMenuState state_ = MainMenuState::Null;
+    bool stateChosen_ = false;  // a state was set before the first frame; Start keeps it
     std::unique_ptr<MainMenuHooks> hooks_;
 };
