@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "bike/bike_controller.h"
 #include "bike/trick_controller.h"
 #include "bike/wheel.h"
@@ -15,6 +17,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/project_settings.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "level/level_controller.h"
@@ -55,7 +58,18 @@ bool SplitScenePath(const std::string& path, std::string& folder, std::string& n
     return !name.empty();
 }
 
+class NoReferences : public engine::ReadContext {
+public:
+    engine::SceneObject* ResolveObject(std::string_view) override { return nullptr; }
+};
+
 }  // namespace
+
+void UseLevelTestMode(LevelController& level) {
+    NoReferences ctx;
+    // By name: the field belongs to the level runtime and may not be there.
+    engine::TypeRegistry::Instance().SetField(level, "DEBUG_TESTAUSTILA", nlohmann::json(true), ctx);
+}
 
 std::string BikeRunReport::ToText() const {
     if (!loaded) return "error: " + error + "\n";
@@ -103,14 +117,17 @@ BikeRunReport RunBike(const BikeRunOptions& options) {
     // The scene is loaded by name from its own folder.
     config.settings.levelSceneFolder = folder;
     engine::Engine engine(config);
-    auto& input = engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
-    input.AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
+    if (options.prepareEngine) options.prepareEngine(engine);
+    engine::InputSubsystem* input = engine.GetSubsystem<engine::InputSubsystem>();
+    if (input == nullptr) input = &engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+    input->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
     engine::PhysicsSystem::Get(engine);
 
     if (!engine::SceneManager::LoadScene(name)) {
         report.error = "scene " + options.scene + " could not be loaded";
         return report;
     }
+    if (LevelController* level = LevelController::Instance()) UseLevelTestMode(*level);
     Vector3 position;
     engine::Quaternion rotation = engine::Quaternion::identity();
     if (engine::SceneObject* spawn = engine::Find(options.spawnPoint)) {
@@ -157,7 +174,8 @@ BikeRunReport RunBike(const BikeRunOptions& options) {
         report.deathPosition = bike->Position();
     });
 
-    for (int frame = 0; frame < options.frames; ++frame) {
+    for (int frame = 0; (options.frames < 0 || frame < options.frames) && !engine.QuitRequested(); ++frame) {
+        if (options.beforeFrame && !options.beforeFrame(frame)) break;
         engine.Frame(options.frameTime);
         elapsed += options.frameTime;
         ++report.frames;

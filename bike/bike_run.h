@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,12 +19,17 @@ struct BikeRunOptions {
     std::string scene = "scenes/testground.json";  // content path of the scene
     std::string bikeTemplate = "templates/bikes/motocross.json";
     std::string inputScript;  // script text (engine/input's scripted format)
-    int frames = 600;
+    int frames = 600;         // < 0: until the engine is asked to quit
     float frameTime = 0.02f;  // seconds per frame
     // The scene object whose pose the bike spawns at (the origin when missing), unless a pose is given.
     std::string spawnPoint = "SpawnPoint";
     std::optional<engine::Vector3> spawnPosition;
     std::optional<engine::Quaternion> spawnRotation;
+    // Called on the new engine before the drive adds its own subsystems: a windowed run adds its display
+    // and its input subsystem here (the scripted input then joins that subsystem).
+    std::function<void(engine::Engine&)> prepareEngine;
+    // Called before each frame with its number; false ends the drive (a closed window).
+    std::function<bool(int frame)> beforeFrame;
     int traceEvery = 0;  // > 0: a line of bike state to stderr every that many frames
 };
 
@@ -56,3 +62,8 @@ struct BikeRunReport {
 
 // Runs the drive in a fresh engine (none may be running).
 BikeRunReport RunBike(const BikeRunOptions& options);
+
+class LevelController;
+// A scene without the level's own spawning (test grounds, tests) runs the level in its test mode where
+// the level controller has one, so that a bike placed by hand waits for the first input as usual.
+void UseLevelTestMode(LevelController& level);

@@ -34,9 +34,30 @@ namespace {
 constexpr float kFixedFrameTime = 1.0f / 60.0f;  // headless and scripted runs, so they repeat exactly
 
 // --scene: the player's bike on that scene, driven by the --input script one physics step per frame;
-// prints what the rider did.
+// prints what the rider did. Without --headless the drive is shown in the window, takes the keyboard when
+// no script is given, and runs until the window closes unless --frames says otherwise.
 int DriveBike(const LaunchOptions& options) {
     BikeRunOptions drive;
+    GameDisplay display;
+    if (!options.headless) {
+        drive.frames = -1;
+        drive.frameTime = kFixedFrameTime;
+        drive.prepareEngine = [&display, &options](engine::Engine& engine) {
+            display = AddGameDisplay(engine, false, "Trackbike");
+            auto input = std::make_unique<engine::InputSubsystem>();
+            if (options.inputFile.empty() && display.window != nullptr) {
+                ConnectGameInput(display, input->AddSource(std::make_unique<engine::SdlInputSource>()));
+            }
+            engine.AddSubsystem(std::move(input));
+            engine.AddSubsystem(std::make_unique<engine::CameraSubsystem>());
+        };
+        drive.beforeFrame = [&display, &options](int frame) {
+            if (frame == options.frames - 1 && !options.screenshotFile.empty()) {
+                RequestGameScreenshot(display, options.screenshotFile);
+            }
+            return !engine::Application::IsQuitRequested();
+        };
+    }
     drive.scene = options.scene;
     if (!options.spawn.empty()) drive.spawnPoint = options.spawn;
     if (options.frames >= 0) drive.frames = options.frames;

@@ -1,5 +1,6 @@
 #include "tests/bike/bike_fixture.h"
 
+#include "bike/bike_run.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/project_settings.h"
@@ -26,6 +27,7 @@ BikeFixture::BikeFixture(bool withTestGround) {
         level = &controllers.AddComponent<LevelController>();
         ui = &controllers.AddComponent<GameUI>();
     }
+    if (level != nullptr) UseLevelTestMode(*level);
 }
 
 BikeFixture::~BikeFixture() = default;

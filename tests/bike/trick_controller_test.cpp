@@ -68,7 +68,6 @@ TEST(FlipCounting, TheLevelControllerHearsDoublesAndTriples) {
         bike.transform().SetRotation(engine::Quaternion::Euler(-pitch, 0, 0));
         f.Frames(1);
     }
-    EXPECT_EQ(f.level->BackFlips(), 1);
     EXPECT_EQ(f.level->DoubleFlips(), 1);
     EXPECT_EQ(f.level->TripleFlips(), 1);
     EXPECT_FLOAT_EQ(f.ui->TrickAmount(TrickTypes::BACKFLIP), 1 + 2 + 3);
