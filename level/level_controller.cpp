@@ -1,68 +1,300 @@
 #include "level/level_controller.h"
 
 #include "bike/bike_controller.h"
+#include "bike/trick_controller.h"
+#include "core/bike_data_manager.h"
+#include "core/game_data.h"
+#include "core/level_data_manager.h"
+#include "core/level_meta_data.h"
+#include "core/player_prefs_helper.h"
+#include "engine/anim/animator.h"
+#include "engine/base/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+#include "level/check_point.h"
 #include "level/game_ui.h"
+#include "level/level_path.h"
+#include "level/level_runtime_hooks.h"
+#include "menus/loading_screen_ui.h"
+#include "online/firebase_analytics.h"
+#include "online/firebase_db.h"
+#include "online/track_data_manager.h"
+
+using engine::Quaternion;
+using engine::Vector3;
 
 namespace {
+
 engine::Ref<LevelController>& InstanceSlot() {
     static engine::Ref<LevelController> instance;
     return instance;
 }
+
+std::string AnalyticsCode(int levelIndex) {
+    const LevelDataManager* levels = LevelDataManager::Instance();
+    return levels != nullptr ? levels->GetAnalyticsLevelCode(levelIndex) : std::string();
+}
+
 }  // namespace
 
 LevelController* LevelController::Instance() {
     return InstanceSlot().Get();
 }
 
+engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
+    engine::Transform* t = &bike.transform();
+    while (t->Parent() != nullptr)
+        t = t->Parent();
+    return t->gameObject();
+}
+
 void LevelController::Awake() {
     InstanceSlot().Reset(this);
+    LevelRuntimeHooks::Install();
+    SetShadows();
 }
 
 void LevelController::OnDestroy() {
     if (InstanceSlot().Get() == this) InstanceSlot().Reset();
 }
 
+void LevelController::Start() {
+    if (DEBUG_TESTAUSTILA) {
+        gameState_ = GameState::NotStarted;
+    } else {
+        FirebaseDb::GetAllSettingsFromFireBase();
+    }
+    if (ShouldUseCountdown()) StartCountdown();
+}
+
+LevelMetaData* LevelController::MetaData() {
+    if (!_metaData) _metaData.Reset(engine::FindObjectOfType<LevelMetaData>());
+    return _metaData.Get();
+}
+
+bool LevelController::ShouldUseCountdown() {
+    if (IsVersusLevel) return true;
+    const LevelMetaData* meta = MetaData();
+    return meta != nullptr && meta->ShouldUseCoundown;
+}
+
+void LevelController::RefreshHoldStill() {
+    const LevelMetaData* meta = MetaData();
+    ShouldHoldAbsolutelyStillDuringCountdown = ShouldUseCountdown() && _isCountdownOn && meta != nullptr &&
+                                               meta->ShouldHoldAbsolutelyStillDuringCountdown;
+}
+
+float LevelController::WheelieDistance() const {
+    const BikeController* bike = PlayerBike();
+    const TrickController* tricks = bike != nullptr ? bike->TrickController() : nullptr;
+    return _wheelieDistance + (tricks != nullptr ? tricks->TotalWheelieDistance : 0.0f);
+}
+
+bool LevelController::IsSecondRoundLevel() const {
+    if (DEBUG_TESTAUSTILA) return DEBUG_SECOND_ROUND;
+    return LevelDataManager::IsSecondRoundLevel(levelIndex_);
+}
+
+SecondRoundLevelMissions LevelController::Missions() {
+    const LevelMetaData* meta = MetaData();
+    return meta != nullptr ? meta->Missions : SecondRoundLevelMissions{};
+}
+
+void LevelController::SetVersusLevel(const TrackData& trackData) {
+    _versusOpponentData = trackData;
+    IsVersusLevel = true;
+    TakeStartAsCheckpoint();
+}
+
 void LevelController::DEBUG_SetPlayer(BikeController& bike) {
     playerBike_.Reset(&bike);
+    // A bike placed in a scene without a spawn (a test ground) readies the run as a first spawn would.
     if (gameState_ == GameState::Null) gameState_ = GameState::NotStarted;
     OnPlayerBikeSet.Invoke();
+    if (IsVersusLevel) TakeStartAsCheckpoint();
+}
+
+void LevelController::TakeStartAsCheckpoint() {
+    BikeController* bike = PlayerBike();
+    if (isCheckpointReached_ || bike == nullptr) return;
+    isCheckpointReached_ = true;
+    _checkpointPosition = bike->Position();
+    _checkpointRotation = bike->transform().Rotation();
+}
+
+engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rotation, ::Bike overrideBike) {
+    if (overrideBike == ::Bike::Null) {
+        const BikeDataManager* bikes = BikeDataManager::Instance();
+        overrideBike = bikes != nullptr ? bikes->CurrentBike() : PlayerPrefsHelper::CurrentBike();
+    }
+    const GameData* data = GameData::Instance();
+    const std::string prefab = data != nullptr ? data->GetBikePrefab(overrideBike) : std::string();
+    const engine::Template* bikeTemplate = prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    if (bikeTemplate == nullptr) {
+        engine::Log::Error("No bike to spawn: " + std::string(BikeName(overrideBike)));
+        return nullptr;
+    }
+    engine::SceneObject& root = engine::Instantiate(*bikeTemplate, position, rotation);
+    for (engine::Animator* animator : root.GetComponentsInChildren<engine::Animator>(true))
+        animator->Rebind();
+
+    if (gameState_ == GameState::Null) {
+        gameState_ = GameState::NotStarted;
+        OnLevelLoaded.Invoke();
+        if (ShouldUseCountdown()) StartCountdown();
+        if (!DEBUG_TESTAUSTILA && !IsVersusLevel) {
+            if (TrackDataManager* ghosts = TrackDataManager::Instance()) ghosts->LoadGhostData();
+        }
+    } else if (DEBUG_TESTAUSTILA && gameTime_ < 0.1f) {
+        OnLevelLoaded.Invoke();
+    }
+    return &root;
+}
+
+void LevelController::StartCountdown() {
+    _countDownTimer = CountdownLength();
+    if (GameUI* ui = GameUI::Instance()) ui->StartCountdown(CountdownLength());
+    if (_isCountdownOn) StopRoutine(_countdownRoutine);
+    _countdownRoutine = StartRoutine(CountdownRoutine());
+    countdownEverStarted_ = true;
+    _isCountdownOn = true;
+    RefreshHoldStill();
+}
+
+void LevelController::StopCountdown() {
+    if (!countdownEverStarted_) return;
+    if (GameUI* ui = GameUI::Instance()) ui->StopCountdown();
+    StopRoutine(_countdownRoutine);
+    _isCountdownOn = false;
+    RefreshHoldStill();
+}
+
+engine::Routine LevelController::CountdownRoutine() {
+    float failSafe = 0.0f;
+    while (true) {
+        const LoadingScreenUI* loading = LoadingScreenUI::Instance();
+        if (loading == nullptr || !loading->IsOn()) break;
+        failSafe += engine::Time::deltaTime();
+        if (failSafe > 3.0f) {
+            engine::Log::Error("Stuck on loading screen!");
+            break;
+        }
+        co_await NextFrame();
+    }
+    while (_countDownTimer > 0.0f) {
+        _countDownTimer -= engine::Time::deltaTime();
+        co_await NextFrame();
+    }
+    gameState_ = GameState::Running;
+    _isCountdownOn = false;
+    RefreshHoldStill();
+    OnGameStarted.Invoke();
 }
 
 void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
-    if (checkpoint_.Get() == &checkpoint) return;
+    const BikeController* bike = PlayerBike();
+    const LevelPath* path = LevelPath::Instance();
+    const Vector3 at = checkpoint.transform().Position();
+    if (path != nullptr && path->IsCurvedLevel) {
+        Vector3 onPath = LevelPath::Instance()->PutPointToPath(at, true);
+        onPath.y = at.y;
+        _checkpointPosition = onPath;
+        _checkpointRotation = Quaternion::Euler(0.0f, bike != nullptr ? bike->YRotation() : 0.0f, 0.0f);
+    } else {
+        _checkpointRotation = Quaternion::identity();
+        _checkpointPosition = Vector3(bike != nullptr ? bike->Position().x : at.x, at.y, at.z);
+    }
+    isCheckpointReached_ = true;
+    checkpoint.SetTag("Untagged");
     checkpoint_.Reset(&checkpoint);
+    _checkPoint.Reset(checkpoint.GetComponentInParent<CheckPoint>(true));
+    if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointReached();
+    ++checkPointReachedCount;
+    FirebaseAnalytics::SetCheckPointReached(levelIndex_, checkPointReachedCount, IsSecondRoundLevel());
     OnCheckpointReached.Invoke();
 }
 
-void LevelController::SetGoalReached() {
-    if (gameState_ == GameState::GameOver) return;
-    gameState_ = GameState::GameOver;
-    if (gameResult_ != GameResult::Defeat) gameResult_ = GameResult::Victory;
-    OnGameFinished.Invoke();
+void LevelController::SetCheckpointButtonClicked() {
+    if (!isCheckpointReached_) return;
+    if (BikeController* bike = PlayerBike()) {
+        if (const TrickController* tricks = bike->TrickController())
+            _wheelieDistance += tricks->TotalWheelieDistance;
+        engine::Destroy(BikeRoot(*bike));
+    }
+    // A respawn point inside solid geometry is lifted; triggers and the player's
+    // own colliders do not count.
+    for (const engine::Collider* c :
+         engine::Physics::OverlapSphere(_checkpointPosition + Vector3::up(), kRespawnClearanceRadius)) {
+        if (c->IsTrigger() || c->gameObject().layer() == kPlayerLayer) continue;
+        _checkpointPosition = _checkpointPosition + Vector3::up() * kRespawnLift;
+        break;
+    }
+    SpawnBike(_checkpointPosition, _checkpointRotation, ::Bike::Null);
+    if (!IsVersusLevel) gameState_ = GameState::NotStarted;
+    OnCheckpointActivated.Invoke();
+    if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointUsed();
 }
 
 void LevelController::SetPlayerDead() {
+    if (gameState_ == GameState::GameOver) return;
     ++deaths_;
-    gameResult_ = GameResult::Defeat;
+    SetGameOver(GameResult::Defeat);
+    if (!DEBUG_TESTAUSTILA)
+        FirebaseAnalytics::SetLevelFailed(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
+}
+
+void LevelController::SetGoalReached() {
+    if (gameState_ != GameState::Running) return;
+    if (!DEBUG_TESTAUSTILA && !IsVersusLevel) GoalBookkeeping();
+    isGoalReached_ = true;
+    ::GameResult result = GameResult::Victory;
+    if (IsSecondRoundLevel() && !AreMissionsCompleted()) result = GameResult::Defeat;
+    if (IsVersusLevel)
+        FirebaseAnalytics::SetTournamentLevelFinished(levelIndex_, 0, result == GameResult::Victory);
+    if (result == GameResult::Victory && !DEBUG_TESTAUSTILA && !IsVersusLevel) {
+        FirebaseAnalytics::SetLevelFinished(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
+    }
+    SetGameOver(result);
+}
+
+void LevelController::SetGameOver(::GameResult result) {
+    if (isGoalReached_) gameState_ = GameState::GameOver;
+    gameResult_ = result;
+    OnGameFinished.Invoke();
+    SaveGameData();
 }
 
 void LevelController::SetFlip(bool isBackflip, int degree) {
-    if (degree == 1) ++(isBackflip ? backFlips_ : frontFlips_);
-    if (degree == 2) ++doubleFlips_;
+    ++(isBackflip ? backFlips_ : frontFlips_);
+    if (degree == 1) ++(isBackflip ? firstBackFlips_ : firstFrontFlips_);
     if (degree == 3) ++tripleFlips_;
+    if (degree == 2) ++doubleFlips_;
     OnFlip.Invoke(isBackflip, degree);
 }
 
 void LevelController::ResetData() {
+    if (BikeController* bike = PlayerBike()) engine::Destroy(BikeRoot(*bike));
+    checkPointReachedCount = 0;
+    _wheelieDistance = 0.0f;
     gameState_ = GameState::Null;
     gameResult_ = GameResult::Null;
-    playerBike_.Reset();
+    gameTime_ = ghostGameTime_ = gameFinishedTime_ = 0.0f;
+    IsVersusLevel = false;
+    isGoalReached_ = isCheckpointReached_ = wasNewRecord_ = false;
+    frontFlips_ = backFlips_ = doubleFlips_ = tripleFlips_ = firstFrontFlips_ = firstBackFlips_ = deaths_ = 0;
     checkpoint_.Reset();
-    gameTime_ = ghostGameTime_ = 0.0f;
-    frontFlips_ = backFlips_ = doubleFlips_ = tripleFlips_ = deaths_ = 0;
     OnDataReset.Invoke();
+    _metaData.Reset();
+    _versusOpponentData = TrackData{};
+    StopCountdown();
+}
+
+bool LevelController::IsPlayer(const engine::Collider& collider) {
+    return collider.gameObject().GetComponentInParent<BikeController>(true) != nullptr;
 }
 
 void LevelController::FixedUpdate() {
@@ -73,16 +305,26 @@ void LevelController::FixedUpdate() {
 }
 
 void LevelController::Update() {
+    const float dt = engine::Time::deltaTime();
     if (gameState_ == GameState::Running) {
-        gameTime_ += engine::Time::deltaTime();
-        return;
+        gameTime_ += dt;
+    } else if (gameState_ == GameState::NotStarted && !_isCountdownOn) {
+        // The first held control or jump starts a run that has no countdown.
+        const GameUI* ui = GameUI::Instance();
+        if (ui != nullptr && (ui->IsAnyInputDown() || ui->HasJumped)) {
+            gameState_ = GameState::Running;
+            OnGameStarted.Invoke();
+        }
+    } else if (gameState_ == GameState::GameOver && gameResult_ == GameResult::Victory) {
+        gameFinishedTime_ += dt;
     }
-    // The first held control or jump starts a run that has no countdown.
-    GameUI* ui = GameUI::Instance();
-    if (gameState_ == GameState::NotStarted && ui != nullptr && (ui->IsAnyInputDown() || ui->HasJumped)) {
-        gameState_ = GameState::Running;
-        OnGameStarted.Invoke();
-    }
+    ShadowTestStep();
 }
 
-REFLECT(LevelController, FIELD(IsVersusLevel), FIELD(ShouldHoldAbsolutelyStillDuringCountdown));
+void LevelController::FailedToSendFirebasePackage(DataPacketToFirebaseStatistics packet) {
+    unSentDataPackages.push_back(std::move(packet));
+}
+
+REFLECT(LevelController, FIELD(IsVersusLevel), FIELD(ShouldHoldAbsolutelyStillDuringCountdown),
+        FIELD(DEBUG_TESTAUSTILA), FIELD(DEBUG_SECOND_ROUND), METHOD(SetCheckpointButtonClicked),
+        METHOD(SetGoalReached), METHOD(ResetData));

@@ -1,25 +1,88 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/base/event.h"
 #include "engine/base/plane.h"
 #include "engine/base/vector3.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/ref.h"
+#include "level/path_geometry.h"
 
-// The level's course. On a straight level the course runs along this object's forward axis and the
-// bike stays in the vertical plane through this object that contains that axis.
+class Curve;
+class Goal;
+namespace engine {
+class Component;
+class Transform;
+}  // namespace engine
+
+// The level's line from the start spot to the goal: progress 0..1 along it, the
+// nearest point and the heading there. A straight level runs on the vertical
+// plane through the start spot along its forward axis; a curved level is
+// sampled from straight stretches and the arcs of its curves.
 class LevelPath : public engine::Behaviour {
     REFLECT_ACCESS;
 
 public:
     static LevelPath* Instance();
 
+    // Set by InitializePath: the level has curves.
     bool IsCurvedLevel = false;
+    bool IsInitialized = false;
 
-    // Forward direction of a straight level.
-    engine::Vector3 LevelForward() const;
-    // The vertical plane of a straight level; its normal is the level's right direction.
-    engine::Plane LevelPlane() const;
+    // Straight levels: unit direction from start to goal, and the vertical plane
+    // through the start.
+    engine::Vector3 LevelForward() const { return levelForward_; }
+    engine::Plane LevelPlane() const { return levelPlane_; }
+    const std::vector<engine::Vector3>& PathPoints() const { return path_.pathPoints; }
+    float CurrentPercentage01() const { return currentPercentage01; }
+    int CurrentIndex() const { return currentIndex; }
+
+    void InitializePath();
+    // The player's progress (the cached value on curved levels); 0 before the path is built.
+    float LevelProgressPercentage01() const;
+    float GetPercentageOnPath(engine::Vector3 position, bool isPlayer);
+    PathPosition GetPathPosition(engine::Vector3 pos, bool isPlayer, bool isCheckpoint);
+    PathPosition GetPathPosition(float percentage01, int& previousIndex);
+    PathPosition GetPathPosition(engine::Vector3 position);
+    engine::Vector3 PutPointToPath(engine::Vector3 position, bool isCheckpoint);
+    std::vector<engine::Vector3> GetPathStartingFromPosition(engine::Vector3 position, float distance);
+    // Build order of a ramp builder: its place among the level's builders by
+    // distance from the start.
+    int GetRampCreationOrderNumber(const engine::Component& creator);
+    int GetIndex(engine::Vector3 pos, bool searchAll) const;
+    ::Goal* Goal() const;
+    engine::Vector3 StartPosition() const;
+    engine::Vector3 GoalPosition() const;
+    engine::Vector3 StartForward() const;
+    engine::Vector3 GoalForward() const;
+    float GetDistanceToGoal(engine::Vector3 position) const;
+    int GetClosestIndexBinary(float percentage01) const { return path_.GetClosestIndexBinary(percentage01); }
 
 protected:
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    bool HasEnds() const { return start_ && goal_; }
+    void EnsureEnds();
+    engine::Vector3 NearestOnStartGoalPlane(engine::Vector3 position) const;
+
+    engine::Ref<engine::Transform> start_;
+    engine::Ref<engine::Transform> goal_;
+    std::vector<engine::Ref<Curve>> Curves;
+    CurvedPath path_;
+    engine::Vector3 levelForward_ = engine::Vector3::forward();
+    engine::Plane levelPlane_;
+    float totalDistance = 0.0f;
+    int currentIndex = 0;
+    float currentPercentage01 = 0.0f;
+    int checkpointIndex = 0;
+    float checkpointPercentage01 = 0.0f;
+    bool isInPlayMode = false;
+    std::vector<const engine::Component*> _ramps;
+    engine::ScopedSubscription checkpointSubscription_;
+    engine::ScopedSubscription levelLoadedSubscription_;
 };

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "level/level_hooks.h"
+
+// Answers the core managers' questions about the level runtime from the live level controller.
+class LevelRuntimeHooks : public LevelHooks {
+public:
+    bool IsTestMode() const override;
+    bool IsVersusLevel() const override;
+
+    // Installs the one shared instance (idempotent).
+    static void Install();
+};

@@ -1,0 +1,221 @@
+#include "level/scene_controller.h"
+
+#include <vector>
+
+#include "construction/icreatable.h"
+#include "core/level_data_manager.h"
+#include "core/level_meta_data.h"
+#include "core/player_prefs_helper.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/reflection.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/time.h"
+#include "level/level_controller.h"
+#include "menus/loading_screen_ui.h"
+#include "menus/main_menu_ui.h"
+#include "online/ad_manager.h"
+#include "online/firebase_analytics.h"
+#include "online/firebase_common.h"
+#include "online/playfab_login_manager.h"
+
+namespace {
+
+constexpr int kDefaultFirstLevel = 85;
+
+engine::Ref<SceneController>& InstanceSlot() {
+    static engine::Ref<SceneController> instance;
+    return instance;
+}
+
+// No ad manager means no interstitial can be holding the load.
+bool IsInterstitialShowing() {
+    const AdManager* ads = AdManager::Instance();
+    return ads != nullptr && ads->IsTryingToShowInterstitial;
+}
+
+}  // namespace
+
+SceneController* SceneController::Instance() {
+    return InstanceSlot().Get();
+}
+
+void SceneController::Awake() {
+    if (InstanceSlot()) {
+        engine::Log::Error("------ ERHE: N?IT? PIT?IS OLLA VAIN 1!!!!! ------");
+        engine::Destroy(gameObject());
+        return;
+    }
+    if (engine::Engine* e = engine::Engine::Current()) e->MutableSettings().targetFrameRate = 60;
+    InstanceSlot().Reset(this);
+    // The controllers scene replaces the boot scene in single mode; this object outlives it.
+    engine::DontDestroyOnLoad(gameObject());
+    if (!FirebaseCommon::IsInitialized()) FirebaseCommon::Initialize();
+}
+
+void SceneController::OnDestroy() {
+    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+}
+
+void SceneController::Start() {
+    if (InstanceSlot().Get() != this) return;
+    StartRoutine(StartUp());
+}
+
+engine::Routine SceneController::StartUp() {
+    co_await NextFrame();
+    if (auto controllers =
+            engine::SceneManager::LoadSceneAsync(kControllersScene, engine::LoadSceneMode::Single)) {
+        while (!controllers->isDone())
+            co_await NextFrame();
+    }
+    isFirstSession_ = PlayerPrefsHelper::IsFirstStart();
+
+    if (auto menu = engine::SceneManager::LoadSceneAsync(kMenuScene, engine::LoadSceneMode::Additive)) {
+        menu->SetAllowSceneActivation(false);
+        while (!menu->isDone()) {
+            // Progress holds at 0.9 until activation, so the bar shows full while the consent dialog waits.
+            LoadinStatus01 = menu->progress() / 0.9f;
+            const LoadingScreenUI* loading = LoadingScreenUI::Instance();
+            if (menu->progress() >= 0.9f && !menu->allowSceneActivation() &&
+                !(loading != nullptr && loading->IsGdprDialogOpen())) {
+                menu->SetAllowSceneActivation(true);
+            }
+            co_await NextFrame();
+        }
+    }
+    co_await NextFrame();
+
+    LevelDataManager* levels = LevelDataManager::Instance();
+    _isInitialFirstLevelForNewPlayer =
+        PlayerPrefsHelper::IsFirstStart() && (levels == nullptr || levels->GetStarsFromLevel(0) == 0);
+    if (_isInitialFirstLevelForNewPlayer) {
+        const int first = levels != nullptr ? levels->GetFirstLevelIndex() : kDefaultFirstLevel;
+        PlayerPrefsHelper::SetIsFirstStart(false);
+        LoadLevel(first);
+        if (LevelController* level = LevelController::Instance()) level->SetLevelIndex(first);
+        if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetMainMenuState(MainMenuState::Null);
+        PlayfabLoginManager::CheckIfAccountExist();
+    } else {
+        ToggleLoadingScreen(false);
+        if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
+    }
+}
+
+void SceneController::LoadLevel(int levelIndex) {
+    if (LevelController* level = LevelController::Instance()) level->SetShadowDistanceQualitySettings(false);
+    if (levelIndex > 999999) levelIndex -= LevelDataManager::SecondRoundLevelIndexOffset;
+    _currentLevelIndex = levelIndex;
+    LoadScene(std::to_string(levelIndex));
+}
+
+void SceneController::LoadScene(std::string sceneName) {
+    isReady_ = false;
+    UnloadCurrentLevel();
+    ToggleLoadingScreen(true);
+    _currentlyLoadedSceneName = sceneName;
+    if (LevelController* level = LevelController::Instance()) level->ResetData();
+    StartRoutine(LoadLevelRoutine(sceneName));
+}
+
+engine::Routine SceneController::LoadLevelRoutine(std::string sceneName) {
+    std::shared_ptr<engine::AsyncOperation> load =
+        engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Additive);
+    if (load) {
+        load->SetAllowSceneActivation(false);
+        float interstitialTimer = 0.0f;
+        while (!load->isDone()) {
+            interstitialTimer += engine::Time::deltaTime();
+            if (load->progress() >= 0.9f &&
+                (!IsInterstitialShowing() || interstitialTimer > kInterstitialWaitLimit)) {
+                load->SetAllowSceneActivation(true);
+            }
+            if (!_isInitialFirstLevelForNewPlayer) LoadinStatus01 = load->progress();
+            co_await NextFrame();
+        }
+        if (LevelController::Instance() != nullptr) gamestartEventRegistered = true;
+        co_await WaitForBuilders();
+    }
+
+    _isInitialFirstLevelForNewPlayer = false;
+    isReady_ = true;
+    ToggleLoadingScreen(false);
+    const LevelController* level = LevelController::Instance();
+    if (level != nullptr && !level->IsVersusLevel) {
+        const LevelDataManager* levels = LevelDataManager::Instance();
+        FirebaseAnalytics::SetLevelStarted(
+            levels != nullptr ? levels->GetAnalyticsLevelCode(_currentLevelIndex) : "",
+            level->IsSecondRoundLevel());
+    }
+}
+
+engine::Routine SceneController::WaitForBuilders() {
+    LevelMetaData* meta = engine::FindObjectOfType<LevelMetaData>();
+    if (meta == nullptr) {
+        engine::Log::Error("No LevelMetaData found?!?!");
+        co_return;
+    }
+    std::vector<engine::Ref<engine::Component>> builders;
+    for (engine::Component* c : meta->gameObject().GetComponentsInChildren<engine::Component>(false)) {
+        if (dynamic_cast<ICreatable*>(c) != nullptr) builders.emplace_back(c);
+    }
+    if (builders.empty()) co_return;
+    float pollTimer = 0.0f;
+    while (true) {
+        pollTimer += engine::Time::deltaTime();
+        bool ready = true;
+        for (const engine::Ref<engine::Component>& b : builders) {
+            // A builder destroyed while waiting has nothing left to build.
+            if (const auto* creatable = dynamic_cast<const ICreatable*>(b.Get());
+                creatable && !creatable->IsCreated()) {
+                ready = false;
+            }
+        }
+        if (ready) co_return;
+        if (pollTimer > kCreationWaitLimit) {
+            engine::Log::Error("Slow creation!");
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+void SceneController::RestartGame() {
+    LoadinStatus01 = 0.0f;
+    if (LevelController* level = LevelController::Instance()) level->ResetData();
+    ToggleLoadingScreen(true);
+    LoadScene(_currentlyLoadedSceneName);
+}
+
+void SceneController::UnloadCurrentLevel() {
+    if (_currentlyLoadedSceneName.empty()) return;
+    engine::SceneManager::UnloadSceneAsync(_currentlyLoadedSceneName);
+    _currentlyLoadedSceneName.clear();
+}
+
+void SceneController::LoadEndCelebrationScene() {
+    engine::SceneManager::LoadSceneAsync(kEndCelebrationScene, engine::LoadSceneMode::Additive);
+}
+
+void SceneController::UnLoadEndCelebrationScene() {
+    engine::SceneManager::UnloadSceneAsync(kEndCelebrationScene);
+}
+
+void SceneController::LoadPvpScene() {
+    engine::SceneManager::LoadScene("PVP_scene", engine::LoadSceneMode::Additive);
+}
+
+void SceneController::ToggleLoadingScreen(bool isOn) {
+    LoadingScreenUI* loading = LoadingScreenUI::Instance();
+    if (loading == nullptr) return;
+    if (loading->gameObject().activeSelf() != isOn) loading->gameObject().SetActive(isOn);
+}
+
+bool SceneController::IsLoadingScreenActive() const {
+    const LoadingScreenUI* loading = LoadingScreenUI::Instance();
+    return loading != nullptr && loading->gameObject().activeSelf();
+}
+
+REFLECT(SceneController, METHOD(RestartGame), METHOD(UnloadCurrentLevel), METHOD(LoadEndCelebrationScene),
+        METHOD(UnLoadEndCelebrationScene));

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Writes the boot, controllers and end-celebration scenes and the level scenes under content/scenes.
+
+Levels are laid out along +z from a start spot at the origin, built from boxes (static mesh colliders with a
+cube renderer). Run from the repository root: python3 tools/level_scenes/make_level_scenes.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes")
+
+BOX_INDICES = [4, 6, 7, 4, 7, 5, 1, 3, 2, 1, 2, 0, 2, 3, 7, 2, 7, 6, 1, 0, 4, 1, 4, 5, 1, 5, 7, 1, 7, 3, 4, 0, 2, 4,
+               2, 6]
+
+GRASS = [0.35, 0.55, 0.3, 1]
+DIRT = [0.6, 0.45, 0.3, 1]
+WATER = [0.2, 0.4, 0.9, 1]
+DANGER = [0.85, 0.15, 0.1, 1]
+PLANK = [0.55, 0.4, 0.25, 1]
+
+
+def box(name, position, size, color, rotation=(0, 0, 0), tag=None, extra=None):
+    hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+    vertices = [[sx * hx, sy * hy, sz * hz] for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    obj = {
+        "name": name,
+        "position": list(position),
+        "rotation": list(rotation),
+        "components": [
+            {"type": "MeshCollider", "meshData": {"vertices": vertices, "indices": BOX_INDICES}},
+            {"type": "MeshRenderer", "mesh": {"primitive": "Cube", "size": list(size)},
+             "materials": [{"shader": "Lit", "color": color}]},
+        ] + (extra or []),
+    }
+    if tag:
+        obj["tag"] = tag
+    return obj
+
+
+def trigger(name, position, size, tag, components=None, center=(0, 0, 0)):
+    return {"name": name, "tag": tag, "position": list(position),
+            "components": [{"type": "BoxCollider", "center": list(center), "size": list(size), "isTrigger": True}] +
+            (components or [])}
+
+
+def ground(z0, z1, width=30.0, top=0.0, name="Ground", color=GRASS, tag=None, extra=None, x=0.0):
+    length = z1 - z0
+    return box(name, (x, top - 0.5, (z0 + z1) / 2), (width, 1.0, length), color, tag=tag, extra=extra)
+
+
+def ramp(name, z, length=6.0, height=1.6):
+    """A wedge-like plank tilted up toward +z, its low end on the ground at z."""
+    angle = math.degrees(math.asin(height / length))
+    cz = z + length / 2 * math.cos(math.radians(angle))
+    cy = height / 2 - 0.25 * math.cos(math.radians(angle))
+    return box(name, (0, cy, cz), (6.0, 0.5, length), DIRT, rotation=(-angle, 0, 0))
+
+
+def checkpoint(name, position, heading=0.0):
+    # On the ground, so that a respawn here starts on the ground; the trigger stands above it.
+    obj = trigger(name, (position[0], 0.05, position[2]), (30, 8, 1), "checkpoint", [{"type": "CheckPoint"}],
+                  center=(0, 2, 0))
+    obj["rotation"] = [0, heading, 0]
+    return obj
+
+
+def goal(position, heading=0.0):
+    obj = trigger("Goal", (position[0], 0.05, position[2]), (30, 10, 1), "goal", [{"type": "Goal"}],
+                  center=(0, 3, 0))
+    obj["rotation"] = [0, heading, 0]
+    return obj
+
+
+def start_spot():
+    return {"name": "StartSpot", "position": [0, 0.05, 0], "components": [{"type": "StartSpot"}],
+            "children": [{"name": "BikePose"}]}
+
+
+def missions(front=1, back=1, double=0, triple=0, wheelie=0.0, three=0.0, two=0.0, one=0.0):
+    return {"FrontFlips": front, "BackFlips": back, "DoubleFlips": double, "TripleFlips": triple,
+            "WheelieDistance": wheelie, "ThreeStarTime": three, "TwoStarTime": two, "OneStarTime": one}
+
+
+def level_scene(index, name, two, three, children, countdown=False, mission=None, bonus=False):
+    meta = {"type": "LevelMetaData", "UniqueLevelIndex_DONT_TOUCH": index, "IsBonusLevel": bonus, "Name": name,
+            "TargetTimeFor2Stars": two, "TargetTimeFor3Stars": three, "ShouldUseCoundown": countdown,
+            "Missions": mission or missions(three=three, two=three + 5, one=three + 10)}
+    return {"objects": [
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
+        {"name": "LevelPath", "components": [{"type": "LevelPath"}]},
+        {"name": "Level", "components": [meta], "children": [start_spot()] + children},
+    ]}
+
+
+def bridge_over(kind, z0, z1, color):
+    """A plank deck over a pit whose floor is a hazard: the run crosses above it."""
+    deck = box("Bridge", (0, -0.25, (z0 + z1) / 2), (6.0, 0.5, z1 - z0), PLANK)
+    if kind == "killzone":
+        hazard = trigger("PitKillzone", (0, -6, (z0 + z1) / 2), (30, 2, z1 - z0), "killzone")
+    else:
+        hazard = box("PitSpikes", (0, -5.5, (z0 + z1) / 2), (30, 1, z1 - z0), color, tag="deadly")
+    return [deck, hazard]
+
+
+def arc_end(start, heading, radius, angle):
+    """End point and heading of a flat arc leaving start along heading (degrees, +x positive)."""
+    h = math.radians(heading)
+    d = (math.sin(h), math.cos(h))
+    # Centre to the left for a left turn (positive angle), to the right otherwise.
+    side = -1 if angle >= 0 else 1
+    r = (d[1] * side * radius, -d[0] * side * radius)  # d rotated by -90 (left) or +90 (right)
+    c = (start[0] + r[0], start[1] + r[1])
+    v = (start[0] - c[0], start[1] - c[1])
+    t = math.radians(-angle)
+    end = (c[0] + v[0] * math.cos(t) + v[1] * math.sin(t), c[1] - v[0] * math.sin(t) + v[1] * math.cos(t))
+    return end, heading - angle
+
+
+def levels():
+    out = {}
+    # 1: a flat run past a checkpoint; also the second round's missions (no flips, a time limit).
+    out[1] = level_scene(1, "First Jump", 40.0, 30.0, [
+        ground(-20, 330), checkpoint("Checkpoint", (0, 0, 100)), goal((0, 0, 300))],
+        mission=missions(front=0, back=0, three=30.0, two=35.0, one=45.0))
+    # 2: two checkpoints and a bridge over a killzone pit.
+    out[2] = level_scene(2, "Dust Bowl", 45.0, 35.0, [
+        ground(-20, 200), *bridge_over("killzone", 200, 230, DANGER), ground(230, 360, name="Ground2"),
+        checkpoint("Checkpoint1", (0, 0, 90)), checkpoint("Checkpoint2", (0, 0, 250)), goal((0, 0, 330))])
+    # 3: a water stretch and a bridge over deadly spikes.
+    out[3] = level_scene(3, "Crate Run", 50.0, 38.0, [
+        ground(-20, 140), ground(140, 180, name="Water", color=WATER, tag="water", extra=[{"type": "CustomGround"}]),
+        ground(180, 220, name="Ground2"), *bridge_over("deadly", 220, 245, DANGER), ground(245, 360, name="Ground3"),
+        checkpoint("Checkpoint", (0, 0, 200)), goal((0, 0, 330))])
+    # 7: the bonus level after 3, short and flat, started by a countdown.
+    out[7] = level_scene(7, "Loading Dock", 35.0, 25.0, [
+        ground(-20, 260), goal((0, 0, 230))], countdown=True, bonus=True)
+    # 4: a curved level, one left-hand arc between two straights on open ground.
+    end, heading = arc_end((0, 80), 0.0, 30.0, 45.0)
+    h = math.radians(heading)
+    goal_pos = (end[0] + math.sin(h) * 150, 0, end[1] + math.cos(h) * 150)
+    cp_pos = (end[0] + math.sin(h) * 40, 0, end[1] + math.cos(h) * 40)
+    curve = {"name": "Curve", "position": [0, 0, 80], "components": [{"type": "Curve", "CurveRadius": 30.0,
+                                                                      "CurveAngle": 45.0}],
+             "children": [{"name": "CurveStart", "position": [0, 0, 0]}]}
+    out[4] = level_scene(4, "Scrap Heap", 55.0, 42.0, [
+        box("Ground", (0, -0.5, 150), (500, 1, 500), GRASS), curve,
+        checkpoint("Checkpoint", cp_pos, heading), goal(goal_pos, heading)])
+    # 5: a long straight with two checkpoints.
+    out[5] = level_scene(5, "Rooftops", 60.0, 45.0, [
+        ground(-20, 420), checkpoint("Checkpoint1", (0, 0, 150)),
+        checkpoint("Checkpoint2", (0, 0, 300)), goal((0, 0, 390))])
+    # 6: the longest straight: water, a killzone bridge and three checkpoints.
+    out[6] = level_scene(6, "Timber Trail", 65.0, 50.0, [
+        ground(-20, 150), ground(150, 190, name="Water", color=WATER, tag="water", extra=[{"type": "CustomGround"}]),
+        ground(190, 280, name="Ground2"), *bridge_over("killzone", 280, 305, DANGER), ground(305, 480, name="Ground3"),
+        checkpoint("Checkpoint1", (0, 0, 120)), checkpoint("Checkpoint2", (0, 0, 240)),
+        checkpoint("Checkpoint3", (0, 0, 360)), goal((0, 0, 450))])
+    return out
+
+
+def main():
+    os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
+    scenes = {
+        "boot.json": {"objects": [
+            {"name": "SceneController", "components": [{"type": "SceneController"}]},
+            {"name": "CoreData", "components": [{"type": "CoreDataHost"}]},
+        ]},
+        "controllers.json": {"objects": [
+            {"name": "GameControllers", "components": [
+                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [-14, 4, 0], "rotation": [10, 90, 0],
+             "components": [{"type": "Camera"}]},
+            {"template": "templates/ui/loading_screen.json"},
+            {"template": "templates/ui/hud.json"},
+        ]},
+        "endcelebration.json": {"objects": [{"name": "EndCelebration"}]},
+    }
+    for name, scene in scenes.items():
+        with open(os.path.join(ROOT, name), "w") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
+    for index, scene in levels().items():
+        with open(os.path.join(ROOT, "levels", f"{index}.json"), "w") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
