@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bike/camera_controller.h"
 #include "construction/icreatable.h"
 #include "core/level_data_manager.h"
 #include "core/level_meta_data.h"
@@ -71,6 +72,7 @@ engine::Routine SceneController::StartUp() {
             co_await NextFrame();
     }
     isFirstSession_ = PlayerPrefsHelper::IsFirstStart();
+    if (CameraController* camera = CameraController::Instance()) camera->SetGameCameraEnabled(false);
 
     if (auto menu = engine::SceneManager::LoadSceneAsync(kMenuScene, engine::LoadSceneMode::Additive)) {
         menu->SetAllowSceneActivation(false);
@@ -141,6 +143,7 @@ engine::Routine SceneController::LoadLevelRoutine(std::string sceneName) {
     _isInitialFirstLevelForNewPlayer = false;
     isReady_ = true;
     ToggleLoadingScreen(false);
+    if (CameraController* camera = CameraController::Instance()) camera->SetGameCameraEnabled(true);
     const LevelController* level = LevelController::Instance();
     if (level != nullptr && !level->IsVersusLevel) {
         const LevelDataManager* levels = LevelDataManager::Instance();

@@ -16,6 +16,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
+#include "level/game_ui.h"
+#include "level/hud/game_won_ui.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
 #include "menus/main_menu_ui.h"
@@ -96,6 +98,13 @@ TEST_F(LevelFixture, FirstStartGoesIntoTheFirstLevelAndAWonRunIsSaved) {
     EXPECT_TRUE(level.WasNewRecord());
     const int stars = level.GetStarsGot();
     EXPECT_EQ(stars, 3);
+    Frames(1);
+    const GameUI& hud = *GameUI::Instance();
+    EXPECT_EQ(hud.State(), GameUIState::GameWon);
+    const GameWonUI* won = hud.GameWonUI ? hud.GameWonUI->GetComponent<GameWonUI>() : nullptr;
+    ASSERT_NE(won, nullptr);
+    EXPECT_TRUE(hud.GameWonUI->activeInHierarchy());
+    EXPECT_EQ(won->StarsGot(), stars) << "the won panel shows the run's stars";
     const float time = level.GameTime();
     Frames(3);  // the store writes its file a frame after the change
     LevelDataManager& levels = *LevelDataManager::Instance();

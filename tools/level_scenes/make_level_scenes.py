@@ -169,8 +169,16 @@ def main():
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
                 {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"}]},
-            {"name": "Main Camera", "tag": "MainCamera", "position": [-14, 4, 0], "rotation": [10, 90, 0],
-             "components": [{"type": "Camera"}]},
+            # The gameplay camera: the brain and the bike camera that follows the player's bike.
+            {"name": "GameCamera", "tag": "MainCamera", "position": [6, 2, -4], "components": [
+                {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
+                {"type": "CameraBrain", "defaultBlendTime": 1.5},
+                {"type": "CameraController", "BikeCam": {"object": "GameCamera/BikeCam", "component": "VirtualCamera"}}],
+             "children": [{"name": "BikeCam", "components": [{
+                 "type": "VirtualCamera", "priority": 15,
+                 "lens": {"fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
+                 "body": {"followOffset": [4.5, 1.2, 0], "xDamping": 0.3, "yDamping": 0.6, "zDamping": 0.3},
+                 "aim": {"trackedObjectOffset": [0, 0.4, 1.6], "horizontalDamping": 0.1, "verticalDamping": 0.3}}]}]},
             {"template": "templates/ui/loading_screen.json"},
             {"template": "templates/ui/hud.json"},
         ]},
