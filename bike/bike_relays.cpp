@@ -2,6 +2,7 @@
 
 #include "bike/bike_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -13,6 +14,17 @@ void BodyPartCollisionDetector::OnTriggerEnter(engine::Collider& other) {
     if (BikeController* bike = GetComponentInParent<BikeController>(true)) {
         bike->SetBodyCollision(gameObject(), other);
     }
+}
+
+void ForwardCollision::OnCollisionEnter(const engine::Collision& collision) {
+    if (!IgnoreTriggers || collision.collider == nullptr || !collision.collider->IsTrigger()) {
+        ForwardEvent.Invoke(&collision);
+    }
+}
+
+void ForwardTrigger::OnTriggerEnter(engine::Collider& other) {
+    if (IgnoreTriggers && other.IsTrigger()) return;
+    ForwardEvent.Invoke(&other);
 }
 
 void ParentingZone::Start() {
@@ -45,6 +57,8 @@ void BikeIndicator::ToggleIndicator(bool isEnabled) {
 }
 
 REFLECT(BodyPartCollisionDetector);
+REFLECT(ForwardCollision, FIELD(IgnoreTriggers), FIELD(ForwardEvent));
+REFLECT(ForwardTrigger, FIELD(IgnoreTriggers), FIELD(ForwardEvent));
 REFLECT(ParentingZone);
 REFLECT(BikeIndicator, FIELD(Indicator), METHOD(ToggleIndicator));
 REFLECT(BikeTriggerDetecter);

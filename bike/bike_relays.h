@@ -3,6 +3,7 @@
 #include "engine/base/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine {
 class Rigidbody;
@@ -11,6 +12,26 @@ class Rigidbody;
 // On each rider body part: passes a solid collider entering the part's trigger to the bike.
 class BodyPartCollisionDetector : public engine::Behaviour {
 public:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// Passes a collision that begins on its object to authored listeners.
+class ForwardCollision : public engine::Behaviour {
+    REFLECT_ACCESS;
+
+public:
+    bool IgnoreTriggers = true;
+    engine::UiEvent<const engine::Collision*> ForwardEvent;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+// Passes a collider entering its trigger to authored listeners.
+class ForwardTrigger : public engine::Behaviour {
+    REFLECT_ACCESS;
+
+public:
+    bool IgnoreTriggers = true;
+    engine::UiEvent<engine::Collider*> ForwardEvent;
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
