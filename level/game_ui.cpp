@@ -262,6 +262,9 @@ void GameUI::SetLevelProgressOpponentActivity(bool isActive) {
 // ---- Panels ----
 
 void GameUI::ToggleUI(GameUIState state) {
+    // The pause panel goes first: hiding it resumes the game through this same switch, and the outer
+    // switch must have the last word.
+    Show(PauseUI, state == GameUIState::GamePaused);
     state_ = state;
     const LevelController* level = LevelController::Instance();
     const bool secondRound = level != nullptr && level->IsSecondRoundLevel();
@@ -269,7 +272,6 @@ void GameUI::ToggleUI(GameUIState state) {
     Show(GameOnUI, state == GameUIState::InGame);
     Show(GameWonUI, state == GameUIState::GameWon && !secondRound);
     Show(GameLostUI, state == GameUIState::GameLost);
-    Show(PauseUI, state == GameUIState::GamePaused);
     Show(PvpEndScreen, state == GameUIState::VersusModeFinish);
     Show(GameLostSecondRoundUI, false);
     Show(PauseButton, !versus);

@@ -170,6 +170,17 @@ TEST_F(GameUIPanels, PausePanelStopsTimeUntilResumed) {
     EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
 }
 
+TEST_F(GameUIPanels, ARunEndingUnderThePausePanelShowsOnlyTheEndPanel) {
+    level->IsVersusLevel = true;  // a versus race keeps running while paused
+    SpawnBike();
+    hud->OnPauseButtonClicked();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    level->SetPlayerDead();
+    EXPECT_EQ(hud->State(), GameUIState::GameLost);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameLostUI"});
+    EXPECT_EQ(EndButtons(), (std::vector<bool>{true, false, false}));  // the start is the versus checkpoint
+}
+
 TEST_F(GameUIPanels, VersusRaceCountsDownAndEndsOnTheVersusScreen) {
     level->IsVersusLevel = true;  // a versus race always counts down
     SpawnBike();
