@@ -31,6 +31,18 @@ constexpr int kSuspensionRays = 21;
 constexpr int kProbeRays = 25;
 constexpr int kAboveGroundRays = 20;
 
+// A fan of ray directions in a wheel's own frame: down turned about its right axis by from + k * step
+// degrees.
+template <int N>
+struct Fan {
+    Vector3 directions[N];
+    Fan(float from, float step) {
+        for (int k = 0; k < N; ++k)
+            directions[k] = Quaternion::AngleAxis(from + step * static_cast<float>(k), Vector3::right()) *
+                            Vector3::down();
+    }
+};
+
 engine::Rigidbody* BodyAtOrAbove(engine::Collider& collider) {
     if (engine::Rigidbody* body = collider.AttachedRigidbody()) return body;
     return collider.gameObject().GetComponentInParent<engine::Rigidbody>();
@@ -104,12 +116,11 @@ float Wheel::SignedAngle() const {
 
 bool Wheel::IsWellAboveGround() const {
     if (isOnGround_) return false;
-    const engine::Transform& t = transform();
-    const Vector3 down = -t.Up();
-    const Vector3 right = t.Right();
+    static const Fan<kAboveGroundRays> fan(0.0f, 360.0f / 19.0f);
+    const Quaternion rotation = transform().Rotation();
     const Vector3 origin = Position();
     for (int k = 0; k < kAboveGroundRays; ++k) {
-        const Vector3 dir = Quaternion::AngleAxis(k / 19.0f * 360.0f, right) * down;
+        const Vector3 dir = rotation * fan.directions[k];
         if (Physics::Raycast(origin, dir, Radius + 0.25f, kWheelRayMask, QueryTriggerInteraction::Ignore)) {
             return false;
         }
@@ -191,13 +202,14 @@ void Wheel::UpdateNonRigidbodyPhysics() {
     const float dt = engine::Time::fixedDeltaTime();
     const bool recentContact = RecentCollisionContact();
 
+    // The ray start turns with the wheel (both ride the bike), so the fan is fixed in its frame.
+    static const Fan<kSuspensionRays> fan(-15.0f, 30.0f / 20.0f);
     const Vector3 origin = start->Position();
-    const Vector3 down = -start->Up();
-    const Vector3 right = transform_->Right();
+    const Quaternion rotation = start->Rotation();
     RaycastHit nearest;
     bool found = false;
     for (int i = 0; i < kSuspensionRays; ++i) {
-        const Vector3 dir = Quaternion::AngleAxis(i / 20.0f * 30.0f - 15.0f, right) * down;
+        const Vector3 dir = rotation * fan.directions[i];
         RaycastHit hit;
         if (Physics::Raycast(origin, dir, hit, length, kWheelRayMask, QueryTriggerInteraction::Ignore) &&
             (!found || hit.distance < nearest.distance)) {
@@ -278,10 +290,10 @@ void Wheel::UpdateRigidbodyPhysics() {
     const bool recentContact = RecentCollisionContact();
     collider->SetIsTrigger(isOnGround_ && !recentContact);
 
+    static const Fan<kProbeRays> fan(0.0f, 360.0f / (kProbeRays - 1));
     const engine::Transform& t = *transform_;
     const Vector3 origin = Position();
-    const Vector3 down = -t.Up();
-    const Vector3 right = t.Right();
+    const Quaternion rotation = t.Rotation();
     const Vector3 forward = t.Forward();
     const float probeLength = Radius + 0.01f;
     maxAngle_ = 0.0f;
@@ -293,7 +305,7 @@ void Wheel::UpdateRigidbodyPhysics() {
     Vector3 normalSum;
     for (int k = 0; k < kProbeRays; ++k) {
         const float turn = static_cast<float>(k) / (kProbeRays - 1) * 360.0f;
-        const Vector3 dir = Quaternion::AngleAxis(turn, right) * down;
+        const Vector3 dir = rotation * fan.directions[k];
         RaycastHit hit;
         if (!Physics::Raycast(origin, dir, hit, probeLength, kWheelRayMask, QueryTriggerInteraction::Ignore))
             continue;

@@ -21,6 +21,18 @@ using engine::QueryTriggerInteraction;
 using engine::RaycastHit;
 using engine::Vector3;
 
+namespace {
+// Down turned about the right axis from -45 to +45 degrees, in the ray start's frame.
+struct VisualFan {
+    Vector3 directions[20];
+    VisualFan() {
+        for (int i = 0; i < 20; ++i)
+            directions[i] =
+                Quaternion::AngleAxis(-45.0f + 90.0f * i / 19.0f, Vector3::right()) * Vector3::down();
+    }
+};
+}  // namespace
+
 void Wheel::Update() {
     if (!isAlive_ || transform_ == nullptr) return;
     UpdateVisualWheel();
@@ -62,10 +74,11 @@ void Wheel::UpdateVisualWheel() {
     if (Physics::Raycast(origin, down, hit, SuspensionTravel + Radius, BikeMask(),
                          QueryTriggerInteraction::Ignore)) {
         target = ProjectPositionOnWheelUp(origin - up * (hit.distance - Radius));
-        const Vector3 right = transform_->Right();
+        static const VisualFan fan;
+        const Quaternion rotation = start->Rotation();
         float shortest = Radius;
         for (int i = 0; i < 20; ++i) {
-            const Vector3 dir = Quaternion::AngleAxis(-45.0f + 90.0f * i / 19.0f, right) * down;
+            const Vector3 dir = rotation * fan.directions[i];
             RaycastHit h;
             if (Physics::Raycast(target, dir, h, Radius, BikeMask(), QueryTriggerInteraction::Ignore)) {
                 shortest = std::min(shortest, h.distance);
