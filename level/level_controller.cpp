@@ -20,6 +20,7 @@
 #include "level/level_path.h"
 #include "level/level_runtime_hooks.h"
 #include "menus/loading_screen_ui.h"
+#include "menus/tournament_screen_ui.h"
 #include "online/firebase_analytics.h"
 #include "online/firebase_db.h"
 #include "online/track_data_manager.h"
@@ -253,8 +254,12 @@ void LevelController::SetGoalReached() {
     isGoalReached_ = true;
     ::GameResult result = GameResult::Victory;
     if (IsSecondRoundLevel() && !AreMissionsCompleted()) result = GameResult::Defeat;
-    if (IsVersusLevel)
-        FirebaseAnalytics::SetTournamentLevelFinished(levelIndex_, 0, result == GameResult::Victory);
+    if (IsVersusLevel) {
+        const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
+        FirebaseAnalytics::SetTournamentLevelFinished(
+            levelIndex_, tournament != nullptr ? tournament->currentRoundIndex : 0,
+            result == GameResult::Victory);
+    }
     if (result == GameResult::Victory && !DEBUG_TESTAUSTILA && !IsVersusLevel) {
         FirebaseAnalytics::SetLevelFinished(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
     }

@@ -21,6 +21,7 @@
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
 #include "menus/main_menu_ui.h"
+#include "online/ad_manager.h"
 #include "tests/level/level_fixture.h"
 
 namespace {
@@ -286,4 +287,31 @@ TEST_F(LevelFixture, FlipsCountByDirectionAndPlaceInTheJump) {
     EXPECT_EQ(backSeen, 3);
     level.ResetData();
     EXPECT_EQ(level.NumberOfBackflipsDone() + level.NumberOfTripleflipsDone(), 0);
+}
+
+// An interstitial being shown holds a level's activation for at most 5 s from the start of the load; with
+// no ad manager there is no interstitial to wait for.
+TEST_F(LevelFixture, AShownInterstitialHoldsTheLoadAtMostFiveSeconds) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    ASSERT_NE(AdManager::Instance(), nullptr);
+    AdManager::Instance()->IsTryingToShowInterstitial = true;
+    auto framesToReady = [this](int level) {
+        SceneController::Instance()->LoadLevel(level);
+        int frames = 0;
+        while (!SceneController::Instance()->IsReady() && frames < kLoadFrames) {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    const float held = static_cast<float>(framesToReady(1)) * kFrameTime;
+    EXPECT_GT(held, 5.0f);
+    EXPECT_LT(held, 5.2f);
+
+    engine::DestroyImmediate(AdManager::Instance());
+    ASSERT_EQ(AdManager::Instance(), nullptr);
+    EXPECT_LT(framesToReady(2), 10);
 }
