@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "bike/bike_controller.h"
+#include "construction/icreatable.h"
 #include "core/level_data_manager.h"
 #include "core/level_experience_manager.h"
+#include "core/level_meta_data.h"
 #include "core/local_data_manager.h"
 #include "core/player_prefs_helper.h"
 #include "engine/app/preferences.h"
+#include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
@@ -314,4 +317,57 @@ TEST_F(LevelFixture, AShownInterstitialHoldsTheLoadAtMostFiveSeconds) {
     engine::DestroyImmediate(AdManager::Instance());
     ASSERT_EQ(AdManager::Instance(), nullptr);
     EXPECT_LT(framesToReady(2), 10);
+}
+
+namespace {
+
+// A builder that reports itself created once told to.
+class FakeBuilder : public engine::Behaviour, public ICreatable {
+public:
+    bool IsCreated() const override { return created; }
+    void SetIsCreated(bool value) override { created = value; }
+    bool created = false;
+};
+
+}  // namespace
+
+// The loader waits for the active builders under the level's metadata, at most 3 s.
+TEST_F(LevelFixture, LoadWaitsForTheBuildersAtMostThreeSeconds) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    engine::Ref<FakeBuilder> builder;
+    auto loaded =
+        engine::SceneManager::sceneLoaded().SubscribeScoped([&](engine::Scene&, engine::LoadSceneMode) {
+            if (LevelMetaData* meta = engine::FindObjectOfType<LevelMetaData>()) {
+                builder.Reset(&meta->gameObject().AddComponent<FakeBuilder>());
+            }
+        });
+    auto secondsToReady = [this](int level) {
+        SceneController::Instance()->LoadLevel(level);
+        int frames = 0;
+        while (!SceneController::Instance()->IsReady() && frames < kLoadFrames) {
+            Frames(1);
+            ++frames;
+        }
+        return static_cast<float>(frames) * kFrameTime;
+    };
+    {
+        engine::LogCapture log;
+        const float waited = secondsToReady(1);
+        ASSERT_TRUE(builder);
+        EXPECT_GT(waited, 3.0f);
+        EXPECT_LT(waited, 3.3f);
+        EXPECT_TRUE(log.Contains("Slow creation!"));
+    }
+    engine::LogCapture log;
+    SceneController::Instance()->LoadLevel(2);
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(builder); }, kLoadFrames));
+    Frames(30);
+    EXPECT_FALSE(SceneController::Instance()->IsReady()) << "waiting for the builder";
+    builder->created = true;
+    Frames(2);
+    EXPECT_TRUE(SceneController::Instance()->IsReady());
+    EXPECT_FALSE(log.Contains("Slow creation!"));
 }
