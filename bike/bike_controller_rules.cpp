@@ -216,7 +216,7 @@ void BikeController::SetCheckpoint(engine::SceneObject& checkpoint) {
 }
 
 void BikeController::SetGoalReached(engine::Collider& goal) {
-    (void)goal;  // the goal's own animation belongs to the level's goal object
+    (void)goal;  // the goal object plays its finish when the level controller announces the end of the run
     if (!isAlive_ || isGoalReached_) return;
     isGoalReached_ = true;
     if (LevelController* level = LevelController::Instance()) level->SetGoalReached();
