@@ -1,5 +1,6 @@
 #include "level/level_runtime_hooks.h"
 
+#include "level/game_ui.h"
 #include "level/level_controller.h"
 
 bool LevelRuntimeHooks::IsTestMode() const {
@@ -10,6 +11,13 @@ bool LevelRuntimeHooks::IsTestMode() const {
 bool LevelRuntimeHooks::IsVersusLevel() const {
     const LevelController* level = LevelController::Instance();
     return level != nullptr && level->IsVersusLevel;
+}
+
+int LevelRuntimeHooks::GainedPointsTotal() const {
+    const GameUI* ui = GameUI::Instance();
+    if (ui == nullptr) return 0;
+    const std::vector<int> points = ui->GetGainedPointsDuringGame();
+    return points.empty() ? 0 : points.back();
 }
 
 void LevelRuntimeHooks::Install() {

@@ -7,6 +7,8 @@ class LevelRuntimeHooks : public LevelHooks {
 public:
     bool IsTestMode() const override;
     bool IsVersusLevel() const override;
+    // The HUD's trick-point total of the run; 0 without a HUD.
+    int GainedPointsTotal() const override;
 
     // Installs the one shared instance (idempotent).
     static void Install();
