@@ -225,6 +225,24 @@ TEST_F(GameUIPanels, VersusRaceCountsDownAndEndsOnTheVersusScreen) {
     EXPECT_EQ(Panels(), std::vector<std::string>{"PvpEndScreen"});
 }
 
+TEST_F(GameUIPanels, CoinCountUpRunsForASecondAndHidesAfterTwo) {
+    SpawnBike();
+    hud->AnimateNewCollectedCollectible();
+    engine::Text& coins = *Find("GameOnUI/CoinRewadText").GetComponent<engine::Text>();
+    struct Expect {
+        int frames;  // of 0.25 s since the pickup; the text shows the count of the frame before
+        const char* text;
+        bool shown;
+    };
+    int done = 0;
+    for (const Expect e : {Expect{3, "+50", true}, Expect{5, "+100", true}, Expect{9, "+100", false}}) {
+        for (; done < e.frames; ++done)
+            Frame(0.25f);
+        EXPECT_EQ(coins.text, e.text) << e.frames;
+        EXPECT_EQ(coins.gameObject().activeSelf(), e.shown) << e.frames;
+    }
+}
+
 TEST_F(GameUIPanels, ProgressBarWaitsForALevelPath) {
     SpawnBike();
     engine::Slider* bar = Find("GameOnUI/LevelProgress/PlayerProgress").GetComponent<engine::Slider>();
