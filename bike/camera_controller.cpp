@@ -124,7 +124,8 @@ void CameraController::OnPlayerBikeSet() {
         }
     }
     OnCheckPoint();
-    StartRoutine(SnapRoutine(false));
+    // The loader keeps the game camera off while a level loads; a routine cannot run on it then.
+    if (gameObject().activeInHierarchy()) StartRoutine(SnapRoutine(false));
     if (cam != nullptr) cam->priority = BaseCarCameraPriority;
     if (VirtualCamera* start = CartCamera.Get()) start->priority = 0;
     updateDead_ = false;
@@ -143,7 +144,7 @@ void CameraController::OnCheckPoint() {
     }
     currentCameras_.clear();
     UpdateTarget();
-    StartRoutine(ResetRoutine());
+    if (gameObject().activeInHierarchy()) StartRoutine(ResetRoutine());
 }
 
 engine::Routine CameraController::ResetRoutine() {

@@ -27,6 +27,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_system.h"
+#include "game/launch_level.h"
 #include "game/launch_options.h"
 #include "game/window_display.h"
 
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
         engine::Log::Error("--screenshot needs --frames N; no screenshot is taken");
     if (!engine::SceneManager::LoadScene(0)) return 1;
 
+    bool launchLevelStarted = !options->level.has_value();
     const bool fixedFrames = display.window == nullptr || !options->inputFile.empty();
     auto last = std::chrono::steady_clock::now();
     engine::Application::SetPlaying(true);
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
         const float wall = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Frame(fixedFrames ? kFixedFrameTime : wall);
+        if (!launchLevelStarted) launchLevelStarted = TryStartLaunchLevel(*options->level);
     }
     engine::Application::NotifyQuit();
     engine::Application::SetPlaying(false);

@@ -229,7 +229,8 @@ void GameUI::ProgressStep() {
     if (path == nullptr) return;
     SetLevelProgressPercent(path->LevelProgressPercentage01());
     // No ghost is driven yet, so a versus opponent's bar stays at the start.
-    if (LevelController::Instance()->IsVersusLevel) SetLevelProgressPercentOpponent(0.0f);
+    const LevelController* level = LevelController::Instance();
+    if (level != nullptr && level->IsVersusLevel) SetLevelProgressPercentOpponent(0.0f);
 }
 
 void GameUI::StartCountdown(float /*length*/) {

@@ -103,6 +103,7 @@ engine::Routine SceneController::StartUp() {
         ToggleLoadingScreen(false);
         if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
     }
+    isStartUpDone_ = true;
 }
 
 void SceneController::LoadLevel(int levelIndex) {

@@ -23,6 +23,8 @@ public:
     static SceneController* Instance();
 
     bool IsFirstSession() const { return isFirstSession_; }
+    // The start-up has opened the menu or sent a new player into the first level.
+    bool IsStartUpDone() const { return isStartUpDone_; }
     // False from the start of a level load to its end.
     bool IsReady() const { return isReady_; }
     bool IsBaseSceneLoaded() const { return false; }
@@ -60,6 +62,7 @@ private:
     engine::Routine WaitForBuilders();
 
     bool isFirstSession_ = false;
+    bool isStartUpDone_ = false;
     bool isReady_ = false;
     std::string _currentlyLoadedSceneName;
     int _currentLevelIndex = 0;
