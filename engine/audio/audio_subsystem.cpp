@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/base/log.h"
+#include "engine/base/pointer_list.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/transform.h"
@@ -36,15 +37,6 @@ const bool kLoadersRegistered = [] {
     return true;
 }();
 
-template <class T>
-void Add(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-template <class T>
-void Remove(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
 }  // namespace
 
 AudioSubsystem::AudioSubsystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
@@ -67,20 +59,20 @@ AudioSubsystem* AudioSubsystem::Get() {
 }
 
 void AudioSubsystem::Register(AudioSource* source) {
-    Add(sources_, source);
+    AddUnique(sources_, source);
     source->registeredWith_ = this;
 }
 void AudioSubsystem::Unregister(AudioSource* source) {
-    Remove(sources_, source);
+    RemoveAll(sources_, source);
     source->registeredWith_ = nullptr;
 }
 void AudioSubsystem::Register(AudioListener* listener) {
-    Remove(listeners_, listener);
+    RemoveAll(listeners_, listener);
     listeners_.push_back(listener);
     listener->registeredWith_ = this;
 }
 void AudioSubsystem::Unregister(AudioListener* listener) {
-    Remove(listeners_, listener);
+    RemoveAll(listeners_, listener);
     listener->registeredWith_ = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/base/pointer_list.h"
 #include "engine/base/vector3.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/dolly_cart.h"
@@ -11,23 +12,6 @@
 #include "engine/scene/engine.h"
 
 namespace engine {
-namespace {
-
-template <class T>
-void Add(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-template <class T>
-void Remove(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-template <class T>
-bool Contains(const std::vector<T*>& list, T* item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-}  // namespace
-
 CameraSubsystem* CameraSubsystem::Get() {
     Engine* engine = Engine::Current();
     return engine ? &engine->GetOrAddSubsystem<CameraSubsystem>() : nullptr;
@@ -43,27 +27,27 @@ CameraSubsystem::~CameraSubsystem() {
 }
 
 void CameraSubsystem::Register(VirtualCamera* camera) {
-    Add(cameras_, camera);
+    AddUnique(cameras_, camera);
     camera->registeredWith_ = this;
 }
 void CameraSubsystem::Unregister(VirtualCamera* camera) {
-    Remove(cameras_, camera);
+    RemoveAll(cameras_, camera);
     camera->registeredWith_ = nullptr;
 }
 void CameraSubsystem::Register(CameraBrain* brain) {
-    Add(brains_, brain);
+    AddUnique(brains_, brain);
     brain->registeredWith_ = this;
 }
 void CameraSubsystem::Unregister(CameraBrain* brain) {
-    Remove(brains_, brain);
+    RemoveAll(brains_, brain);
     brain->registeredWith_ = nullptr;
 }
 void CameraSubsystem::Register(DollyCart* cart) {
-    Add(carts_, cart);
+    AddUnique(carts_, cart);
     cart->registeredWith_ = this;
 }
 void CameraSubsystem::Unregister(DollyCart* cart) {
-    Remove(carts_, cart);
+    RemoveAll(carts_, cart);
     cart->registeredWith_ = nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/pointer_list.h"
+
 namespace engine {
 
 class Renderer;
@@ -18,12 +20,11 @@ class RenderRegistry {
 public:
     template <class T>
     static void Add(std::vector<T*>& list, T* item) {
-        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+        AddUnique(list, item);
     }
     template <class T>
     static void Remove(std::vector<T*>& list, T* item) {
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it != list.end()) list.erase(it);
+        RemoveAll(list, item);
     }
 
     static std::vector<Renderer*>& renderers();
