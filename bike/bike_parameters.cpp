@@ -1,37 +1,12 @@
 #include "bike/bike_parameters.h"
 
-#include <nlohmann/json.hpp>
-
-#include <initializer_list>
-#include <utility>
+#include "engine/scene/record_fields.h"
 
 namespace engine {
-namespace {
-
-template <class T>
-bool ReadFloats(T& value, const nlohmann::json& json, ReadContext& ctx,
-                std::initializer_list<std::pair<const char*, float T::*>> members) {
-    if (!json.is_object()) {
-        ctx.error = "expected an object";
-        return false;
-    }
-    for (const auto& [key, member] : members) {
-        const auto it = json.find(key);
-        if (it == json.end()) continue;
-        if (!it->is_number()) {
-            ctx.error = std::string("'") + key + "' must be a number";
-            return false;
-        }
-        value.*member = it->template get<float>();
-    }
-    return true;
-}
-
-}  // namespace
 
 bool FieldTraits<TorqueParameters>::Read(TorqueParameters& v, const nlohmann::json& j, ReadContext& ctx) {
     using T = TorqueParameters;
-    return ReadFloats(
+    return ReadFloatMembers(
         v, j, ctx,
         {{"AngularVelocityLimitOnAirToStillApplyTorque", &T::AngularVelocityLimitOnAirToStillApplyTorque},
          {"AngularVelocityLimitOnGroundToStillApplyTorque",
@@ -46,16 +21,16 @@ bool FieldTraits<TorqueParameters>::Read(TorqueParameters& v, const nlohmann::js
 
 bool FieldTraits<ForceParameters>::Read(ForceParameters& v, const nlohmann::json& j, ReadContext& ctx) {
     using F = ForceParameters;
-    if (!ReadFloats(v, j, ctx,
-                    {{"JumpForce", &F::JumpForce},
-                     {"JumpDelay", &F::JumpDelay},
-                     {"MaxSpeedKMH", &F::MaxSpeedKMH},
-                     {"MaxReverseSpeedKMH", &F::MaxReverseSpeedKMH},
-                     {"MaxForce", &F::MaxForce},
-                     {"MaxReverseForce", &F::MaxReverseForce},
-                     {"RearWheelBrakeForce", &F::RearWheelBrakeForce},
-                     {"FrontWheelBrakeForce", &F::FrontWheelBrakeForce},
-                     {"BrakingSpeed", &F::BrakingSpeed}})) {
+    if (!ReadFloatMembers(v, j, ctx,
+                          {{"JumpForce", &F::JumpForce},
+                           {"JumpDelay", &F::JumpDelay},
+                           {"MaxSpeedKMH", &F::MaxSpeedKMH},
+                           {"MaxReverseSpeedKMH", &F::MaxReverseSpeedKMH},
+                           {"MaxForce", &F::MaxForce},
+                           {"MaxReverseForce", &F::MaxReverseForce},
+                           {"RearWheelBrakeForce", &F::RearWheelBrakeForce},
+                           {"FrontWheelBrakeForce", &F::FrontWheelBrakeForce},
+                           {"BrakingSpeed", &F::BrakingSpeed}})) {
         return false;
     }
     if (const auto it = j.find("ForceCurve"); it != j.end()) {
@@ -70,13 +45,14 @@ bool FieldTraits<ForceParameters>::Read(ForceParameters& v, const nlohmann::json
 bool FieldTraits<PhysicsHAXParameters>::Read(PhysicsHAXParameters& v, const nlohmann::json& j,
                                              ReadContext& ctx) {
     using P = PhysicsHAXParameters;
-    return ReadFloats(v, j, ctx,
-                      {{"MaxAngularVelocityOnGround", &P::MaxAngularVelocityOnGround},
-                       {"MaxAngularVelocityOnGroundFlipping", &P::MaxAngularVelocityOnGroundFlipping},
-                       {"MaxWheelForceAmountPerVelocityUnit", &P::MaxWheelForceAmountPerVelocityUnit},
-                       {"AngularVelocitySlowingDownSpeedOnAir", &P::AngularVelocitySlowingDownSpeedOnAir},
-                       {"AntiWheelieTorque", &P::AntiWheelieTorque},
-                       {"WheelieHelper01", &P::WheelieHelper01}});
+    return ReadFloatMembers(
+        v, j, ctx,
+        {{"MaxAngularVelocityOnGround", &P::MaxAngularVelocityOnGround},
+         {"MaxAngularVelocityOnGroundFlipping", &P::MaxAngularVelocityOnGroundFlipping},
+         {"MaxWheelForceAmountPerVelocityUnit", &P::MaxWheelForceAmountPerVelocityUnit},
+         {"AngularVelocitySlowingDownSpeedOnAir", &P::AngularVelocitySlowingDownSpeedOnAir},
+         {"AntiWheelieTorque", &P::AntiWheelieTorque},
+         {"WheelieHelper01", &P::WheelieHelper01}});
 }
 
 }  // namespace engine

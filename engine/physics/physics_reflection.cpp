@@ -5,41 +5,18 @@
 #include "engine/physics/constant_force.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/record_fields.h"
 #include "engine/scene/reflection.h"
 
 namespace engine {
 
-namespace {
-
-// Reads the listed float members of an object; every key is optional.
-template <class T>
-bool ReadFloats(T& value, const nlohmann::json& json, ReadContext& ctx,
-                std::initializer_list<std::pair<const char*, float T::*>> members) {
-    if (!json.is_object()) {
-        ctx.error = "expected an object";
-        return false;
-    }
-    for (const auto& [key, member] : members) {
-        auto it = json.find(key);
-        if (it == json.end()) continue;
-        if (!it->is_number()) {
-            ctx.error = std::string("'") + key + "' must be a number";
-            return false;
-        }
-        value.*member = it->template get<float>();
-    }
-    return true;
-}
-
-}  // namespace
-
 template <>
 struct FieldTraits<SoftJointLimit> {
     static bool Read(SoftJointLimit& v, const nlohmann::json& j, ReadContext& ctx) {
-        return ReadFloats(v, j, ctx,
-                          {{"limit", &SoftJointLimit::limit},
-                           {"bounciness", &SoftJointLimit::bounciness},
-                           {"contactDistance", &SoftJointLimit::contactDistance}});
+        return ReadFloatMembers(v, j, ctx,
+                                {{"limit", &SoftJointLimit::limit},
+                                 {"bounciness", &SoftJointLimit::bounciness},
+                                 {"contactDistance", &SoftJointLimit::contactDistance}});
     }
     static void Clone(SoftJointLimit& c, const SoftJointLimit& o, CloneContext&) { c = o; }
 };
@@ -47,7 +24,7 @@ struct FieldTraits<SoftJointLimit> {
 template <>
 struct FieldTraits<SoftJointLimitSpring> {
     static bool Read(SoftJointLimitSpring& v, const nlohmann::json& j, ReadContext& ctx) {
-        return ReadFloats(
+        return ReadFloatMembers(
             v, j, ctx,
             {{"spring", &SoftJointLimitSpring::spring}, {"damper", &SoftJointLimitSpring::damper}});
     }
@@ -57,10 +34,10 @@ struct FieldTraits<SoftJointLimitSpring> {
 template <>
 struct FieldTraits<JointDrive> {
     static bool Read(JointDrive& v, const nlohmann::json& j, ReadContext& ctx) {
-        return ReadFloats(v, j, ctx,
-                          {{"positionSpring", &JointDrive::positionSpring},
-                           {"positionDamper", &JointDrive::positionDamper},
-                           {"maximumForce", &JointDrive::maximumForce}});
+        return ReadFloatMembers(v, j, ctx,
+                                {{"positionSpring", &JointDrive::positionSpring},
+                                 {"positionDamper", &JointDrive::positionDamper},
+                                 {"maximumForce", &JointDrive::maximumForce}});
     }
     static void Clone(JointDrive& c, const JointDrive& o, CloneContext&) { c = o; }
 };
@@ -68,10 +45,10 @@ struct FieldTraits<JointDrive> {
 template <>
 struct FieldTraits<JointLimits> {
     static bool Read(JointLimits& v, const nlohmann::json& j, ReadContext& ctx) {
-        return ReadFloats(v, j, ctx,
-                          {{"min", &JointLimits::min},
-                           {"max", &JointLimits::max},
-                           {"bounciness", &JointLimits::bounciness}});
+        return ReadFloatMembers(v, j, ctx,
+                                {{"min", &JointLimits::min},
+                                 {"max", &JointLimits::max},
+                                 {"bounciness", &JointLimits::bounciness}});
     }
     static void Clone(JointLimits& c, const JointLimits& o, CloneContext&) { c = o; }
 };
@@ -79,10 +56,10 @@ struct FieldTraits<JointLimits> {
 template <>
 struct FieldTraits<JointSpring> {
     static bool Read(JointSpring& v, const nlohmann::json& j, ReadContext& ctx) {
-        return ReadFloats(v, j, ctx,
-                          {{"spring", &JointSpring::spring},
-                           {"damper", &JointSpring::damper},
-                           {"targetPosition", &JointSpring::targetPosition}});
+        return ReadFloatMembers(v, j, ctx,
+                                {{"spring", &JointSpring::spring},
+                                 {"damper", &JointSpring::damper},
+                                 {"targetPosition", &JointSpring::targetPosition}});
     }
     static void Clone(JointSpring& c, const JointSpring& o, CloneContext&) { c = o; }
 };
@@ -90,8 +67,9 @@ struct FieldTraits<JointSpring> {
 template <>
 struct FieldTraits<JointMotor> {
     static bool Read(JointMotor& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!ReadFloats(v, j, ctx,
-                        {{"targetVelocity", &JointMotor::targetVelocity}, {"force", &JointMotor::force}})) {
+        if (!ReadFloatMembers(
+                v, j, ctx,
+                {{"targetVelocity", &JointMotor::targetVelocity}, {"force", &JointMotor::force}})) {
             return false;
         }
         if (auto it = j.find("freeSpin"); it != j.end() && it->is_boolean()) v.freeSpin = it->get<bool>();
@@ -110,10 +88,10 @@ struct FieldTraits<std::shared_ptr<PhysicMaterial>> {
             return true;
         }
         auto m = std::make_shared<PhysicMaterial>();
-        if (!ReadFloats(*m, j, ctx,
-                        {{"dynamicFriction", &PhysicMaterial::dynamicFriction},
-                         {"staticFriction", &PhysicMaterial::staticFriction},
-                         {"bounciness", &PhysicMaterial::bounciness}})) {
+        if (!ReadFloatMembers(*m, j, ctx,
+                              {{"dynamicFriction", &PhysicMaterial::dynamicFriction},
+                               {"staticFriction", &PhysicMaterial::staticFriction},
+                               {"bounciness", &PhysicMaterial::bounciness}})) {
             return false;
         }
         for (auto [key, member] : {std::pair{"frictionCombine", &PhysicMaterial::frictionCombine},
