@@ -12,11 +12,7 @@ std::string_view ThemeName(Theme theme) {
     return v >= 0 && v <= 10 ? kThemeNames[v] : std::string_view("Unknown");
 }
 
-namespace {
-
-SecondRoundLevelMissions ReadMissions(const Json& j) {
-    SecondRoundLevelMissions m;
-    if (j.is_null()) return m;
+void ReadMissionMembers(const Json& j, SecondRoundLevelMissions& m) {
     json_read::RequireObject(j);
     json_read::Member(j, "FrontFlips", m.FrontFlips, json_read::Int);
     json_read::Member(j, "BackFlips", m.BackFlips, json_read::Int);
@@ -26,6 +22,13 @@ SecondRoundLevelMissions ReadMissions(const Json& j) {
     json_read::Member(j, "ThreeStarTime", m.ThreeStarTime, json_read::Float);
     json_read::Member(j, "TwoStarTime", m.TwoStarTime, json_read::Float);
     json_read::Member(j, "OneStarTime", m.OneStarTime, json_read::Float);
+}
+
+namespace {
+
+SecondRoundLevelMissions ReadMissions(const Json& j) {
+    SecondRoundLevelMissions m;
+    if (!j.is_null()) ReadMissionMembers(j, m);
     return m;
 }
 

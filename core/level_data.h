@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 // Scenery theme of a level, stored as its number.
 enum class Theme : int {
     Null = 0,
@@ -49,6 +51,9 @@ struct SecondRoundLevelMissions {
     float TwoStarTime = 0;    // s
     float OneStarTime = 0;    // s, a slower finish is no victory
 };
+
+// Overwrites the members that the JSON object names (throws the JSON reader's error on a wrong type).
+void ReadMissionMembers(const nlohmann::json& json, SecondRoundLevelMissions& missions);
 
 // One level of one round. Second-round records add 1000000 to the index.
 struct LevelData {

@@ -12,15 +12,7 @@ bool engine::FieldTraits<SecondRoundLevelMissions>::Read(SecondRoundLevelMission
                                                          const nlohmann::json& json, ReadContext& ctx) {
     try {
         SecondRoundLevelMissions m = value;
-        json_read::RequireObject(json);
-        json_read::Member(json, "FrontFlips", m.FrontFlips, json_read::Int);
-        json_read::Member(json, "BackFlips", m.BackFlips, json_read::Int);
-        json_read::Member(json, "DoubleFlips", m.DoubleFlips, json_read::Int);
-        json_read::Member(json, "TripleFlips", m.TripleFlips, json_read::Int);
-        json_read::Member(json, "WheelieDistance", m.WheelieDistance, json_read::Float);
-        json_read::Member(json, "ThreeStarTime", m.ThreeStarTime, json_read::Float);
-        json_read::Member(json, "TwoStarTime", m.TwoStarTime, json_read::Float);
-        json_read::Member(json, "OneStarTime", m.OneStarTime, json_read::Float);
+        ReadMissionMembers(json, m);
         value = m;
         return true;
     } catch (const std::exception& e) {
