@@ -43,7 +43,10 @@ std::string WriteJson(const std::vector<float>& value) {
     return out;
 }
 
-std::string WriteJson(const std::map<int, bool>& value) {
+namespace {
+// An int-keyed dictionary as a JSON object; keys are written as strings.
+template <class V, class AppendValue>
+std::string WriteIntKeyedObject(const std::map<int, V>& value, AppendValue append) {
     std::string out = "{";
     bool first = true;
     for (const auto& [k, v] : value) {
@@ -51,24 +54,20 @@ std::string WriteJson(const std::map<int, bool>& value) {
         first = false;
         json_text::AppendString(out, std::to_string(k));
         out += ':';
-        json_text::AppendBool(out, v);
+        append(out, v);
     }
     out += '}';
     return out;
 }
+}  // namespace
+
+std::string WriteJson(const std::map<int, bool>& value) {
+    return WriteIntKeyedObject(value, [](std::string& out, bool v) { json_text::AppendBool(out, v); });
+}
 
 std::string WriteJson(const std::map<int, std::string>& value) {
-    std::string out = "{";
-    bool first = true;
-    for (const auto& [k, v] : value) {
-        if (!first) out += ',';
-        first = false;
-        json_text::AppendString(out, std::to_string(k));
-        out += ':';
-        json_text::AppendString(out, v);
-    }
-    out += '}';
-    return out;
+    return WriteIntKeyedObject(
+        value, [](std::string& out, const std::string& v) { json_text::AppendString(out, v); });
 }
 
 std::string WriteJson(const engine::DateTime& value) {
