@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -105,12 +108,53 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// dynamic_cast<T*>(c), remembered per dynamic type of c. Component lookups run per object per frame, and
+// a dynamic_cast that fails walks the type's bases comparing type names every time. Each T keeps a small
+// two-way table of type -> outcome (a miss only costs a fresh dynamic_cast); a slot is one word, the
+// type's address with the outcome in its low bits, so threads may share the table. Where the static
+// downcast gives the same pointer it replaces the dynamic one.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (c == nullptr) return nullptr;
+    enum : std::uintptr_t { kNot = 1, kStatic = 2, kDynamic = 3, kOutcome = 3 };
+    static_assert(alignof(std::type_info) > kOutcome);
+    constexpr int kSetBits = 7;
+    static std::atomic<std::uintptr_t> slots[2u << kSetBits];
+    // Bound first: GCC 12 takes typeid straight inside reinterpret_cast as the static type.
+    const std::type_info& info = typeid(*c);
+    const auto type = reinterpret_cast<std::uintptr_t>(&info);
+    std::atomic<std::uintptr_t>* set =
+        &slots[2 * ((static_cast<std::uint64_t>(type) * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits))];
+    constexpr bool kCanDowncast = requires(Component * p) {
+        static_cast<T*>(p);
+    };
+    std::uintptr_t known = set[0].load(std::memory_order_relaxed);
+    if ((known & ~std::uintptr_t{kOutcome}) != type) known = set[1].load(std::memory_order_relaxed);
+    if ((known & ~std::uintptr_t{kOutcome}) != type) {
+        T* cast = dynamic_cast<T*>(c);
+        std::uintptr_t outcome = cast == nullptr ? kNot : kDynamic;
+        if constexpr (kCanDowncast) {
+            if (cast != nullptr && cast == static_cast<T*>(c)) outcome = kStatic;
+        }
+        set[1].store(set[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        set[0].store(type | outcome, std::memory_order_relaxed);
+        return cast;
+    }
+    const std::uintptr_t outcome = known & kOutcome;
+    if (outcome == kNot) return nullptr;
+    if constexpr (kCanDowncast) {
+        if (outcome == kStatic) return static_cast<T*>(c);
+    }
+    return dynamic_cast<T*>(c);
+}
+
 namespace detail {
 // Set while a component is being constructed by AddComponent, so that its constructor can reach it.
 SceneObject*& ConstructingOwner();
+
 template <class T>
 bool IsA(Component* c) {
-    return dynamic_cast<T*>(c) != nullptr;
+    return ComponentCast<T>(c) != nullptr;
 }
 }  // namespace detail
 
@@ -135,7 +179,7 @@ T& SceneObject::AddComponent() {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -144,7 +188,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     return out;
 }

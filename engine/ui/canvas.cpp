@@ -5,6 +5,7 @@
 
 #include "engine/render/screen.h"
 #include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -36,7 +37,7 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(&transform());
+    return ComponentCast<RectTransform>(&transform());
 }
 
 bool Canvas::isRootCanvas() const {

@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -9,7 +10,7 @@ namespace engine {
 REFLECT(Graphic, FIELD(color), FIELD(raycastTarget));
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(&transform());
+    return ComponentCast<RectTransform>(&transform());
 }
 
 Canvas* Graphic::canvas() const {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -49,14 +50,14 @@ void GetLayoutSizes(RectTransform& rt, int axis, float& min, float& preferred, f
     preferred = 0;
     flexible = 0;
     for (const auto& c : rt.gameObject().components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = ComponentCast<Behaviour>(c.get());
         if (!b || !b->enabled()) continue;
-        if (auto* g = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(b)) {
+        if (auto* g = ComponentCast<HorizontalOrVerticalLayoutGroup>(b)) {
             const BoxTotals t = g->Totals(axis);
             min = std::max(min, t.min);
             preferred = std::max(preferred, t.preferred);
             flexible = std::max(flexible, t.flexible);
-        } else if (auto* gr = dynamic_cast<Graphic*>(b)) {
+        } else if (auto* gr = ComponentCast<Graphic>(b)) {
             preferred = std::max(preferred, axis == 0 ? gr->PreferredWidth() : gr->PreferredHeight());
         }
     }
@@ -87,7 +88,7 @@ BoxLayoutSettings HorizontalOrVerticalLayoutGroup::Settings() const {
 std::vector<RectTransform*> HorizontalOrVerticalLayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform().Children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = ComponentCast<RectTransform>(t);
         if (!rt || !rt->gameObject().activeSelf()) continue;
         if (auto* e = rt->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
         out.push_back(rt);
@@ -114,7 +115,7 @@ BoxTotals HorizontalOrVerticalLayoutGroup::Totals(int axis) {
 }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout() {
-    auto* self = dynamic_cast<RectTransform*>(&transform());
+    auto* self = ComponentCast<RectTransform>(&transform());
     if (!self) return;
     const std::vector<RectTransform*> children = LayoutChildren();
     const BoxLayoutSettings s = Settings();

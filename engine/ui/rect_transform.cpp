@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 
 RectTransform::RectTransform() = default;
 
 RectTransform* RectTransform::ParentRectTransform() const {
-    return dynamic_cast<RectTransform*>(Parent());
+    return ComponentCast<RectTransform>(Parent());
 }
 
 Vector2 RectTransform::Size() const {
@@ -51,7 +52,7 @@ void RectTransform::Sync() const {
 void RectTransform::SyncHierarchy() {
     Sync();
     for (Transform* child : Children()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->SyncHierarchy();
+        if (auto* rt = ComponentCast<RectTransform>(child)) rt->SyncHierarchy();
     }
 }
 
@@ -67,7 +68,7 @@ void RectTransform::Apply() {
 void RectTransform::ApplyResized() {
     Apply();
     for (Transform* child : Children()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) {
+        if (auto* rt = ComponentCast<RectTransform>(child)) {
             rt->Sync();
             rt->ApplyResized();
         }

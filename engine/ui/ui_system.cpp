@@ -8,6 +8,7 @@
 #include "engine/input/key_code.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/font.h"
@@ -47,12 +48,17 @@ bool Inside(const Rect& r, Vector2 p) {
 
 void LayoutNode(Transform& t) {
     if (!t.gameObject().activeInHierarchy()) return;
-    for (auto* g : t.GetComponents<HorizontalOrVerticalLayoutGroup>()) {
-        if (g->enabled()) {
-            g->SetLayout();
+    // Walked every frame over every canvas: look components up in place rather than through
+    // GetComponents, which builds a vector per object.
+    HorizontalOrVerticalLayoutGroup* group = nullptr;
+    for (const auto& c : t.gameObject().components()) {
+        auto* g = ComponentCast<HorizontalOrVerticalLayoutGroup>(c.get());
+        if (g && g->enabled()) {
+            group = g;
             break;
         }
     }
+    if (group) group->SetLayout();
     for (Transform* child : t.Children())
         LayoutNode(*child);
 }
@@ -98,20 +104,27 @@ void UISystem::CollectNode(Transform& t, float alpha, bool blocks, bool clipped,
     SceneObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
     if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        blocks = blocks && g->blocksRaycasts;
+    RectMask2D* mask = nullptr;
+    for (const auto& c : o.components()) {
+        if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
+            if (!g->enabled()) continue;
+            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+            blocks = blocks && g->blocksRaycasts;
+        } else if (!mask) {
+            mask = ComponentCast<RectMask2D>(c.get());
+        }
     }
-    auto* rt = dynamic_cast<RectTransform*>(&t);
-    if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->enabled() && rt) {
+    auto* rt = ComponentCast<RectTransform>(&t);
+    if (mask && mask->enabled() && rt) {
         const Rect box = WorldBox(*rt);
         clip = clipped ? Intersect(clip, box) : box;
         clipped = true;
     }
     if (rt) {
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (g->isActiveAndEnabled()) visible_.push_back({Ref<Graphic>(g), alpha, blocks, clipped, clip});
+        for (const auto& c : o.components()) {
+            auto* g = ComponentCast<Graphic>(c.get());
+            if (g && g->isActiveAndEnabled())
+                visible_.push_back({Ref<Graphic>(g), alpha, blocks, clipped, clip});
         }
     }
     for (Transform* child : t.Children())

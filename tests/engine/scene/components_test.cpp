@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "engine/base/log.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/object.h"
@@ -49,6 +53,57 @@ TEST(ComponentSearchTest, ChildrenAndParentsWithAndWithoutInactiveOnes) {
     EXPECT_EQ(engine::FindObjectsOfType<Probe>(true).size(), 3u);
     EXPECT_EQ(engine::Find("Leaf"), nullptr) << "Find skips inactive objects";
     EXPECT_EQ(engine::Find("Root/Side"), &side);
+}
+
+// Types for the cast cache: a plain chain, an interface ahead of the component base (the static downcast
+// moves the pointer differently than the dynamic one), and a family of distinct types that share slots.
+struct Tappable {
+    virtual ~Tappable() = default;
+    int taps = 0;
+};
+class Widget : public engine::Component {};
+class Knob : public Widget {};
+class TapKnob : public Tappable, public Knob {};
+template <int N>
+class Filler : public engine::Component {};
+
+template <class T>
+void ExpectCastsLikeDynamic(const std::vector<engine::Component*>& all) {
+    // Twice: the first pass fills the table, the second reads it.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (engine::Component* c : all) {
+            EXPECT_EQ(engine::ComponentCast<T>(c), dynamic_cast<T*>(c))
+                << typeid(*c).name() << " as " << typeid(T).name() << " in pass " << pass;
+        }
+    }
+}
+
+template <int... N>
+void AddFillers(SceneObject& o, std::integer_sequence<int, N...>) {
+    (o.AddComponent<Filler<N>>(), ...);
+}
+
+TEST(ComponentSearchTest, CachedCastsAgreeWithDynamicCast) {
+    engine::Engine e;
+    SceneObject& o = engine::CreateObject("Widgets");
+    o.AddComponent<Widget>();
+    o.AddComponent<Knob>();
+    TapKnob& tap = o.AddComponent<TapKnob>();
+    o.AddComponent<Marker>();
+    AddFillers(o, std::make_integer_sequence<int, 40>());
+    std::vector<engine::Component*> all;
+    for (const auto& c : o.components())
+        all.push_back(c.get());
+    all.push_back(nullptr);
+
+    ExpectCastsLikeDynamic<Widget>(all);
+    ExpectCastsLikeDynamic<Knob>(all);
+    ExpectCastsLikeDynamic<TapKnob>(all);
+    ExpectCastsLikeDynamic<Tappable>(all);
+    ExpectCastsLikeDynamic<engine::Transform>(all);
+    ExpectCastsLikeDynamic<Filler<7>>(all);
+    EXPECT_EQ(o.GetComponent<Tappable>(), static_cast<Tappable*>(&tap));
+    EXPECT_EQ(o.GetComponents<Knob>().size(), 2u);
 }
 
 struct Physics : engine::EngineSubsystem {};
