@@ -35,9 +35,13 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 void RectTransform::Sync() const {
+    SyncIn(ParentRect());
+}
+
+void RectTransform::SyncIn(const Rect& parentRect) const {
     auto* self = const_cast<RectTransform*>(this);
     const Vector3 local = LocalPosition();
-    const Vector2 ref = AnchorReference(ParentRect());
+    const Vector2 ref = AnchorReference(parentRect);
     if (applied_ && (local.x != appliedLocal_.x || local.y != appliedLocal_.y)) {
         anchoredPosition = {local.x - ref.x, local.y - ref.y};
     } else {
@@ -50,9 +54,17 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncHierarchy() {
-    Sync();
+    SyncHierarchyIn(ParentRect());
+}
+
+void RectTransform::SyncHierarchyIn(const Rect& parentRect) {
+    SyncIn(parentRect);
+    // The same sum as Size(), from the parent's size handed down instead of read up the chain each time;
+    // syncing moves rectangles but never resizes them.
+    const Vector2 size = Vector2(parentRect.width, parentRect.height) * (anchorMax - anchorMin) + sizeDelta;
+    const Rect own(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
     for (Transform* child : Children()) {
-        if (auto* rt = ComponentCast<RectTransform>(child)) rt->SyncHierarchy();
+        if (auto* rt = ComponentCast<RectTransform>(child)) rt->SyncHierarchyIn(own);
     }
 }
 

@@ -75,6 +75,8 @@ private:
     REFLECT_ACCESS;
 
     void Sync() const;
+    void SyncIn(const Rect& parentRect) const;  // parentRect: ParentRect(), already known
+    void SyncHierarchyIn(const Rect& parentRect);
     void Apply();         // after a change of anchors, pivot or anchored position
     void ApplyResized();  // after a change of size: children move too
     Vector2 AnchorReference(const Rect& parentRect) const;
