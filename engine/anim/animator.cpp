@@ -296,34 +296,27 @@ void Animator::StartTransition(int layer, int destination, float duration, float
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     const_cast<Animator*>(this)->EnsureStarted();
-    AnimatorStateInfo info;
-    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return info;
-    const LayerRuntime& r = layers_[static_cast<size_t>(layer)];
-    info.layerName = runtime_->layers[static_cast<size_t>(layer)].name;
-    if (const AnimatorState* s = StateAt(layer, r.current.state)) {
-        const float length = StateLength(layer, r.current.state);
-        info.name = s->name;
-        info.length = length;
-        info.normalizedTime = r.current.time / length;
-        info.speed = StateSpeed(layer, r.current.state);
-        info.loop = StateLoops(layer, r.current.state);
-    }
-    return info;
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
+    return StateInfo(layer, &layers_[static_cast<size_t>(layer)].current);
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    AnimatorStateInfo info;
-    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return info;
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     const LayerRuntime& r = layers_[static_cast<size_t>(layer)];
+    return StateInfo(layer, r.inTransition ? &r.next : nullptr);
+}
+
+AnimatorStateInfo Animator::StateInfo(int layer, const Playback* playback) const {
+    AnimatorStateInfo info;
     info.layerName = runtime_->layers[static_cast<size_t>(layer)].name;
-    if (!r.inTransition) return info;
-    if (const AnimatorState* s = StateAt(layer, r.next.state)) {
-        const float length = StateLength(layer, r.next.state);
+    if (playback == nullptr) return info;
+    if (const AnimatorState* s = StateAt(layer, playback->state)) {
+        const float length = StateLength(layer, playback->state);
         info.name = s->name;
         info.length = length;
-        info.normalizedTime = r.next.time / length;
-        info.speed = StateSpeed(layer, r.next.state);
-        info.loop = StateLoops(layer, r.next.state);
+        info.normalizedTime = playback->time / length;
+        info.speed = StateSpeed(layer, playback->state);
+        info.loop = StateLoops(layer, playback->state);
     }
     return info;
 }

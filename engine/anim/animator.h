@@ -153,6 +153,8 @@ private:
     const AnimatorState* StateAt(int layer, int state) const;
     std::shared_ptr<AnimationClip> ClipOf(const AnimatorState& state) const;
     float StateLength(int layer, int state) const;
+    // What a state query reports of one playback (null: only the layer name).
+    AnimatorStateInfo StateInfo(int layer, const Playback* playback) const;
     bool StateLoops(int layer, int state) const;
     float StateSpeed(int layer, int state) const;
     int ResolveLayer(std::string_view state, int layer, int& stateIndex) const;
