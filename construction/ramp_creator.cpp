@@ -26,6 +26,7 @@ engine::Routine RampCreator::LateCreateRamp() {
     co_await NextFrame();
     LevelPath* path = LevelPath::Instance();
     if (path == nullptr) path = engine::FindObjectOfType<LevelPath>();
+    if (path != nullptr && !path->IsInitialized) path->InitializePath();
     const int order = path != nullptr ? path->GetRampCreationOrderNumber(*this) : 0;
     for (int i = 0; i < order; ++i)
         co_await NextFrame();

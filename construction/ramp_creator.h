@@ -164,6 +164,8 @@ public:
     // Whether this build bends along the level path: asked for, and a path was found for a Curve or
     // ListItem ramp.
     bool FollowsLevelPath() const { return followsPath_; }
+    // Length of a Loop ramp's centre line: the circle and the two straight runs.
+    float CurvedLength() const { return _curvedLength; }
 
     // The whole build; ends with IsCreated.
     void CreateRamp();

@@ -99,7 +99,8 @@ bool RampCreator::InitializeCurveValues() {
 
 float RampCreator::GetValue01(float x01) const {
     const float v = _curve.Evaluate(_minX + engine::Mathf::Clamp(x01, 0.0f, 1.0f) * (_maxX - _minX));
-    if (_minY == _maxY) return 0.0f;
+    // A flat curve has no height, also where the evaluation wobbles by a rounding step.
+    if (_maxY - _minY <= 1e-6f * std::max(1.0f, std::fabs(_maxY))) return 0.0f;
     return engine::Mathf::Clamp((v - _minY) / (_maxY - _minY), 0.0f, 1.0f);
 }
 

@@ -1,6 +1,8 @@
 // The stand row's build on enable, its ends and connection, materials, box beams and meshes.
 #include "construction/support_stand_creator.h"
 
+#include <algorithm>
+
 #include "construction/box_beam.h"
 #include "engine/base/log.h"
 #include "engine/physics/colliders.h"
@@ -23,7 +25,7 @@ void SupportStandCreator::OnDestroy() {
 bool SupportStandCreator::Create() {
     ClearMeshes();
     ClearChildren();
-    reported_ = false;
+    reported_.clear();
     _cubeMessi = Messi();
     // The box beams take the catalogue entry of their kind, None included.
     _cubeMessi.Material = GetMaterial(Params.Material);
@@ -144,9 +146,9 @@ std::shared_ptr<engine::Material> SupportStandCreator::GetMaterial() {
 }
 
 void SupportStandCreator::ReportOnce(const std::string& problem) {
-    if (reported_) return;
+    if (std::find(reported_.begin(), reported_.end(), problem) != reported_.end()) return;
     engine::Log::Error("SupportStandCreator '{}': {}", name(), problem);
-    reported_ = true;
+    reported_.push_back(problem);
 }
 
 void SupportStandCreator::CreateMesh(Messi& messi, const std::string& name, bool addCollider) {

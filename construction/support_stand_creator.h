@@ -104,13 +104,15 @@ public:
     void CreateMesh(Messi& messi, const std::string& name, bool addCollider = false);
     void SaveMeshToBeDestroyedWhenDestroyed(std::shared_ptr<engine::Mesh> mesh);
     const std::vector<std::shared_ptr<engine::Mesh>>& CreatedMeshes() const { return _createdMeshes; }
+    // The box beams of the current build, as they go into "SupportStands".
+    const Messi& SupportMesh() const { return _cubeMessi; }
     // One box beam into the stand mesh; with addCollider also a child "Collider" with a box collider.
     void SpawnCube(engine::Vector3 start, engine::Vector3 end, engine::Vector3 upDirection, float xScale,
                    float yScale, bool drawEnds = false, float uvScale = 1.0f, bool addCollider = false);
     void SpawnCube(engine::Vector3 start, engine::Vector3 end, engine::Vector3 up, float width,
                    bool drawEnds = false, float uvScale = 1.0f, bool addCollider = false);
 
-    // The kind builders; false when the parameters were refused.
+    // The kind builders; the scaffolding refuses parameters it cannot lay out (false, nothing built).
     void SpawnAStandStructure();
     void SpawnAStand(engine::Vector3 leftStart);
     void SpawnSingle();
@@ -130,10 +132,11 @@ protected:
 private:
     int StandCount() const;
     engine::Vector3 StandTop(int k) const;
+    // Logs a problem of this build once, however many members it touches.
     void ReportOnce(const std::string& problem);
 
     bool isCreated_ = false;
-    bool reported_ = false;
+    std::vector<std::string> reported_;
     std::vector<std::shared_ptr<engine::Mesh>> _createdMeshes;
     Messi _cubeMessi;
 };

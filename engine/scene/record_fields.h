@@ -48,7 +48,8 @@ RecordMember<T, F> Member(const char* key, F T::*member) {
 }
 
 // Reads a record from a JSON object, each member through its own FieldTraits. Every key is optional; an
-// unknown key or a bad value is refused with the key named, so that a misspelt field is a content error.
+// unknown key or a bad value is refused with the key named, so that a misspelt field is a content error,
+// and the record is then left as it was.
 template <class T, class... F>
 bool ReadRecord(T& value, const nlohmann::json& json, ReadContext& ctx, RecordMember<T, F>... members) {
     if (!json.is_object()) {
@@ -61,15 +62,18 @@ bool ReadRecord(T& value, const nlohmann::json& json, ReadContext& ctx, RecordMe
             return false;
         }
     }
+    T read = value;
     auto readOne = [&](const auto& m) {
         const auto it = json.find(m.key);
         if (it == json.end()) return true;
-        using Field = std::remove_reference_t<decltype(value.*(m.member))>;
-        if (FieldTraits<Field>::Read(value.*(m.member), *it, ctx)) return true;
+        using Field = std::remove_reference_t<decltype(read.*(m.member))>;
+        if (FieldTraits<Field>::Read(read.*(m.member), *it, ctx)) return true;
         ctx.error = std::string(m.key) + ": " + ctx.error;
         return false;
     };
-    return (readOne(members) && ...);
+    if (!(readOne(members) && ...)) return false;
+    value = std::move(read);
+    return true;
 }
 
 }  // namespace engine

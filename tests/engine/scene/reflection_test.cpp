@@ -176,6 +176,7 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                         {"side", "2"},
                         {"side", "-1"},
                         {"spring", R"({"Stifness": 4})"},
+                        {"spring", R"({"Stiffness": 9, "Anchor": 5})"},
                         {"spring", R"({"Anchor": 5})"},
                         {"spring", "[4]"},
                         {"refs", R"([{"object": "Nobody"}])"},
@@ -188,6 +189,7 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
     }
     EXPECT_EQ(x.i, 3) << "a bad value leaves the field as it was";
     EXPECT_EQ(x.side, Side::Right);
+    EXPECT_EQ(x.spring.Stiffness, 4.0f) << "a refused record is left whole";
     EXPECT_TRUE(Set(x, "spring", R"({"Anchor": 7})") == false &&
                 scope.error.find("Anchor") != std::string::npos)
         << "the error names the member: " << scope.error;
