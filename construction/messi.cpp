@@ -217,11 +217,18 @@ void Messi::AddCollider(float x, float y, bool followLevelPath,
     for (int i = 3; i + 1 < end; i += 2) {
         const Vector3 a = (v[i - 1] + v[i]) * 0.5f;
         const Vector3 b = (v[i + 1] + v[i + 2]) * 0.5f;
-        const Vector3 d = b - a;
+        Vector3 d = b - a;
+        Vector3 up = Vector3::up();
+        if (!followLevelPath) {
+            // Square to the rings, as the drawn strip is: a strip drifting sideways (a loop) would otherwise
+            // get boxes banked and skewed against its surface.
+            const Vector3 across = ((v[i] - v[i - 1]) + (v[i + 2] - v[i + 1])).Normalized();
+            d = d - across * Vector3::Dot(d, across);
+            const Vector3 dir = d.Magnitude() > 0.00001f ? d.Normalized() : Vector3::zero();
+            up = Vector3::Cross(dir, across).Normalized();
+            if (up.SqrMagnitude() == 0.0f) up = engine::Quaternion::AngleAxis(-90.0f, Vector3::right()) * dir;
+        }
         const float len = d.Magnitude();
-        const Vector3 dir = len > 0.00001f ? d / len : Vector3::zero();
-        const Vector3 up =
-            followLevelPath ? Vector3::up() : engine::Quaternion::AngleAxis(-90.0f, Vector3::right()) * dir;
         engine::SceneObject& child = engine::CreateObject("", object->scene());
         child.transform().SetParent(&object->transform(), true);
         child.transform().SetPositionAndRotation((a + b) * 0.5f - up * (y / 2.0f),

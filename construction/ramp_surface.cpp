@@ -117,7 +117,9 @@ void RampCreator::CreateRamp() {
             side = FlatRightOf(d);
             n = Quaternion::AngleAxis(-90.0f, side) * d;
         } else {
-            n = Quaternion::AngleAxis(-90.0f, Vector3::right()) * d;
+            // Square to the section (world right) as well as to the line, so that a line drifting sideways
+            // (a loop) keeps its slab level across.
+            n = Vector3::Cross(d, Vector3::right()).Normalized();
         }
         const Vector3 h = side * (width / 2.0f);
         const Vector3 left = p - h;

@@ -236,4 +236,19 @@ TEST_F(MessiMeshTest, CollidersLineTheStripFromItsSecondRing) {
     const Vector3 at = box->transform().Position();
     EXPECT_NEAR(at.z, 3.0f, 1e-5f) << "between the second and third rings";
     EXPECT_NEAR(at.y, -0.2f, 1e-5f) << "hanging half its thickness under the strip";
+
+    // A strip drifting sideways (as a loop does) gets boxes square to its rings, level across.
+    Messi drifting;
+    for (int e = 0; e < 3; ++e) {
+        const float z = 2.0f * static_cast<float>(e), x = 0.8f * static_cast<float>(e);
+        drifting.AddVertices({Vector3(x - 1.5f, 0, z), Vector3(x + 1.5f, 0, z)}, false, false, e == 2, true);
+    }
+    drifting.CreateMesh(parent.transform(), "Drifting", false, true);
+    drifting.AddCollider(3.0f, 0.4f, false, nullptr);
+    const auto* level = drifting.MeshObject->GetComponentInChildren<engine::BoxCollider>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NEAR(level->transform().Up().y, 1.0f, 1e-5f);
+    EXPECT_NEAR(level->transform().Right().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(level->Size().z, 2.0f, 1e-5f) << "the run square to the rings";
+    EXPECT_NEAR(level->transform().Position().y, -0.2f, 1e-5f);
 }
