@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "construction/ramp_creator.h"
+#include "construction/support_stand_creator.h"
 #include "core/level_meta_data.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
@@ -384,4 +387,24 @@ TEST_F(RampTest, OutOfRangeValuesInALevelAreContentErrors) {
     ASSERT_NE(ramp, nullptr);
     EXPECT_EQ(ramp->RampParams.RampType, RampCreator::RampType::Curve)
         << "the refused record keeps its defaults";
+}
+
+TEST_F(RampTest, ShippedCatalogueAndMaterials) {
+    engine::LogCapture log;
+    const std::shared_ptr<RampData> data = RampData::Load();
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->GetCurve(RampData::RampCurve::EsimerkkiCurve).empty());
+    EXPECT_FALSE(data->GetCurve(RampData::RampCurve::EsimerkkiCurve2).empty());
+    ASSERT_NE(data->GetPhysicsMaterial(), nullptr);
+    const auto wood = data->GetMaterial(RampData::MaterialType::Plank);
+    const auto steel = data->GetMaterial(RampData::MaterialType::Steel);
+    ASSERT_TRUE(wood && steel);
+    ASSERT_TRUE(wood->mainTexture() && steel->mainTexture());
+    EXPECT_NE(wood->mainTexture()->pixelData(), steel->mainTexture()->pixelData())
+        << "wood and steel look apart";
+    // The stands take the same kinds from the game data.
+    SupportStandCreator* stand = &Inactive("Stand").AddComponent<SupportStandCreator>();
+    for (int kind = 1; kind < 8; ++kind)
+        EXPECT_NE(stand->GetMaterial(static_cast<::MaterialType>(kind)), nullptr) << kind;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
