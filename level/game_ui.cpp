@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/bike_data_manager.h"
-#include "core/level_data_manager.h"
+#include "core/progress/bike_data_manager.h"
+#include "core/progress/level_data_manager.h"
 #include "engine/base/color.h"
 #include "engine/base/text_format.h"
 #include "engine/input/input.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <vector>
 
-#include "core/bike.h"
-#include "core/level_data.h"
-#include "core/track_data.h"
+#include "core/catalogues/bike.h"
+#include "core/catalogues/level_data.h"
+#include "core/ghost/track_data.h"
 #include "engine/base/event.h"
 #include "engine/base/quaternion.h"
 #include "engine/base/vector3.h"

@@ -1,10 +1,10 @@
 // The level controller's end-of-run rules: stars, missions, goal bookkeeping,
 // saving, and the shadow quality with its frame-rate test.
-#include "core/level_data_manager.h"
-#include "core/level_experience_manager.h"
-#include "core/level_meta_data.h"
-#include "core/local_data_manager.h"
-#include "core/player_prefs_helper.h"
+#include "core/progress/level_data_manager.h"
+#include "core/progress/level_experience_manager.h"
+#include "core/catalogues/level_meta_data.h"
+#include "core/store/local_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/time.h"
 #include "level/level_controller.h"

@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "bike/bike_controller.h"
-#include "core/level_meta_data.h"
+#include "core/catalogues/level_meta_data.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/scene/object.h"

@@ -4,9 +4,9 @@
 
 #include "bike/camera_controller.h"
 #include "construction/icreatable.h"
-#include "core/level_data_manager.h"
-#include "core/level_meta_data.h"
-#include "core/player_prefs_helper.h"
+#include "core/progress/level_data_manager.h"
+#include "core/catalogues/level_meta_data.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"

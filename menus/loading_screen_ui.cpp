@@ -1,6 +1,6 @@
 #include "menus/loading_screen_ui.h"
 
-#include "core/player_prefs_helper.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/base/mathf.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/slider.h"

@@ -1,12 +1,12 @@
 #include "menus/main_menu_ui.h"
 
-#include "core/item_data_manager.h"
+#include "core/progress/item_data_manager.h"
 #include "engine/base/log.h"
 #include "engine/scene/reflection.h"
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_hooks.h"
+#include "core/hooks/main_menu_hooks.h"
 #include "online/ad_manager.h"
 
 namespace {

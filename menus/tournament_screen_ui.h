@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/track_data.h"
+#include "core/ghost/track_data.h"
 
 // The tournament's state that the level runtime reads. No tournament screen is built: there is never a
 // running tournament, so Instance() stays null unless a test sets one.

@@ -2,7 +2,7 @@
 
 #include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
-#include "online/ad_hooks.h"
+#include "core/hooks/ad_hooks.h"
 
 // The advertisement manager. No advertisement provider is built in: no interstitial is ever shown, the
 // consent request has nothing to ask and no rewarded video is available, so every rewarded show fails at

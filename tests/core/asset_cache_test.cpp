@@ -1,4 +1,4 @@
-#include "core/asset_cache.h"
+#include "core/catalogues/asset_cache.h"
 
 #include "engine/base/log.h"
 

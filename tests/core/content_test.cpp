@@ -1,8 +1,8 @@
-#include "core/bike_data.h"
-#include "core/content_check.h"
-#include "core/item_catalogue.h"
-#include "core/level_data.h"
-#include "core/resources.h"
+#include "core/catalogues/bike_data.h"
+#include "core/catalogues/content_check.h"
+#include "core/catalogues/item_catalogue.h"
+#include "core/catalogues/level_data.h"
+#include "core/helpers/resources.h"
 #include "engine/app/atomic_file.h"
 #include "tests/core/temp_folder.h"
 

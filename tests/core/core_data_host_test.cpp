@@ -1,6 +1,6 @@
-#include "core/core_data_host.h"
+#include "core/progress/core_data_host.h"
 
-#include "core/store_file_format.h"
+#include "core/store/store_file_format.h"
 #include "engine/app/application.h"
 #include "engine/app/atomic_file.h"
 #include "engine/app/preferences.h"

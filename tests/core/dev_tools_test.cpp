@@ -1,4 +1,4 @@
-#include "core/dev_tools.h"
+#include "core/dev/dev_tools.h"
 
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"

@@ -1,5 +1,5 @@
-#include "core/helpers.h"
-#include "core/extension_methods.h"
+#include "core/helpers/helpers.h"
+#include "core/helpers/extension_methods.h"
 #include "engine/base/log.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/item_data_manager.h"
-#include "core/level_data_manager.h"
-#include "core/level_experience_manager.h"
+#include "core/progress/item_data_manager.h"
+#include "core/progress/level_data_manager.h"
+#include "core/progress/level_experience_manager.h"
 #include "engine/base/log.h"
 #include "tests/core/core_fixture.h"
 

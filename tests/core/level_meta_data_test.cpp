@@ -1,4 +1,4 @@
-#include "core/level_meta_data.h"
+#include "core/catalogues/level_meta_data.h"
 
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"

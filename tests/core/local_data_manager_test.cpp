@@ -1,6 +1,6 @@
-#include "core/local_data_manager.h"
+#include "core/store/local_data_manager.h"
 
-#include "core/store_file_format.h"
+#include "core/store/store_file_format.h"
 #include "engine/app/atomic_file.h"
 #include "engine/base/log.h"
 #include "tests/core/temp_folder.h"

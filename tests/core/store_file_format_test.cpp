@@ -1,4 +1,4 @@
-#include "core/store_file_format.h"
+#include "core/store/store_file_format.h"
 
 #include <gtest/gtest.h>
 

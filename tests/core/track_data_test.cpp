@@ -1,6 +1,6 @@
-#include "core/track_data.h"
-#include "core/item_data_manager.h"
-#include "core/string_compression.h"
+#include "core/ghost/track_data.h"
+#include "core/progress/item_data_manager.h"
+#include "core/helpers/string_compression.h"
 #include "engine/base/log.h"
 
 #include <gtest/gtest.h>

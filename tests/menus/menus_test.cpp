@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "core/level_data_manager.h"
-#include "core/local_data_manager.h"
-#include "core/player_prefs_helper.h"
+#include "core/catalogues/level_data.h"
+#include "core/progress/level_data_manager.h"
+#include "core/store/local_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"
 #include "engine/scene/engine.h"
@@ -19,7 +19,7 @@
 #include "engine/ui/text.h"
 #include "level/scene_controller.h"
 #include "menus/loading_screen_ui.h"
-#include "menus/main_menu_hooks.h"
+#include "core/hooks/main_menu_hooks.h"
 #include "menus/main_menu_ui.h"
 #include "tests/core/temp_folder.h"
 

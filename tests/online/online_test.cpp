@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "core/level_data_manager.h"
+#include "core/catalogues/level_data.h"
+#include "core/progress/level_data_manager.h"
 #include "engine/app/application.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
