@@ -12,6 +12,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "level/level_controller.h"
@@ -21,11 +22,6 @@ using engine::Vector3;
 using engine::VirtualCamera;
 
 namespace {
-
-engine::Ref<CameraController>& InstanceSlot() {
-    static engine::Ref<CameraController> instance;
-    return instance;
-}
 
 float EaseInOutCubic(float t) {
     t = engine::Mathf::Clamp01(t);
@@ -39,7 +35,7 @@ void SetCameraActive(VirtualCamera* camera, bool active) {
 }  // namespace
 
 CameraController* CameraController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<CameraController>::Get();
 }
 
 int CameraController::PriorityOf(VirtualCameraType type) {
@@ -59,7 +55,7 @@ int CameraController::PriorityOf(VirtualCameraType type) {
 }
 
 void CameraController::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<CameraController>::Set(this);
     brain_.Reset(GetComponent<engine::CameraBrain>());
     if (engine::CameraBrain* brain = brain_.Get()) {
         originalBlendTime_ = currentBlendTime_ = brain->defaultBlendTime;
@@ -71,7 +67,7 @@ void CameraController::Awake() {
 }
 
 void CameraController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<CameraController>::Release(this);
 }
 
 void CameraController::Start() {

@@ -11,6 +11,7 @@
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -29,11 +30,6 @@ using engine::Input;
 using engine::KeyCode;
 
 namespace {
-engine::Ref<GameUI>& InstanceSlot() {
-    static engine::Ref<GameUI> instance;
-    return instance;
-}
-
 void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
     if (engine::SceneObject* o = object.Get()) o->SetActive(on);
 }
@@ -48,15 +44,15 @@ void Look(const engine::Ref<GameOnUIButton>& look, bool pressed) {
 }  // namespace
 
 GameUI* GameUI::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<GameUI>::Get();
 }
 
 void GameUI::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<GameUI>::Set(this);
 }
 
 void GameUI::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<GameUI>::Release(this);
 }
 
 void GameUI::Start() {

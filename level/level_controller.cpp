@@ -2,10 +2,10 @@
 
 #include "bike/bike_controller.h"
 #include "bike/trick_controller.h"
-#include "core/progress/bike_data_manager.h"
 #include "core/catalogues/game_data.h"
-#include "core/progress/level_data_manager.h"
 #include "core/catalogues/level_meta_data.h"
+#include "core/progress/bike_data_manager.h"
+#include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
@@ -13,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
@@ -30,11 +31,6 @@ using engine::Vector3;
 
 namespace {
 
-engine::Ref<LevelController>& InstanceSlot() {
-    static engine::Ref<LevelController> instance;
-    return instance;
-}
-
 std::string AnalyticsCode(int levelIndex) {
     const LevelDataManager* levels = LevelDataManager::Instance();
     return levels != nullptr ? levels->GetAnalyticsLevelCode(levelIndex) : std::string();
@@ -43,7 +39,7 @@ std::string AnalyticsCode(int levelIndex) {
 }  // namespace
 
 LevelController* LevelController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<LevelController>::Get();
 }
 
 engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
@@ -54,13 +50,13 @@ engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
 }
 
 void LevelController::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
     SetShadows();
 }
 
 void LevelController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<LevelController>::Release(this);
 }
 
 void LevelController::Start() {

@@ -4,14 +4,15 @@
 
 #include "bike/camera_controller.h"
 #include "construction/icreatable.h"
-#include "core/progress/level_data_manager.h"
 #include "core/catalogues/level_meta_data.h"
+#include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "level/level_controller.h"
 #include "menus/loading_screen_ui.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int kDefaultFirstLevel = 85;
 
-engine::Ref<SceneController>& InstanceSlot() {
-    static engine::Ref<SceneController> instance;
-    return instance;
-}
-
 // No ad manager means no interstitial can be holding the load.
 bool IsInterstitialShowing() {
     const AdManager* ads = AdManager::Instance();
@@ -39,28 +35,28 @@ bool IsInterstitialShowing() {
 }  // namespace
 
 SceneController* SceneController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<SceneController>::Get();
 }
 
 void SceneController::Awake() {
-    if (InstanceSlot()) {
+    if (engine::Singleton<SceneController>::Get() != nullptr) {
         engine::Log::Error("------ ERHE: N?IT? PIT?IS OLLA VAIN 1!!!!! ------");
         engine::Destroy(gameObject());
         return;
     }
     if (engine::Engine* e = engine::Engine::Current()) e->MutableSettings().targetFrameRate = 60;
-    InstanceSlot().Reset(this);
+    engine::Singleton<SceneController>::Set(this);
     // The controllers scene replaces the boot scene in single mode; this object outlives it.
     engine::DontDestroyOnLoad(gameObject());
     if (!FirebaseCommon::IsInitialized()) FirebaseCommon::Initialize();
 }
 
 void SceneController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<SceneController>::Release(this);
 }
 
 void SceneController::Start() {
-    if (InstanceSlot().Get() != this) return;
+    if (!engine::Singleton<SceneController>::Is(this)) return;
     StartRoutine(StartUp());
 }
 

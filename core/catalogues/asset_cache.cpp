@@ -47,14 +47,12 @@ void AssetCache::OnLoaded(const AssetReference& reference, const engine::Templat
     asyncOperationHandles.erase(reference);
 }
 
-AddressableAssetManager* AddressableAssetManager::instance_ = nullptr;
-
 AddressableAssetManager::AddressableAssetManager(AssetReferenceLoader& loader) : AssetCache(loader) {
-    if (!instance_) instance_ = this;
+    engine::Singleton<AddressableAssetManager>::Claim(this);
 }
 
 AddressableAssetManager::~AddressableAssetManager() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<AddressableAssetManager>::Release(this);
 }
 
 void AddressableAssetManager::GetObject(const AssetReference& reference, Callback callback) {
@@ -68,14 +66,12 @@ void AddressableAssetManager::GetObject(const AssetReference& reference, Callbac
     if (!asyncOperationHandles.count(reference)) Load(reference);
 }
 
-AssetReferenceManager* AssetReferenceManager::instance_ = nullptr;
-
 AssetReferenceManager::AssetReferenceManager(AssetReferenceLoader& loader) : AssetCache(loader) {
-    if (!instance_) instance_ = this;
+    engine::Singleton<AssetReferenceManager>::Claim(this);
 }
 
 AssetReferenceManager::~AssetReferenceManager() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<AssetReferenceManager>::Release(this);
 }
 
 const engine::Template* AssetReferenceManager::GetObject(const AssetReference& reference) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/singleton.h"
+
 namespace engine {
 class Template;
 }
@@ -69,26 +71,20 @@ private:
 // Answers through callbacks: requests made before the load completes are answered in order when it does.
 class AddressableAssetManager : public AssetCache {
 public:
-    static AddressableAssetManager* Instance() { return instance_; }
+    static AddressableAssetManager* Instance() { return engine::Singleton<AddressableAssetManager>::Get(); }
     // Registers itself when no manager is registered.
     explicit AddressableAssetManager(AssetReferenceLoader& loader);
     ~AddressableAssetManager() override;
 
     void GetObject(const AssetReference& reference, Callback callback);
-
-private:
-    static AddressableAssetManager* instance_;
 };
 
 // Answers at once: the loaded template, or nullptr while its load runs (ask again later).
 class AssetReferenceManager : public AssetCache {
 public:
-    static AssetReferenceManager* Instance() { return instance_; }
+    static AssetReferenceManager* Instance() { return engine::Singleton<AssetReferenceManager>::Get(); }
     explicit AssetReferenceManager(AssetReferenceLoader& loader);
     ~AssetReferenceManager() override;
 
     const engine::Template* GetObject(const AssetReference& reference);
-
-private:
-    static AssetReferenceManager* instance_;
 };

@@ -4,8 +4,6 @@
 #include "core/helpers/json_read.h"
 #include "engine/base/random.h"
 
-GameData* GameData::instance_ = nullptr;
-
 namespace {
 
 struct GameDataFile {
@@ -51,7 +49,7 @@ GameData::GameData(::BikeDataStorageSO bikes, std::vector<std::string> materials
       Materials(std::move(materials)),
       GhostMaterial(std::move(ghostMaterial)),
       FlagSprites(std::move(flagSprites)) {
-    if (!instance_) instance_ = this;
+    engine::Singleton<GameData>::Claim(this);
 }
 
 GameData::GameData() : GameData(BikeDataStorageSO::Load(), {}, {}, {}) {
@@ -62,7 +60,7 @@ GameData::GameData() : GameData(BikeDataStorageSO::Load(), {}, {}, {}) {
 }
 
 GameData::~GameData() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<GameData>::Release(this);
 }
 
 std::string GameData::GetBikePrefab(Bike bike) const {

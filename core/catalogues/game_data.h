@@ -2,6 +2,7 @@
 
 #include "core/catalogues/bike.h"
 #include "core/catalogues/bike_data.h"
+#include "engine/scene/singleton.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ class GameData {
 public:
     static constexpr std::size_t kDefaultFlag = 135;
 
-    static GameData* Instance() { return instance_; }
+    static GameData* Instance() { return engine::Singleton<GameData>::Get(); }
 
     // Registers itself when no GameData is registered; a later one stays unregistered.
     GameData(::BikeDataStorageSO bikes, std::vector<std::string> materials, std::string ghostMaterial,
@@ -50,7 +51,6 @@ public:
     std::vector<std::string> FlagSprites;  // sprite assets, each file named by its region code
 
 private:
-    static GameData* instance_;
 };
 
 // The sprite's name: its file name without folder and extension.

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-ShowFPS* ShowFPS::instance_ = nullptr;
-
 void ShowFPS::Start() {
     ResetAvgFPS();
     nextTime = engine::Time::time() + 2.0f;
@@ -19,7 +17,7 @@ void ShowFPS::Update() {
 }
 
 void ShowFPS::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<ShowFPS>::Release(this);
 }
 
 void ShowFPS::Step(float t) {

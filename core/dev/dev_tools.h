@@ -2,13 +2,14 @@
 
 #include "engine/base/color.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/singleton.h"
 
 #include <string>
 
 // Frame-rate read-out for developers: smoothed frames per second and their running average.
 class ShowFPS : public engine::Behaviour {
 public:
-    static ShowFPS* Instance() { return instance_; }
+    static ShowFPS* Instance() { return engine::Singleton<ShowFPS>::Get(); }
 
     engine::Color Color{0.2f, 0.2f, 0.2f, 1.0f};
     float nextTime = 0;
@@ -25,13 +26,10 @@ public:
     void Step(float unscaledDeltaTime);
 
 protected:
-    void Awake() override { instance_ = this; }
+    void Awake() override { engine::Singleton<ShowFPS>::Set(this); }
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-
-private:
-    static ShowFPS* instance_;
 };
 
 // A development-version overlay that hides itself as soon as it exists.

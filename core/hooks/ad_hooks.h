@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/helpers/hook_slot.h"
 #include "engine/base/event.h"
 
 // Rewarded advertisement placements.
@@ -7,7 +8,7 @@ enum class RewardedAdPlacement { None = 0, SkipLevel = 1, TestDrive = 2, UnlockI
 
 // What the core managers ask of the advertisement manager (AdManager.Instance). The inert default stands in
 // until the online services exist: there is no manager, so nothing subscribes and no advertisement shows.
-class AdHooks {
+class AdHooks : public HookSlot<AdHooks> {
 public:
     virtual ~AdHooks() = default;
 
@@ -17,17 +18,4 @@ public:
 
     engine::Event<RewardedAdPlacement> OnRewardedAdRewarded;
     engine::Event<RewardedAdPlacement> OnRewardedAdFailed;
-
-    static AdHooks& Current() { return *Slot(); }
-    static void Set(AdHooks* hooks) { Slot() = hooks ? hooks : &Inert(); }
-
-private:
-    static AdHooks& Inert() {
-        static AdHooks inert;
-        return inert;
-    }
-    static AdHooks*& Slot() {
-        static AdHooks* current = &Inert();
-        return current;
-    }
 };

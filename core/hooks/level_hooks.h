@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/helpers/hook_slot.h"
+
 // What the core managers read of the level runtime (LevelController, GameUI, SecretCollectibleManager).
 // The inert default stands in until the level runtime exists: not in test mode, not a versus level,
 // no trick points and no secrets collected.
-class LevelHooks {
+class LevelHooks : public HookSlot<LevelHooks> {
 public:
     virtual ~LevelHooks() = default;
 
@@ -19,17 +21,4 @@ public:
     virtual int SecretCollectiblesCollected() const { return 0; }
     virtual int CollectedSecretsInLevel(int /*levelIndex*/) const { return 0; }
     virtual int TotalSecretsInLevel(int /*levelIndex*/) const { return 0; }
-
-    static LevelHooks& Current() { return *Slot(); }
-    static void Set(LevelHooks* hooks) { Slot() = hooks ? hooks : &Inert(); }
-
-private:
-    static LevelHooks& Inert() {
-        static LevelHooks inert;
-        return inert;
-    }
-    static LevelHooks*& Slot() {
-        static LevelHooks* current = &Inert();
-        return current;
-    }
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string>
+#include "core/helpers/hook_slot.h"
 
 // What the core managers ask of the main menu, its garage screen and the notification centre.
 // The inert default stands in until the menus exist: no menu is there and every call does nothing.
-class MainMenuHooks {
+class MainMenuHooks : public HookSlot<MainMenuHooks> {
 public:
     // Title of the reward pop-up.
     enum class RewardedState {
@@ -35,18 +36,4 @@ public:
     virtual bool HasNotificationCenter() const { return false; }
     virtual void AddExperienceNotification(int /*notificationType*/, int /*currentExp*/, int /*currentLevel*/,
                                            bool /*isLevelUp*/, int /*totalGainedExp*/) {}
-
-    static MainMenuHooks& Current() { return *Slot(); }
-    // Installs hooks (not owned; nullptr restores the inert default).
-    static void Set(MainMenuHooks* hooks) { Slot() = hooks ? hooks : &Inert(); }
-
-private:
-    static MainMenuHooks& Inert() {
-        static MainMenuHooks inert;
-        return inert;
-    }
-    static MainMenuHooks*& Slot() {
-        static MainMenuHooks* current = &Inert();
-        return current;
-    }
 };

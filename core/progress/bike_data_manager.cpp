@@ -1,35 +1,32 @@
 #include "core/progress/bike_data_manager.h"
 
-#include "core/store/local_data_manager.h"
 #include "core/catalogues/menu_bike_parts.h"
+#include "core/hooks/level_hooks.h"
+#include "core/hooks/main_menu_hooks.h"
+#include "core/store/local_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/template.h"
 #include "engine/scene/transform.h"
-#include "core/hooks/level_hooks.h"
-#include "core/hooks/main_menu_hooks.h"
 
 #include <algorithm>
 
-BikeDataManager* BikeDataManager::instance_ = nullptr;
-
 BikeDataManager::BikeDataManager(::BikeDataStorageSO catalogue, BikeTestDriveUnlockAtLevel testDrives)
     : BikeDataStorageSO(std::move(catalogue)), TestDrives(std::move(testDrives)) {
-    if (instance_) {
+    if (!engine::Singleton<BikeDataManager>::Claim(this)) {
         engine::Log::Error("There are multiple bikedatamanagers!");
         return;
     }
-    instance_ = this;
 }
 
 BikeDataManager::BikeDataManager()
     : BikeDataManager(BikeDataStorageSO::Load(), BikeTestDriveUnlockAtLevel::Load()) {}
 
 BikeDataManager::~BikeDataManager() {
-    if (instance_ != this) return;
-    instance_ = nullptr;
+    if (!engine::Singleton<BikeDataManager>::Is(this)) return;
+    engine::Singleton<BikeDataManager>::Set(nullptr);
     AdHooks& ads = AdHooks::Current();
     ads.OnRewardedAdRewarded.Unsubscribe(rewarded_);
     ads.OnRewardedAdFailed.Unsubscribe(failed_);

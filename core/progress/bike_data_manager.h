@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/catalogues/bike_data.h"
-#include "engine/base/event.h"
 #include "core/hooks/ad_hooks.h"
+#include "engine/base/event.h"
+#include "engine/scene/singleton.h"
 
 #include <vector>
 
@@ -15,7 +16,7 @@ class Transform;
 // rewarded-advertisement test drive.
 class BikeDataManager {
 public:
-    static BikeDataManager* Instance() { return instance_; }
+    static BikeDataManager* Instance() { return engine::Singleton<BikeDataManager>::Get(); }
 
     // A second manager logs "There are multiple bikedatamanagers!" and stays inert (IsActive false).
     BikeDataManager(::BikeDataStorageSO catalogue, BikeTestDriveUnlockAtLevel testDrives);
@@ -24,7 +25,7 @@ public:
     BikeDataManager(const BikeDataManager&) = delete;
     BikeDataManager& operator=(const BikeDataManager&) = delete;
 
-    bool IsActive() const { return instance_ == this; }
+    bool IsActive() const { return engine::Singleton<BikeDataManager>::Is(this); }
 
     // First frame: listens to the advertisement manager's rewarded events when there is one.
     void Start();
@@ -61,7 +62,6 @@ public:
     Bike _testDriveBike = Bike::Null;
 
 private:
-    static BikeDataManager* instance_;
     bool IsTestDriveOn_ = false;
     engine::Subscription rewarded_, failed_;
 };

@@ -4,14 +4,11 @@
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
 
-CoreDataHost* CoreDataHost::instance_ = nullptr;
-
 void CoreDataHost::Awake() {
-    if (instance_ && instance_ != this) {
+    if (!engine::Singleton<CoreDataHost>::Claim(this)) {
         engine::Destroy(gameObject());
         return;
     }
-    instance_ = this;
     engine::DontDestroyOnLoad(gameObject());
     store_ = std::make_unique<LocalDataManager>();
     levels_ = std::make_unique<LevelDataManager>();
@@ -26,7 +23,7 @@ void CoreDataHost::Awake() {
 }
 
 void CoreDataHost::Start() {
-    if (instance_ != this) return;
+    if (!engine::Singleton<CoreDataHost>::Is(this)) return;
     levels_->Start();
     items_->Start();
     experience_->Start();
@@ -34,19 +31,20 @@ void CoreDataHost::Start() {
 }
 
 void CoreDataHost::LateUpdate() {
-    if (instance_ == this) store_->OnFrameEnd(engine::Time::frameCount());
+    if (engine::Singleton<CoreDataHost>::Is(this)) store_->OnFrameEnd(engine::Time::frameCount());
 }
 
 void CoreDataHost::OnApplicationPause(bool paused) {
-    if (paused && instance_ == this && store_->IsSavePending()) store_->FlushPendingSave();
+    if (paused && engine::Singleton<CoreDataHost>::Is(this) && store_->IsSavePending())
+        store_->FlushPendingSave();
 }
 
 void CoreDataHost::OnApplicationQuit() {
-    if (instance_ == this && store_->IsSavePending()) store_->FlushPendingSave();
+    if (engine::Singleton<CoreDataHost>::Is(this) && store_->IsSavePending()) store_->FlushPendingSave();
 }
 
 void CoreDataHost::OnDestroy() {
-    if (instance_ != this) return;
+    if (!engine::Singleton<CoreDataHost>::Is(this)) return;
     if (store_->IsSavePending()) store_->FlushPendingSave();
     // Dependants first: the managers read the store and each other through their Instance.
     bikes_.reset();
@@ -55,7 +53,7 @@ void CoreDataHost::OnDestroy() {
     gameData_.reset();
     levels_.reset();
     store_.reset();
-    instance_ = nullptr;
+    engine::Singleton<CoreDataHost>::Set(nullptr);
 }
 
 REFLECT(CoreDataHost);

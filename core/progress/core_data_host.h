@@ -1,14 +1,15 @@
 #pragma once
 
-#include "core/progress/bike_data_manager.h"
 #include "core/catalogues/game_data.h"
+#include "core/catalogues/small_catalogues.h"
+#include "core/progress/bike_data_manager.h"
 #include "core/progress/item_data_manager.h"
 #include "core/progress/level_data_manager.h"
 #include "core/progress/level_experience_manager.h"
 #include "core/progress/level_progress_unlocks.h"
 #include "core/store/local_data_manager.h"
-#include "core/catalogues/small_catalogues.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/singleton.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@
 // loads; a second host destroys its own object.
 class CoreDataHost : public engine::Behaviour {
 public:
-    static CoreDataHost* Instance() { return instance_; }
+    static CoreDataHost* Instance() { return engine::Singleton<CoreDataHost>::Get(); }
 
     LocalDataManager& Store() { return *store_; }
     LevelDataManager& Levels() { return *levels_; }
@@ -43,8 +44,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    static CoreDataHost* instance_;
-
     std::unique_ptr<LocalDataManager> store_;
     std::unique_ptr<LevelDataManager> levels_;
     std::unique_ptr<ItemDataManager> items_;

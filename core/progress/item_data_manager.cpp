@@ -2,16 +2,14 @@
 
 #include "core/helpers/json_helpers.h"
 #include "core/helpers/json_read.h"
+#include "core/hooks/level_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/progress/level_experience_manager.h"
 #include "core/store/local_data_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "core/hooks/level_hooks.h"
 
 #include <algorithm>
-
-ItemDataManager* ItemDataManager::instance_ = nullptr;
 
 namespace {
 
@@ -35,7 +33,7 @@ bool ReadJson(std::string_view text, RarityColorTable& out, std::string& error) 
 }  // namespace
 
 ItemDataManager::ItemDataManager(::ItemDataAllSO catalogue) : ItemDataAllSO(std::move(catalogue)) {
-    instance_ = this;
+    engine::Singleton<ItemDataManager>::Set(this);
 }
 
 ItemDataManager::ItemDataManager() : ItemDataManager(ItemDataAllSO::Load()) {
@@ -45,7 +43,7 @@ ItemDataManager::ItemDataManager() : ItemDataManager(ItemDataAllSO::Load()) {
 }
 
 ItemDataManager::~ItemDataManager() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<ItemDataManager>::Release(this);
 }
 
 std::vector<int>* ItemDataManager::OwnedList(ItemEquipmentSlot slot) {

@@ -2,6 +2,7 @@
 
 #include "core/catalogues/item_catalogue.h"
 #include "engine/base/color.h"
+#include "engine/scene/singleton.h"
 
 #include <array>
 #include <optional>
@@ -12,7 +13,7 @@
 // lookups from item ids to catalogue records and templates.
 class ItemDataManager {
 public:
-    static ItemDataManager* Instance() { return instance_; }
+    static ItemDataManager* Instance() { return engine::Singleton<ItemDataManager>::Get(); }
 
     // The latest manager created is Instance.
     explicit ItemDataManager(::ItemDataAllSO catalogue);
@@ -87,6 +88,4 @@ private:
     std::vector<int>* OwnedList(ItemEquipmentSlot slot);
     std::optional<std::vector<int>>& NotificationList(ItemEquipmentSlot slot);
     void StoreNotificationList(ItemEquipmentSlot slot);
-
-    static ItemDataManager* instance_;
 };

@@ -1,27 +1,23 @@
 #include "core/progress/level_data_manager.h"
 
+#include "core/hooks/level_hooks.h"
 #include "core/store/local_data_manager.h"
 #include "engine/app/preferences.h"
 #include "engine/base/log.h"
-#include "core/hooks/level_hooks.h"
-
-LevelDataManager* LevelDataManager::instance_ = nullptr;
 
 LevelDataManager::LevelDataManager() {
-    if (instance_) return;
-    instance_ = this;
+    if (!engine::Singleton<LevelDataManager>::Claim(this)) return;
     // Two independent parses: the second round is made from the second.
     Build(LevelDataBaker::GetLevelDataFromJson(), LevelDataBaker::GetLevelDataFromJson());
 }
 
 LevelDataManager::LevelDataManager(std::vector<LevelData> firstRound, std::vector<LevelData> copy) {
-    if (instance_) return;
-    instance_ = this;
+    if (!engine::Singleton<LevelDataManager>::Claim(this)) return;
     Build(std::move(firstRound), std::move(copy));
 }
 
 LevelDataManager::~LevelDataManager() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<LevelDataManager>::Release(this);
 }
 
 void LevelDataManager::Build(std::vector<LevelData> firstRound, std::vector<LevelData> copy) {

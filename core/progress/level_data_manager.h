@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogues/level_data.h"
+#include "engine/scene/singleton.h"
 
 #include <optional>
 #include <unordered_map>
@@ -21,7 +22,7 @@ public:
     static constexpr float kNoTime = 999999.0f;
     static constexpr const char* playerPrefsSkipIndexKey = "SkipLevelIndex";
 
-    static LevelDataManager* Instance() { return instance_; }
+    static LevelDataManager* Instance() { return engine::Singleton<LevelDataManager>::Get(); }
 
     // Becomes Instance unless one is live, and builds the lists from the levels resource.
     LevelDataManager();
@@ -98,8 +99,6 @@ private:
     void LoadStars();
     void LoadTimes();
     bool MatchesFilter(const LevelData& level, LevelSelectFilter filter);
-
-    static LevelDataManager* instance_;
 
     std::vector<LevelData> _allLevels;
     std::vector<const LevelData*> _normalLevels;

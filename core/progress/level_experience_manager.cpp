@@ -2,14 +2,12 @@
 
 #include "core/helpers/json_helpers.h"
 #include "core/helpers/json_read.h"
-#include "core/store/local_data_manager.h"
-#include "engine/base/log.h"
 #include "core/hooks/level_hooks.h"
 #include "core/hooks/main_menu_hooks.h"
+#include "core/store/local_data_manager.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
-
-LevelExperienceManager* LevelExperienceManager::instance_ = nullptr;
 
 PlayerLevelDataSO PlayerLevelDataSO::Load() {
     return JsonHelpers::GetDataFromJsonJson<PlayerLevelDataSO>("PlayerLevels", PlayerLevelDataSO{});
@@ -54,13 +52,13 @@ bool ReadJson(std::string_view text, PlayerLevelDataSO& out, std::string& error)
 
 LevelExperienceManager::LevelExperienceManager(::PlayerLevelDataSO table)
     : PlayerLevelDataSO(std::move(table)) {
-    instance_ = this;
+    engine::Singleton<LevelExperienceManager>::Set(this);
 }
 
 LevelExperienceManager::LevelExperienceManager() : LevelExperienceManager(PlayerLevelDataSO::Load()) {}
 
 LevelExperienceManager::~LevelExperienceManager() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<LevelExperienceManager>::Release(this);
 }
 
 void LevelExperienceManager::LevelFinishedWithStars(int stars) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogues/item_catalogue.h"
+#include "engine/scene/singleton.h"
 
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ class LevelExperienceManager {
 public:
     static constexpr int kMaxTrickPointsPerLevel = 2000;
 
-    static LevelExperienceManager* Instance() { return instance_; }
+    static LevelExperienceManager* Instance() { return engine::Singleton<LevelExperienceManager>::Get(); }
 
     // The latest manager created is Instance.
     explicit LevelExperienceManager(::PlayerLevelDataSO table);
@@ -75,6 +76,5 @@ public:
 private:
     int Requirement(int level);
 
-    static LevelExperienceManager* instance_;
     bool loggedBadRequirement_ = false;
 };

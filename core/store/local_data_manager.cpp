@@ -11,18 +11,15 @@
 #include <filesystem>
 #include <system_error>
 
-LocalDataManager* LocalDataManager::instance_ = nullptr;
-
 LocalDataManager::LocalDataManager(std::string folderPath) : folderPath_(std::move(folderPath)) {
-    if (instance_) return;
-    instance_ = this;
+    if (!engine::Singleton<LocalDataManager>::Claim(this)) return;
     Load();
 }
 
 LocalDataManager::LocalDataManager() : LocalDataManager(engine::Application::PersistentDataPath().string()) {}
 
 LocalDataManager::~LocalDataManager() {
-    if (instance_ == this) instance_ = nullptr;
+    engine::Singleton<LocalDataManager>::Release(this);
 }
 
 std::optional<std::string> LocalDataManager::PlayfabCustomID() const {

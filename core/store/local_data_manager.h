@@ -3,6 +3,7 @@
 #include "core/helpers/date_time.h"
 #include "core/helpers/json_values.h"
 #include "core/store/store_dictionary.h"
+#include "engine/scene/singleton.h"
 
 #include <map>
 #include <optional>
@@ -14,7 +15,7 @@
 // <data folder>/dataDEV.dat one frame after a change, however many changes that frame made.
 class LocalDataManager {
 public:
-    static LocalDataManager* Instance() { return instance_; }
+    static LocalDataManager* Instance() { return engine::Singleton<LocalDataManager>::Get(); }
 
     // Becomes Instance unless one is live (then it stays inert: IsActiveStore() false), and loads the file.
     explicit LocalDataManager(std::string folderPath);
@@ -23,7 +24,7 @@ public:
     LocalDataManager(const LocalDataManager&) = delete;
     LocalDataManager& operator=(const LocalDataManager&) = delete;
 
-    bool IsActiveStore() const { return instance_ == this; }
+    bool IsActiveStore() const { return engine::Singleton<LocalDataManager>::Is(this); }
 
     static constexpr std::string_view FileName = "/dataDEV.dat";
     const std::string& FolderPath() const { return folderPath_; }
@@ -174,8 +175,6 @@ private:
     }
     void StoreText(std::string text, std::string_view key);
     static void ReportParseError(std::string_view key, std::string_view error);
-
-    static LocalDataManager* instance_;
 
     std::string folderPath_;
     std::optional<StoreDictionary> data_;  // absent only when loading the file failed
