@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "level/hud/game_on_ui_button.h"
 #include "level/hud/level_progress_slider_handler.h"
+#include "level/level_bike_context.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
 #include "level/scene_controller.h"
@@ -49,6 +50,7 @@ GameUI* GameUI::Instance() {
 
 void GameUI::Awake() {
     engine::Singleton<GameUI>::Set(this);
+    LevelBikeContext::Install();
 }
 
 void GameUI::OnDestroy() {
@@ -78,22 +80,22 @@ void GameUI::Start() {
 // ---- Input ----
 
 bool GameUI::IsJumpDown() {
-    const bool was = isJumpDown_;
-    isJumpDown_ = false;
+    const bool was = controls_.jump;
+    controls_.jump = false;
     return was;
 }
 
 bool GameUI::WasGasDownedThisFrame() const {
-    return isGasDown_ && frameNumberWhenGasDown_ == engine::Time::frameCount();
+    return controls_.gas && frameNumberWhenGasDown_ == engine::Time::frameCount();
 }
 bool GameUI::WasBrakeDownedThisFrame() const {
-    return isBrakeDown_ && frameNumberWhenBrakeDown_ == engine::Time::frameCount();
+    return controls_.brake && frameNumberWhenBrakeDown_ == engine::Time::frameCount();
 }
 bool GameUI::WasFlipForwardDownedThisFrame() const {
-    return isFlipForwardDown_ && frameNumberWhenFlipForwardDown_ == engine::Time::frameCount();
+    return controls_.flipForward && frameNumberWhenFlipForwardDown_ == engine::Time::frameCount();
 }
 bool GameUI::WasFlipBackwardDownedThisFrame() const {
-    return isFlipBackwardDown_ && frameNumberWhenFlipBackwardDown_ == engine::Time::frameCount();
+    return controls_.flipBackward && frameNumberWhenFlipBackwardDown_ == engine::Time::frameCount();
 }
 
 // A press from released stamps the frame; a repeated press (second finger, key repeat) keeps the first
@@ -112,35 +114,35 @@ void GameUI::Release(bool& flag, const engine::Ref<GameOnUIButton>& look) {
 }
 
 void GameUI::OnGasDown() {
-    Press(isGasDown_, frameNumberWhenGasDown_, GasButton);
+    Press(controls_.gas, frameNumberWhenGasDown_, GasButton);
 }
 void GameUI::OnGasUp() {
-    Release(isGasDown_, GasButton);
+    Release(controls_.gas, GasButton);
 }
 void GameUI::OnBrakeDown() {
-    Press(isBrakeDown_, frameNumberWhenBrakeDown_, ReverseButton);
+    Press(controls_.brake, frameNumberWhenBrakeDown_, ReverseButton);
 }
 void GameUI::OnBrakeUp() {
-    Release(isBrakeDown_, ReverseButton);
+    Release(controls_.brake, ReverseButton);
 }
 void GameUI::OnFlipForwardDown() {
-    Press(isFlipForwardDown_, frameNumberWhenFlipForwardDown_, FlipForwardButton);
+    Press(controls_.flipForward, frameNumberWhenFlipForwardDown_, FlipForwardButton);
 }
 void GameUI::OnFlipForwardUp() {
-    Release(isFlipForwardDown_, FlipForwardButton);
+    Release(controls_.flipForward, FlipForwardButton);
 }
 void GameUI::OnFlipBackwardDown() {
-    Press(isFlipBackwardDown_, frameNumberWhenFlipBackwardDown_, FlipBackwardButton);
+    Press(controls_.flipBackward, frameNumberWhenFlipBackwardDown_, FlipBackwardButton);
 }
 void GameUI::OnFlipBackwardUp() {
-    Release(isFlipBackwardDown_, FlipBackwardButton);
+    Release(controls_.flipBackward, FlipBackwardButton);
 }
 
 void GameUI::OnJumpDown() {
     if (isJumpCooldownOn_) return;
     Look(JumpButton, true);
     HasJumped = true;
-    isJumpDown_ = true;
+    controls_.jump = true;
     StartJumpCooldown();
     OnJumpPressed.Invoke();
 }
@@ -162,7 +164,7 @@ void GameUI::UpdateJumpCooldown() {
 
 void GameUI::ClearInput() {
     HasJumped = false;
-    isGasDown_ = isBrakeDown_ = isFlipForwardDown_ = isFlipBackwardDown_ = false;
+    controls_.gas = controls_.brake = controls_.flipForward = controls_.flipBackward = false;
 }
 
 // Keys act through their down and up edges, so W and Up held together release gas when either comes up.

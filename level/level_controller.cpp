@@ -18,6 +18,7 @@
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
 #include "level/game_ui.h"
+#include "level/level_bike_context.h"
 #include "level/level_path.h"
 #include "level/level_runtime_hooks.h"
 #include "menus/loading_screen_ui.h"
@@ -52,6 +53,7 @@ engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
 void LevelController::Awake() {
     engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
+    LevelBikeContext::Install();
     SetShadows();
 }
 

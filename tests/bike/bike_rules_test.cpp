@@ -1,5 +1,5 @@
 // The bike's rules outside plain driving: contact modification, rider hits, death, holding still, the
-// vertical plane without a level path, water, and the HUD's one-shot jump.
+// vertical plane without a level path, water, and the one-shot jump.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,8 +104,7 @@ TEST(RiderHits, OnlySolidCollidersAboveTheBikeAndOffTheBikeLayersKill) {
         bike.SetBodyCollision(part, other);
         EXPECT_EQ(died, c.dies ? 1 : 0) << "offset y " << c.partOffset.y << " layer " << c.otherLayer;
         EXPECT_EQ(bike.IsAlive(), !c.dies);
-        EXPECT_EQ(f.level->Deaths(), c.dies ? 1 : 0);
-        EXPECT_EQ(f.level->GameResult(), c.dies ? GameResult::Defeat : GameResult::Null);
+        EXPECT_EQ(f.run.deaths, c.dies ? 1 : 0) << "the run hears of each death once";
     }
 }
 
@@ -120,15 +119,14 @@ TEST(Death, LandingOnTheRidersHeadKills) {
     f.Frames(60);
     EXPECT_EQ(died, 1);
     EXPECT_FALSE(bike.IsAlive());
-    EXPECT_EQ(f.level->GameResult(), GameResult::Defeat);
-    EXPECT_EQ(f.level->GameState(), GameState::Running) << "a death leaves the run's state alone";
+    EXPECT_EQ(f.run.deaths, 1);
 }
 
 TEST(Death, FreesTheBodyAndStopsTheDrive) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.02f, 0});
     f.Frames(5);
-    f.ui->OnGasDown();
+    f.HoldGas();
     f.Frames(50);
     const float speed = bike.GetPlayerCurrentSpeed();
     bike.SetWeelCollisionOnDeadlyStuff();
@@ -144,7 +142,7 @@ TEST(Hold, BeforeTheRunTheBikeSettlesOnItsWheelsThenFreezesAllButVertically) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.3f, 0});
     f.Frames(100);
-    ASSERT_EQ(f.level->GameState(), GameState::NotStarted);
+    ASSERT_FALSE(f.run.started);
     EXPECT_TRUE(bike.AreWheelHoldPositionsSet());
     EXPECT_EQ(static_cast<int>(bike.Rigidbody()->Constraints()), 122);
     EXPECT_NEAR(bike.Position().x, 0.0f, 1e-4f);
@@ -155,9 +153,29 @@ TEST(Hold, BeforeTheRunTheBikeSettlesOnItsWheelsThenFreezesAllButVertically) {
     EXPECT_EQ(bike.Rigidbody()->Constraints(), engine::RigidbodyConstraints::None);
 }
 
+TEST(Jump, TheBikeTakesTheRequestOnceAndOnlyOnTheGround) {
+    BikeFixture f;
+    BikeController& bike = f.Spawn({0, 0.3f, 0});
+    f.Frames(60);
+    f.StartRun();
+    const float restingY = bike.Position().y;
+    f.run.controls.jump = true;
+    f.Frames(1);
+    EXPECT_FALSE(f.run.controls.jump) << "taken by the next physics step";
+    EXPECT_TRUE(bike.IsPressingJump());
+    f.Frames(1);
+    EXPECT_FALSE(bike.IsPressingJump()) << "a one-shot";
+    float highest = restingY;
+    for (int i = 0; i < 40; ++i) {
+        f.Frames(1);
+        highest = std::max(highest, bike.Position().y);
+    }
+    EXPECT_GT(highest, restingY + 0.3f);
+}
+
 TEST(Hold, ACountdownThatAsksForStillnessFreezesAtOnce) {
     BikeFixture f;
-    f.level->ShouldHoldAbsolutelyStillDuringCountdown = true;
+    f.run.holdAbsolutelyStill = true;
     BikeController& bike = f.Spawn({0, 1.5f, 0});
     f.Frames(3);
     EXPECT_TRUE(bike.AreWheelHoldPositionsSet());
@@ -169,7 +187,7 @@ TEST(NoLevelPath, TheBikeStaysInThePlaneOfItsSpawnHeading) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.02f, 0}, Quaternion::Euler(0, 30, 0));
     f.Frames(5);
-    f.ui->OnGasDown();
+    f.HoldGas();
     f.Frames(200);
     const Vector3 p = bike.Position();
     const Vector3 heading = Quaternion::Euler(0, 30, 0) * Vector3::forward();
@@ -184,7 +202,7 @@ TEST(Water, CapsTheSpeedAtItsShareOfTheTopSpeed) {
     BikeFixture f;
     BikeController& bike = f.Spawn(engine::Find("WaterSpawn")->transform().Position());
     f.Frames(5);
-    f.ui->OnGasDown();
+    f.HoldGas();
     float onWater = 0.0f;
     for (int i = 0; i < 300 && bike.Position().z < 508.0f; ++i) {
         f.Frames(1);
@@ -196,23 +214,6 @@ TEST(Water, CapsTheSpeedAtItsShareOfTheTopSpeed) {
     const float cap = 0.75f * bike.Force.MaxSpeedKMH;
     EXPECT_GT(onWater, cap * 0.9f);
     EXPECT_LT(onWater, cap * 1.02f);
-}
-
-TEST(HudInput, JumpIsAOneShotWithACooldown) {
-    BikeFixture f(false);
-    f.Spawn({0, 50, 0});
-    f.Frames(1);
-    int pressed = 0;
-    auto sub = f.ui->OnJumpPressed.SubscribeScoped([&] { ++pressed; });
-    f.ui->OnJumpDown();
-    f.ui->OnJumpDown();  // inside the cooldown: ignored
-    EXPECT_TRUE(f.ui->HasJumped);
-    EXPECT_TRUE(f.ui->IsJumpDown());
-    EXPECT_FALSE(f.ui->IsJumpDown()) << "the first read consumes it";
-    EXPECT_EQ(pressed, 1);
-    f.Frames(52);  // just over the 1-second cooldown
-    f.ui->OnJumpDown();
-    EXPECT_EQ(pressed, 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "level/custom_ground.h"
+#include "bike/custom_ground.h"
 
 #include "engine/scene/reflection.h"
 

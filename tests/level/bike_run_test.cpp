@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "bike/bike_run.h"
+#include "level/bike_run.h"
 
 namespace {
 

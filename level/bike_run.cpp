@@ -1,11 +1,9 @@
-#include "bike/bike_run.h"
+#include "level/bike_run.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 #include "bike/bike_controller.h"
 #include "bike/trick_controller.h"
@@ -20,6 +18,7 @@
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
+#include "level/game_ui.h"
 #include "level/level_controller.h"
 
 using engine::Vector3;
@@ -58,17 +57,10 @@ bool SplitScenePath(const std::string& path, std::string& folder, std::string& n
     return !name.empty();
 }
 
-class NoReferences : public engine::ReadContext {
-public:
-    engine::SceneObject* ResolveObject(std::string_view) override { return nullptr; }
-};
-
 }  // namespace
 
 void UseLevelTestMode(LevelController& level) {
-    NoReferences ctx;
-    // By name: the field belongs to the level runtime and may not be there.
-    engine::TypeRegistry::Instance().SetField(level, "DEBUG_TESTAUSTILA", nlohmann::json(true), ctx);
+    level.DEBUG_TESTAUSTILA = true;
 }
 
 std::string BikeRunReport::ToText() const {
@@ -127,7 +119,14 @@ BikeRunReport RunBike(const BikeRunOptions& options) {
         report.error = "scene " + options.scene + " could not be loaded";
         return report;
     }
-    if (LevelController* level = LevelController::Instance()) UseLevelTestMode(*level);
+    // The level runtime the bike reads its controls and run from, unless the scene brings its own.
+    LevelController* level = LevelController::Instance();
+    if (level == nullptr) {
+        engine::SceneObject& controllers = engine::CreateObject("Controllers");
+        level = &controllers.AddComponent<LevelController>();
+        if (GameUI::Instance() == nullptr) controllers.AddComponent<GameUI>();
+    }
+    UseLevelTestMode(*level);
     Vector3 position;
     engine::Quaternion rotation = engine::Quaternion::identity();
     if (engine::SceneObject* spawn = engine::Find(options.spawnPoint)) {

@@ -13,7 +13,8 @@ class Engine;
 }
 
 // A headless drive: a scene, a bike template and a scripted input, stepped frame by frame, and what the
-// rider did (speed, flips, wheelies, stoppies, death).
+// rider did (speed, flips, wheelies, stoppies, death). The bike runs under the level runtime in its test
+// mode: the scene's level controller and HUD, or a pair added for the drive when the scene has none.
 struct BikeRunOptions {
     std::string contentDir;                        // empty: the build's content folder
     std::string scene = "scenes/testground.json";  // content path of the scene
@@ -64,6 +65,6 @@ struct BikeRunReport {
 BikeRunReport RunBike(const BikeRunOptions& options);
 
 class LevelController;
-// A scene without the level's own spawning (test grounds, tests) runs the level in its test mode where
-// the level controller has one, so that a bike placed by hand waits for the first input as usual.
+// A scene without the level's own spawning (test grounds, tests) runs the level in its test mode, so that a
+// bike placed by hand waits for the first input as usual.
 void UseLevelTestMode(LevelController& level);
