@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/level_data_manager.h"
 #include "engine/base/color.h"
@@ -20,12 +21,9 @@
 #include "level/level_bike_context.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
+#include "level/menu_hooks.h"
+#include "level/online_hooks.h"
 #include "level/scene_controller.h"
-#include "menus/confirmable.h"
-#include "menus/main_menu_ui.h"
-#include "menus/tournament_screen_ui.h"
-#include "online/ad_manager.h"
-#include "online/firebase_analytics.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -66,11 +64,11 @@ void GameUI::Start() {
         subscriptions_.push_back(level->OnPlayerBikeSet.SubscribeScoped([this] { OnGameStarted(); }));
         subscriptions_.push_back(level->OnCheckpointActivated.SubscribeScoped([this] { ClearInput(); }));
     }
-    if (AdManager* ads = AdManager::Instance()) {
-        subscriptions_.push_back(ads->OnRewardedAdRewarded.SubscribeScoped(
+    if (AdHooks& ads = AdHooks::Current(); ads.HasAdManager()) {
+        subscriptions_.push_back(ads.OnRewardedAdRewarded.SubscribeScoped(
             [this](RewardedAdPlacement placement) { OnRewardedAdWatched(placement); }));
         subscriptions_.push_back(
-            ads->OnRewardedAvailabilityChanged.SubscribeScoped([this] { CheckIfSkipAdAvailable(); }));
+            ads.OnRewardedAvailabilityChanged.SubscribeScoped([this] { CheckIfSkipAdAvailable(); }));
     }
     CheckIfSkipAdAvailable();
     if (const LevelController* level = LevelController::Instance(); level && level->PlayerBike())
@@ -366,27 +364,24 @@ void GameUI::OnRestartButtonClicked() {
 
 void GameUI::OnMenuButtonClicked() {
     const LevelController* level = LevelController::Instance();
-    if (level != nullptr && level->IsVersusLevel) {
-        if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
-            tournament->OnTournamentLost(true);
-    }
+    if (level != nullptr && level->IsVersusLevel) LevelMenuHooks::Current().OnTournamentLost(true);
     OnMenuClicked(true);
 }
 
 void GameUI::OnMenuClicked(bool goToLevels) {
     LevelController* level = LevelController::Instance();
-    MainMenuUI* menu = MainMenuUI::Instance();
+    LevelMenuHooks& menu = LevelMenuHooks::Current();
     if (level == nullptr || !level->IsVersusLevel) {
         if (BikeDataManager* bikes = BikeDataManager::Instance()) bikes->EndTestDrive();
     }
-    if (menu != nullptr) menu->RefreshSelectedBikeOnGarageOpened(MainMenuState::Garage);
+    menu.RefreshSelectedBikeOnGarageOpened();
     ResetGamePoints();
     if (SceneController* scenes = SceneController::Instance()) scenes->UnloadCurrentLevel();
     if (level != nullptr) level->ResetData();
     ToggleUI(GameUIState::InMenu);
-    if (menu != nullptr) {
-        menu->OpenMainMenu(goToLevels);
-        menu->HandlePopUpsAfterLevel();
+    if (menu.HasMainMenu()) {
+        menu.OpenMainMenu(goToLevels);
+        menu.HandlePopUpsAfterLevel();
     }
 }
 
@@ -407,35 +402,29 @@ void GameUI::CheckIfSkipAdAvailable() {
     if (level != nullptr && levels != nullptr && level->LevelIndex() >= 0) {
         const int next =
             levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter);
-        const AdManager* ads = AdManager::Instance();
-        show = next > 0 && levels->IsLevelLocked(next) && ads != nullptr &&
-               ads->IsRewardedAdAvailable(RewardedAdPlacement::SkipLevel);
+        show = next > 0 && levels->IsLevelLocked(next) &&
+               AdHooks::Current().IsRewardedAdAvailable(RewardedAdPlacement::SkipLevel);
     }
     Show(SkipLevelButton, show);
 }
 
 void GameUI::OnSkipLevelClicked() {
-    MainMenuUI* menu = MainMenuUI::Instance();
-    if (menu == nullptr) return;
-    CallBackConfirmable confirmable;
-    confirmable.headerText = "Watch Ad?";
-    confirmable.descriptionText = "Do you want to skip the level?";
-    confirmable.UseSprite = false;
-    confirmable.UseResourceButton = true;
-    confirmable.callBack = [] {
+    LevelMenuHooks& menu = LevelMenuHooks::Current();
+    if (!menu.HasMainMenu()) return;
+    menu.ToggleConfirmWindow("Watch Ad?", "Do you want to skip the level?", [] {
         if (GameUI* hud = GameUI::Instance()) hud->OnLevelSkipLevelAccepted();
-    };
-    menu->ToggleConfirmWindow(confirmable, true);
+    });
 }
 
 // The skip is reported when the player accepts, whatever the advertisement then does.
 void GameUI::OnLevelSkipLevelAccepted() {
-    if (AdManager* ads = AdManager::Instance()) ads->TryToShowRewardedAd(RewardedAdPlacement::SkipLevel);
+    if (AdHooks& ads = AdHooks::Current(); ads.HasAdManager())
+        ads.TryToShowRewardedAd(RewardedAdPlacement::SkipLevel);
     const LevelController* level = LevelController::Instance();
     const LevelDataManager* levels = LevelDataManager::Instance();
     if (level == nullptr || levels == nullptr) return;
-    FirebaseAnalytics::SetLevelSkipped(levels->GetAnalyticsLevelCode(level->LevelIndex()),
-                                       level->IsSecondRoundLevel());
+    LevelOnlineHooks::Current().SetLevelSkipped(levels->GetAnalyticsLevelCode(level->LevelIndex()),
+                                                level->IsSecondRoundLevel());
 }
 
 void GameUI::OnRewardedAdWatched(RewardedAdPlacement placement) {
@@ -449,11 +438,7 @@ void GameUI::OnSkipLevelAdWatched() {
         levels->SkipLevelWithIndex(level->LevelIndex());
         const int next =
             levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter);
-        MainMenuUI* menu = MainMenuUI::Instance();
-        if (next > 0 && menu != nullptr) {
-            if (LevelSelectionUI* selection = menu->LevelSelection.Get())
-                selection->indexOfSelectedButton = next;
-        }
+        if (next > 0) LevelMenuHooks::Current().SelectLevelOnMap(next);
     }
     OnMenuClicked(true);
 }

@@ -15,6 +15,7 @@
 #include "online/analytics_log.h"
 #include "online/firebase_analytics.h"
 #include "online/firebase_common.h"
+#include "online/firebase_db.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -34,6 +35,7 @@ protected:
     OnlineTest() {
         engine::Application::SetPersistentDataPath(folder.Path());
         FirebaseCommon::ResetForTests();
+        FirebaseDb::ResetUnSentPackages();
         level = &engine::CreateObject("Controllers").AddComponent<LevelController>();
     }
     ~OnlineTest() override { engine::Application::ClearPersistentDataPath(); }
@@ -79,12 +81,12 @@ TEST_F(OnlineTest, StatisticsWaitForTheSwitchAndTheClient) {
     level->IsGatheringRealTimeDatabaseLevelData = 0;
     FirebaseAnalytics::SetLevelStarted("A", false);  // switch off: the event only
     level->IsGatheringRealTimeDatabaseLevelData = 1;
-    FirebaseAnalytics::SetLevelStarted("B", false);  // not initialised: queued on the controller
-    ASSERT_EQ(level->unSentDataPackages.size(), 1u);
-    EXPECT_EQ(level->unSentDataPackages[0].firstParam, "B");
+    FirebaseAnalytics::SetLevelStarted("B", false);  // not initialised: queued
+    ASSERT_EQ(FirebaseDb::UnSentPackages().size(), 1u);
+    EXPECT_EQ(FirebaseDb::UnSentPackages()[0].firstParam, "B");
     FirebaseCommon::Initialize();
     FirebaseAnalytics::SetLevelFinished("C", false);  // the queued one goes first
-    EXPECT_TRUE(level->unSentDataPackages.empty());
+    EXPECT_TRUE(FirebaseDb::UnSentPackages().empty());
     EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
                                              "event\tlevel_started\tGameplay\tA",
                                              "event\tlevel_started\tGameplay\tB",

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "bike/bike_controller.h"
-#include "construction/icreatable.h"
+#include "core/catalogues/level_meta_data.h"
 #include "core/progress/level_data_manager.h"
 #include "core/progress/level_experience_manager.h"
-#include "core/catalogues/level_meta_data.h"
 #include "core/store/local_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/app/preferences.h"
@@ -21,11 +20,12 @@
 #include "level/check_point.h"
 #include "level/game_ui.h"
 #include "level/hud/game_won_ui.h"
+#include "level/icreatable.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
 #include "menus/main_menu_ui.h"
 #include "online/ad_manager.h"
-#include "tests/level/level_fixture.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ private:
 
 }  // namespace
 
-TEST_F(LevelFixture, FirstStartGoesIntoTheFirstLevelAndAWonRunIsSaved) {
+TEST_F(GameFixture, FirstStartGoesIntoTheFirstLevelAndAWonRunIsSaved) {
     StartGame(LevelScript(1));
     ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
     LevelController& level = *LevelController::Instance();
@@ -136,7 +136,7 @@ TEST_F(LevelFixture, FirstStartGoesIntoTheFirstLevelAndAWonRunIsSaved) {
 }
 
 // Every shipped level is finished by its scripted input, with the stars its record promises.
-TEST_F(LevelFixture, EveryShippedLevelIsFinishedByItsScript) {
+TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
     PlayerPrefsHelper::SetIsFirstStart(false);
     struct Case {
         int index;
@@ -162,7 +162,7 @@ TEST_F(LevelFixture, EveryShippedLevelIsFinishedByItsScript) {
 
 // Death keeps the clocks running under Defeat; the respawn waits for input at the checkpoint; the run
 // then goes on to the goal. A restart clears the run twice and brings the checkpoints back.
-TEST_F(LevelFixture, DeathRespawnAtTheCheckpointAndRestart) {
+TEST_F(GameFixture, DeathRespawnAtTheCheckpointAndRestart) {
     PlayerPrefsHelper::SetIsFirstStart(false);
     StartGame(LevelScript(2));
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
@@ -219,7 +219,7 @@ TEST_F(LevelFixture, DeathRespawnAtTheCheckpointAndRestart) {
     EXPECT_EQ(tagged, 2) << "the reloaded scene has its checkpoints back";
 }
 
-class LevelVisits : public LevelFixture {
+class LevelVisits : public GameFixture {
 protected:
     // A fresh game that opens the menu, then the level with the script of scriptLevel's scene.
     LevelController& Play(int levelIndex, int scriptLevel) {
@@ -275,7 +275,7 @@ TEST_F(LevelVisits, SecondRoundWithItsMissionsMet) {
 
 // Every flip counts toward its direction; the second and third of one airtime also count as a double
 // and a triple; OnFlip comes after the counters.
-TEST_F(LevelFixture, FlipsCountByDirectionAndPlaceInTheJump) {
+TEST_F(GameFixture, FlipsCountByDirectionAndPlaceInTheJump) {
     MakeEngine();
     LevelController& level = engine::CreateObject("Controllers").AddComponent<LevelController>();
     int backSeen = -1;
@@ -294,7 +294,7 @@ TEST_F(LevelFixture, FlipsCountByDirectionAndPlaceInTheJump) {
 
 // An interstitial being shown holds a level's activation for at most 5 s from the start of the load; with
 // no ad manager there is no interstitial to wait for.
-TEST_F(LevelFixture, AShownInterstitialHoldsTheLoadAtMostFiveSeconds) {
+TEST_F(GameFixture, AShownInterstitialHoldsTheLoadAtMostFiveSeconds) {
     PlayerPrefsHelper::SetIsFirstStart(false);
     StartGame();
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
@@ -332,7 +332,7 @@ public:
 }  // namespace
 
 // The loader waits for the active builders under the level's metadata, at most 3 s.
-TEST_F(LevelFixture, LoadWaitsForTheBuildersAtMostThreeSeconds) {
+TEST_F(GameFixture, LoadWaitsForTheBuildersAtMostThreeSeconds) {
     PlayerPrefsHelper::SetIsFirstStart(false);
     StartGame();
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
