@@ -6,6 +6,7 @@
 #include "bike/bike_run_context.h"
 #include "bike/trick_controller.h"
 #include "bike/wheel.h"
+#include "core/dev/dev_mode.h"
 #include "engine/base/mathf.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -61,7 +62,9 @@ void BikeController::OnDestroy() {
     modifierId_ = 0;
 }
 
+// The development keys: M reaches the goal, N toggles slow motion.
 void BikeController::Update() {
+    if (!DevMode::IsOn()) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::M) && !isGoalReached_) {
         isGoalReached_ = true;
         BikeRunContext::Current().SetGoalReached();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/dev/dev_mode.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
         std::fputs(LaunchUsage(), stdout);
         return 0;
     }
+    DevMode::SetOn(options->dev);
     if (!options->scene.empty()) return DriveBike(*options);
 
     if (!options->dataDir.empty()) {

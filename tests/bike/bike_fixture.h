@@ -20,6 +20,7 @@ public:
     bool holdAbsolutelyStill = false;
     BikeController* player = nullptr;
     int deaths = 0;
+    int goals = 0;
     std::vector<std::pair<bool, int>> flips;  // (back flip, degree) in order
     float trickAmounts[4] = {0, 0, 0, 0};     // by TrickTypes
     engine::Event<> playerBikeSet;
@@ -38,6 +39,7 @@ public:
         playerBikeSet.Invoke();
     }
     void SetPlayerDead() override { ++deaths; }
+    void SetGoalReached() override { ++goals; }
     void SetFlip(bool isBackflip, int degree) override { flips.emplace_back(isBackflip, degree); }
     void OnTrickDone(float amount, TrickTypes type) override {
         if (amount > 0.0f) trickAmounts[static_cast<int>(type)] += amount;

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "bike/wheel.h"
+#include "core/dev/dev_mode.h"
+#include "engine/input/input_source.h"
+#include "engine/input/input_state.h"
+#include "engine/input/input_subsystem.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/contact_modification.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "tests/bike/bike_fixture.h"
 
@@ -214,6 +219,47 @@ TEST(Water, CapsTheSpeedAtItsShareOfTheTopSpeed) {
     const float cap = 0.75f * bike.Force.MaxSpeedKMH;
     EXPECT_GT(onWater, cap * 0.9f);
     EXPECT_LT(onWater, cap * 1.02f);
+}
+
+// Keys pressed for one frame.
+class KeyTaps : public engine::InputSource {
+public:
+    std::vector<engine::KeyCode> down;
+    void Pump(engine::InputState& state) override {
+        for (engine::KeyCode k : released_)
+            state.SetKey(k, false);
+        released_ = std::move(down);
+        down.clear();
+        for (engine::KeyCode k : released_)
+            state.SetKey(k, true);
+    }
+
+private:
+    std::vector<engine::KeyCode> released_;
+};
+
+// M (goal) and N (slow motion) act only in a game started with --dev.
+TEST(DevelopmentKeys, WorkOnlyWithTheDevelopmentOption) {
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player's game");
+        DevMode::SetOn(dev);
+        BikeFixture f(false);
+        auto input = std::make_unique<engine::InputSubsystem>();
+        KeyTaps& keys = input->AddSource(std::make_unique<KeyTaps>());
+        f.engine->AddSubsystem(std::move(input));
+        BikeController& bike = f.Spawn({0, 50, 0});
+        f.StartRun();
+        keys.down = {engine::KeyCode::M, engine::KeyCode::N};
+        f.Frames(2);
+        EXPECT_EQ(f.run.goals, dev ? 1 : 0);
+        EXPECT_EQ(bike.IsGoalReached(), dev);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), dev ? 0.1f : 1.0f);
+        keys.down = {engine::KeyCode::M, engine::KeyCode::N};
+        f.Frames(2);
+        EXPECT_EQ(f.run.goals, dev ? 1 : 0) << "the goal is reached once";
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    }
+    DevMode::SetOn(false);
 }
 
 }  // namespace
