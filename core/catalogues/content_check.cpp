@@ -3,11 +3,11 @@
 #include "core/catalogues/bike_data.h"
 #include "core/catalogues/game_data.h"
 #include "core/catalogues/item_catalogue.h"
-#include "core/helpers/json_helpers.h"
 #include "core/catalogues/level_data.h"
+#include "core/catalogues/small_catalogues.h"
+#include "core/helpers/json_helpers.h"
 #include "core/progress/level_experience_manager.h"
 #include "core/progress/level_progress_unlocks.h"
-#include "core/catalogues/small_catalogues.h"
 #include "engine/base/log.h"
 
 #include <set>

@@ -1,8 +1,8 @@
 #include "core/catalogues/item_catalogue.h"
 
-#include "core/progress/item_data_manager.h"
 #include "core/helpers/json_helpers.h"
 #include "core/helpers/json_read.h"
+#include "core/progress/item_data_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 

@@ -1,10 +1,10 @@
 #include "core/ghost/track_data.h"
 
-#include "core/progress/item_data_manager.h"
 #include "core/helpers/json_read.h"
 #include "core/helpers/json_writer.h"
-#include "core/progress/level_data_manager.h"
 #include "core/helpers/string_compression.h"
+#include "core/progress/item_data_manager.h"
+#include "core/progress/level_data_manager.h"
 #include "engine/base/log.h"
 
 #include <algorithm>

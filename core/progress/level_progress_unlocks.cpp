@@ -1,12 +1,12 @@
 #include "core/progress/level_progress_unlocks.h"
 
-#include "core/progress/bike_data_manager.h"
-#include "core/progress/item_data_manager.h"
 #include "core/helpers/json_helpers.h"
 #include "core/helpers/json_read.h"
+#include "core/hooks/main_menu_hooks.h"
+#include "core/progress/bike_data_manager.h"
+#include "core/progress/item_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "engine/base/log.h"
-#include "core/hooks/main_menu_hooks.h"
 
 LevelProgressUnlocksSO LevelProgressUnlocksSO::Load() {
     return JsonHelpers::GetDataFromJsonJson<LevelProgressUnlocksSO>("LevelRewards", LevelProgressUnlocksSO{});

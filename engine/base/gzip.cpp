@@ -59,8 +59,8 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data) {
     return deflater.Run(data);
 }
 
-std::optional<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> buffer, std::size_t maxBytes,
-                                                    std::string* error) {
+std::optional<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> buffer,
+                                                    std::size_t maxBytes, std::string* error) {
     std::vector<std::uint8_t> out;
     if (buffer.empty()) return out;
     z_stream zs{};

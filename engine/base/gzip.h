@@ -15,7 +15,7 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data);
 
 // Every byte the gzip members in buffer inflate to; nothing on damaged data or when the output would pass
 // maxBytes, with the reason in *error when given.
-std::optional<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> buffer, std::size_t maxBytes,
-                                                    std::string* error = nullptr);
+std::optional<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> buffer,
+                                                    std::size_t maxBytes, std::string* error = nullptr);
 
 }  // namespace engine::gzip

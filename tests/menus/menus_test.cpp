@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/catalogues/level_data.h"
+#include "core/hooks/main_menu_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "core/store/player_prefs_helper.h"
@@ -19,7 +20,6 @@
 #include "engine/ui/text.h"
 #include "level/scene_controller.h"
 #include "menus/loading_screen_ui.h"
-#include "core/hooks/main_menu_hooks.h"
 #include "menus/main_menu_ui.h"
 #include "tests/core/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "core/catalogues/level_data.h"
+#include "core/hooks/level_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
-#include "core/hooks/level_hooks.h"
 #include "tests/core/core_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/ghost/track_data.h"
-#include "core/progress/item_data_manager.h"
 #include "core/helpers/string_compression.h"
+#include "core/progress/item_data_manager.h"
 #include "engine/base/log.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/progress/level_experience_manager.h"
-#include "engine/base/log.h"
 #include "core/hooks/level_hooks.h"
 #include "core/hooks/main_menu_hooks.h"
+#include "core/progress/level_experience_manager.h"
+#include "engine/base/log.h"
 #include "tests/core/core_fixture.h"
 
 #include <gtest/gtest.h>

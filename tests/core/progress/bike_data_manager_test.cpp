@@ -1,5 +1,7 @@
 #include "core/progress/bike_data_manager.h"
 #include "core/catalogues/game_data.h"
+#include "core/hooks/level_hooks.h"
+#include "core/hooks/main_menu_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/app/atomic_file.h"
@@ -7,8 +9,6 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "core/hooks/level_hooks.h"
-#include "core/hooks/main_menu_hooks.h"
 #include "tests/core/core_fixture.h"
 
 #include <filesystem>

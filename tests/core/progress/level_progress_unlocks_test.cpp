@@ -1,9 +1,9 @@
 #include "core/progress/level_progress_unlocks.h"
+#include "core/hooks/main_menu_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/item_data_manager.h"
 #include "core/progress/level_data_manager.h"
 #include "engine/base/log.h"
-#include "core/hooks/main_menu_hooks.h"
 #include "tests/core/core_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "core/ghost/track_data.h"
 #include "core/helpers/base64.h"
 #include "core/helpers/compression_utility.h"
 #include "core/helpers/json_helpers.h"
 #include "core/helpers/string_compression.h"
-#include "core/ghost/track_data.h"
 #include "engine/base/log.h"
 
 #include <gtest/gtest.h>
