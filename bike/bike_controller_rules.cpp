@@ -216,7 +216,7 @@ void BikeController::SetCheckpoint(engine::SceneObject& checkpoint) {
 }
 
 void BikeController::SetGoalReached(engine::Collider& goal) {
-    (void)goal;  // the goal object plays its finish when the level controller announces the end of the run
+    (void)goal;  // the goal object plays its finish when the run announces its end
     if (!isAlive_ || isGoalReached_) return;
     isGoalReached_ = true;
     BikeRunContext::Current().SetGoalReached();
