@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "level/level_controller.h"
+#include "level/online_hooks.h"
 #include "online/ad_manager.h"
 #include "online/analytics_log.h"
 #include "online/firebase_analytics.h"
@@ -75,6 +76,20 @@ TEST_F(OnlineTest, CheckpointReportsNeedLevelDataAndAFirstRoundLevelUpToOrder50)
                                              "event\tcheckpoint_reached_1\tGameplay\tb_1",
                                              "event\tcheckpoint_reached_2\tGameplay\tc_3",
                                          }));
+}
+
+// The level runtime's reports come through its online hooks, installed with the online services.
+TEST_F(OnlineTest, TheLevelRuntimesReportsReachTheLog) {
+    LevelOnlineHooks& online = LevelOnlineHooks::Current();
+    online.SetLevelStarted("L1", true);
+    online.SetLevelFailed("L1", false);
+    EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
+                                             "event\tlevel_started\tGameplay\tL1_v2",
+                                             "event\tlevel_failed\tGameplay\tL1",
+                                         }));
+    EXPECT_FALSE(FirebaseCommon::IsInitialized());
+    online.InitializeFirebase();
+    EXPECT_TRUE(FirebaseCommon::IsInitialized());
 }
 
 TEST_F(OnlineTest, StatisticsWaitForTheSwitchAndTheClient) {
