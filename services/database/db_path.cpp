@@ -18,7 +18,9 @@ bool IsValidDbKey(std::string_view key) {
 
 std::optional<DbPath> DbPath::Parse(std::string_view path) {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!path.empty() && path.front() == '/') return std::nullopt;
     if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    if (!path.empty() && path.back() == '/') return std::nullopt;
     DbPath result;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
@@ -27,7 +29,6 @@ std::optional<DbPath> DbPath::Parse(std::string_view path) {
         result.segments_.emplace_back(key);
         if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
-        if (path.empty()) return std::nullopt;  // "a//" after trimming one slash
     }
     return result;
 }

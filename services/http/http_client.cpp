@@ -65,6 +65,8 @@ public:
     explicit Worker(MainThreadQueue& results) : results_(results) {
         InitCurlOnce();
         multi_ = curl_multi_init();
+        // Like a browser: a few connections per host, reused, the rest of the requests wait their turn.
+        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
         thread_ = std::thread([this] { Run(); });
     }
 
@@ -255,6 +257,7 @@ private:
         HttpCallback done = std::move(transfer->done);
         CancelToken cancel = transfer->request.cancel;
         transfer.reset();
+        inFlight_.fetch_sub(1);
         results_.Post([done = std::move(done), cancel, response = std::move(response)]() mutable {
             // A cancel that came after the reply still wins: the caller no longer wants it.
             if (cancel.IsCancelled() && response.status != ServiceStatus::Cancelled) {
@@ -264,7 +267,6 @@ private:
             }
             if (done) done(response);
         });
-        inFlight_.fetch_sub(1);
     }
 
     MainThreadQueue& results_;
