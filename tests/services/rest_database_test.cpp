@@ -20,8 +20,6 @@ TEST(RestDatabase, EveryKindOfFailureEndsInExactlyOneCallbackWithItsStatus) {
         ServiceStatus expected;
         int httpStatus;
     };
-    Fault slow;
-    slow.delay = milliseconds(800);
     Fault serverError;
     serverError.status = 503;
     serverError.body = R"({"error": "Service\nUnavailable"})";
@@ -32,13 +30,14 @@ TEST(RestDatabase, EveryKindOfFailureEndsInExactlyOneCallbackWithItsStatus) {
     Fault hugeChunked = huge;
     hugeChunked.chunked = true;
     const Case cases[] = {
-        {"slow reply", slow, ServiceStatus::Timeout, 0},
         {"server error", serverError, ServiceStatus::HttpError, 503},
         {"malformed JSON", malformed, ServiceStatus::DecodeError, 200},
         {"oversized with length", huge, ServiceStatus::TooLarge, 0},
         {"oversized chunked", hugeChunked, ServiceStatus::TooLarge, 0},
     };
-    DatabaseRig rig(true);
+    RequestLimits limits = ShortLimits();
+    limits.totalTimeout = milliseconds(3000);  // generous: these failures are not timeouts
+    DatabaseRig rig(true, limits);
     for (const Case& c : cases) {
         rig.server->InjectFault("/node", c.fault);
         const auto read = rig.Get("node");
@@ -116,11 +115,14 @@ TEST(RestDatabase, RequestsUseTheRestProtocolShapes) {
               "GET /db/PROD.json?orderBy=%22%24key%22&limitToFirst=5");
 }
 
-TEST(RestDatabase, AWriteThatTimesOutStillEndsInOneCallback) {
+TEST(RestDatabase, SlowRepliesEndInOneTimeoutCallback) {
     DatabaseRig rig(true);
     Fault slow;
     slow.delay = milliseconds(800);
-    rig.server->InjectFault("/slow", slow);
+    rig.server->InjectFault("/slow", slow, 2);
+    const auto read = rig.Get("slow");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->status, ServiceStatus::Timeout);
     const auto written = rig.Set("slow", 1);
     ASSERT_TRUE(written);
     EXPECT_EQ(written->status, ServiceStatus::Timeout);

@@ -149,7 +149,7 @@ private:
             const std::size_t total = fault->oversizedBytes;
             if (fault->chunked) {
                 res.set_chunked_content_provider(kJson, [total, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-                    const std::string chunk(64 * 1024, '1');
+                    static const std::string chunk(64 * 1024, '1');
                     while (sent < total) {
                         const std::size_t n = std::min(chunk.size(), total - sent);
                         if (!sink.write(chunk.data(), n)) return false;
