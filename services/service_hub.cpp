@@ -27,7 +27,8 @@ ServiceHub::ServiceHub(ServiceSettings settings, ServiceHubOptions options) : se
         if (!options.databaseSeedFile.empty()) {
             const SeedOutcome seeded = local->SeedIfEmpty(options.databaseSeedFile);
             if (seeded == SeedOutcome::Seeded) {
-                engine::Log::Info("Services: local database seeded from {}", options.databaseSeedFile.string());
+                engine::Log::Info("Services: local database seeded from {}",
+                                  options.databaseSeedFile.string());
             }
         }
         database_ = std::move(local);

@@ -26,7 +26,8 @@ ServiceSettings ServiceSettings::FromJson(std::string_view text, std::string_vie
     nlohmann::json document;
     std::string error;
     if (!ParseJsonBounded(text, document, {kMaxSettingsBytes, 4}, &error) || !document.is_object()) {
-        engine::Log::Error("Service settings {} ignored: {}", source, error.empty() ? "not an object" : error);
+        engine::Log::Error("Service settings {} ignored: {}", source,
+                           error.empty() ? "not an object" : error);
         return settings;
     }
     for (const auto& [key, value] : document.items()) {

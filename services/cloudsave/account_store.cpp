@@ -25,7 +25,8 @@ std::string NewPlayerId() {
     std::string id;
     for (int word = 0; word < 2; ++word) {
         std::uint32_t bits = entropy();
-        for (int i = 0; i < 8; ++i, bits <<= 4) id += kHex[bits >> 28];
+        for (int i = 0; i < 8; ++i, bits <<= 4)
+            id += kHex[bits >> 28];
     }
     return id;
 }
@@ -38,8 +39,8 @@ std::string UtcNow() {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
 }
 
@@ -59,8 +60,9 @@ public:
     int Step() { return sqlite3_step(statement_); }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text == nullptr ? std::string()
-                               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+        return text == nullptr
+                   ? std::string()
+                   : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
     }
 
 private:
@@ -78,7 +80,8 @@ public:
         std::filesystem::rename(file, file + ".broken", ec);
         std::filesystem::remove(file + "-wal", ec);
         std::filesystem::remove(file + "-shm", ec);
-        engine::Log::Error("Local account store {} could not be opened ({}); moved aside as .broken", file, error_);
+        engine::Log::Error("Local account store {} could not be opened ({}); moved aside as .broken", file,
+                           error_);
         if (!Open(file)) engine::Log::Error("Local account store {} could not be created: {}", file, error_);
     }
     ~Impl() { Close(); }
@@ -94,15 +97,18 @@ public:
 
 private:
     bool Open(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             error_ = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
             return false;
         }
         sqlite3_busy_timeout(db_, 2000);
         const char* schema =
             "PRAGMA journal_mode=WAL;"
-            "CREATE TABLE IF NOT EXISTS accounts (custom_id TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE);"
-            "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+            "CREATE TABLE IF NOT EXISTS accounts (custom_id TEXT PRIMARY KEY, player_id TEXT NOT NULL "
+            "UNIQUE);"
+            "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT "
+            "NOT NULL,"
             " updated TEXT NOT NULL, PRIMARY KEY (player_id, key)) WITHOUT ROWID;";
         if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
             error_ = sqlite3_errmsg(db_);
@@ -124,7 +130,9 @@ AccountStore::AccountStore(const std::string& file) : impl_(std::make_unique<Imp
 
 AccountStore::~AccountStore() = default;
 
-bool AccountStore::IsOpen() const { return impl_->IsOpen(); }
+bool AccountStore::IsOpen() const {
+    return impl_->IsOpen();
+}
 
 CloudLoginResult AccountStore::Login(const std::string& customId, bool create) {
     std::lock_guard lock(impl_->mutex);
@@ -138,7 +146,9 @@ CloudLoginResult AccountStore::Login(const std::string& customId, bool create) {
         return result;
     }
     if (rc != SQLITE_DONE) return WithOutcome<CloudLoginResult>(impl_->Failure());
-    if (!create) return MakeError<CloudLoginResult>(ServiceStatus::NotFound, "AccountNotFound: no account for this id");
+    if (!create)
+        return MakeError<CloudLoginResult>(ServiceStatus::NotFound,
+                                           "AccountNotFound: no account for this id");
     Query insert(impl_->Db(), "INSERT INTO accounts (custom_id, player_id) VALUES (?1, ?2)");
     result.playerId = NewPlayerId();
     if (!insert.Ready() || insert.Bind(1, customId).Bind(2, result.playerId).Step() != SQLITE_DONE) {
@@ -165,7 +175,8 @@ UserDataResult AccountStore::GetUserData(const std::string& playerId, const std:
     return result;
 }
 
-ServiceResult AccountStore::UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& data) {
+ServiceResult AccountStore::UpdateUserData(const std::string& playerId,
+                                           const std::map<std::string, std::string>& data) {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->IsOpen()) return impl_->Failure();
     sqlite3* db = impl_->Db();
@@ -173,9 +184,11 @@ ServiceResult AccountStore::UpdateUserData(const std::string& playerId, const st
     const std::string now = UtcNow();
     bool ok = true;
     for (auto it = data.begin(); ok && it != data.end(); ++it) {
-        Query upsert(db, "INSERT OR REPLACE INTO user_data (player_id, key, value, updated) VALUES (?1, ?2, ?3, ?4)");
+        Query upsert(
+            db, "INSERT OR REPLACE INTO user_data (player_id, key, value, updated) VALUES (?1, ?2, ?3, ?4)");
         ok = upsert.Ready() &&
-             upsert.Bind(1, playerId).Bind(2, it->first).Bind(3, it->second).Bind(4, now).Step() == SQLITE_DONE;
+             upsert.Bind(1, playerId).Bind(2, it->first).Bind(3, it->second).Bind(4, now).Step() ==
+                 SQLITE_DONE;
     }
     if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         ServiceResult failure = impl_->Failure();

@@ -40,7 +40,8 @@ private:
 // The user data of one account, as a local server function sees it.
 class LocalUserData {
 public:
-    LocalUserData(AccountStore& store, std::string playerId) : store_(store), playerId_(std::move(playerId)) {}
+    LocalUserData(AccountStore& store, std::string playerId)
+        : store_(store), playerId_(std::move(playerId)) {}
 
     const std::string& PlayerId() const { return playerId_; }
     std::optional<UserDataRecord> Get(const std::string& key);
@@ -53,7 +54,8 @@ private:
 
 // A server function run on this machine: the parameter and the caller's user data in, the function
 // result out. A handler that throws ends the call in FunctionError with the exception's text.
-using LocalCloudFunction = std::function<nlohmann::json(const nlohmann::json& parameter, LocalUserData& data)>;
+using LocalCloudFunction =
+    std::function<nlohmann::json(const nlohmann::json& parameter, LocalUserData& data)>;
 
 // Runs `function` (or reports "CloudScriptNotFound" when it is empty) for `playerId`.
 FunctionResult RunLocalCloudFunction(const LocalCloudFunction& function, const nlohmann::json& parameter,

@@ -6,12 +6,13 @@
 
 namespace services {
 
-CancelToken CloudSave::LoginWithCustomId(std::string_view customId, bool createAccount, CloudLoginCallback done) {
+CancelToken CloudSave::LoginWithCustomId(std::string_view customId, bool createAccount,
+                                         CloudLoginCallback done) {
     CancelToken cancel;
     if (customId.empty() || customId.size() > kMaxCustomIdBytes || HasControlCharacters(customId) ||
         !IsValidUtf8(customId)) {
-        Deliver(std::move(done), MakeError<CloudLoginResult>(ServiceStatus::InvalidArgument, "invalid custom id"),
-                cancel);
+        Deliver(std::move(done),
+                MakeError<CloudLoginResult>(ServiceStatus::InvalidArgument, "invalid custom id"), cancel);
         return cancel;
     }
     const std::uint64_t generation = ++session_->generation;
@@ -30,13 +31,15 @@ CancelToken CloudSave::LoginWithCustomId(std::string_view customId, bool createA
     return cancel;
 }
 
-CancelToken CloudSave::ExecuteFunction(std::string_view name, const nlohmann::json& parameter, FunctionCallback done) {
+CancelToken CloudSave::ExecuteFunction(std::string_view name, const nlohmann::json& parameter,
+                                       FunctionCallback done) {
     CancelToken cancel;
     if (!IsPlainName(name)) {
-        Deliver(std::move(done), MakeError<FunctionResult>(ServiceStatus::InvalidArgument, "invalid function name"),
-                cancel);
+        Deliver(std::move(done),
+                MakeError<FunctionResult>(ServiceStatus::InvalidArgument, "invalid function name"), cancel);
     } else if (!session_->loggedIn) {
-        Deliver(std::move(done), MakeError<FunctionResult>(ServiceStatus::NotLoggedIn, "not logged in"), cancel);
+        Deliver(std::move(done), MakeError<FunctionResult>(ServiceStatus::NotLoggedIn, "not logged in"),
+                cancel);
     } else {
         DoExecute(std::string(name), parameter, std::move(done), cancel);
     }
@@ -47,12 +50,14 @@ CancelToken CloudSave::GetUserData(const std::vector<std::string>& keys, UserDat
     CancelToken cancel;
     for (const std::string& key : keys) {
         if (!IsPlainName(key)) {
-            Deliver(std::move(done), MakeError<UserDataResult>(ServiceStatus::InvalidArgument, "invalid key"), cancel);
+            Deliver(std::move(done), MakeError<UserDataResult>(ServiceStatus::InvalidArgument, "invalid key"),
+                    cancel);
             return cancel;
         }
     }
     if (!session_->loggedIn) {
-        Deliver(std::move(done), MakeError<UserDataResult>(ServiceStatus::NotLoggedIn, "not logged in"), cancel);
+        Deliver(std::move(done), MakeError<UserDataResult>(ServiceStatus::NotLoggedIn, "not logged in"),
+                cancel);
     } else {
         DoGetUserData(keys, std::move(done), cancel);
     }
@@ -63,7 +68,8 @@ CancelToken CloudSave::UpdateUserData(const std::map<std::string, std::string>& 
     CancelToken cancel;
     for (const auto& [key, value] : data) {
         if (!IsPlainName(key) || value.size() > kMaxUserDataValueBytes || !IsValidUtf8(value)) {
-            Deliver(std::move(done), MakeError(ServiceStatus::InvalidArgument, "invalid key or value"), cancel);
+            Deliver(std::move(done), MakeError(ServiceStatus::InvalidArgument, "invalid key or value"),
+                    cancel);
             return cancel;
         }
     }

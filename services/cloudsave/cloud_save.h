@@ -12,6 +12,7 @@
 
 #include "services/core/cancel_token.h"
 #include "services/core/main_thread_queue.h"
+#include "services/core/post_result.h"
 #include "services/core/secret.h"
 #include "services/core/service_status.h"
 #include "services/functions/callable_functions.h"
@@ -48,11 +49,13 @@ public:
     // Logs in as the account of `customId` (1..100 bytes, no control characters). With createAccount a
     // missing account is made; without it a missing account ends in NotFound. A failed login leaves the
     // session as it was.
-    CancelToken LoginWithCustomId(std::string_view customId, bool createAccount, CloudLoginCallback done = {});
+    CancelToken LoginWithCustomId(std::string_view customId, bool createAccount,
+                                  CloudLoginCallback done = {});
     // Runs the title's server function `name` ([0-9A-Za-z_-]) for the logged-in account, with no
     // play-stream event; NotLoggedIn without a session. A function that reports an error ends in
     // FunctionError; one that returns nothing succeeds with a null result.
-    CancelToken ExecuteFunction(std::string_view name, const nlohmann::json& parameter, FunctionCallback done = {});
+    CancelToken ExecuteFunction(std::string_view name, const nlohmann::json& parameter,
+                                FunctionCallback done = {});
     // The account's user data under `keys` (all of it when empty); keys are [0-9A-Za-z_-].
     CancelToken GetUserData(const std::vector<std::string>& keys, UserDataCallback done = {});
     // Sets text values (valid UTF-8, at most 1 MB each) under their keys.
@@ -78,10 +81,12 @@ protected:
 
     explicit CloudSave(MainThreadQueue& queue) : queue_(queue), session_(std::make_shared<Session>()) {}
 
-    virtual void DoLogin(const std::string& customId, bool createAccount, LoginDone done, CancelToken cancel) = 0;
+    virtual void DoLogin(const std::string& customId, bool createAccount, LoginDone done,
+                         CancelToken cancel) = 0;
     virtual void DoExecute(const std::string& name, const nlohmann::json& parameter, FunctionCallback done,
                            CancelToken cancel) = 0;
-    virtual void DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done, CancelToken cancel) = 0;
+    virtual void DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done,
+                               CancelToken cancel) = 0;
     virtual void DoUpdateUserData(const std::map<std::string, std::string>& data, ServiceCallback done,
                                   CancelToken cancel) = 0;
 
@@ -91,14 +96,7 @@ protected:
     // Queues `result` for `done`, or Cancelled when `cancel` is set by the time it runs.
     template <class Result, class Callback>
     void Deliver(Callback done, Result result, CancelToken cancel) const {
-        queue_.Post([done = std::move(done), result = std::move(result), cancel]() mutable {
-            if (cancel.IsCancelled()) {
-                result = Result{};
-                result.status = ServiceStatus::Cancelled;
-                result.message = "cancelled";
-            }
-            if (done) done(result);
-        });
+        PostResult(queue_, std::move(done), std::move(result), std::move(cancel));
     }
 
 private:

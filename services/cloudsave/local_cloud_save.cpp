@@ -17,23 +17,25 @@ void LocalCloudSave::RegisterFunction(const std::string& name, LocalCloudFunctio
     functions_[name] = std::move(function);
 }
 
-void LocalCloudSave::DoLogin(const std::string& customId, bool createAccount, LoginDone done, CancelToken cancel) {
+void LocalCloudSave::DoLogin(const std::string& customId, bool createAccount, LoginDone done,
+                             CancelToken cancel) {
     CloudLoginResult result = store_->Login(customId, createAccount);
-    Queue().Post([done = std::move(done), result = std::move(result), cancel]() mutable {
-        if (cancel.IsCancelled()) result = MakeError<CloudLoginResult>(ServiceStatus::Cancelled, "cancelled");
-        done(std::move(result), Secret());
-    });
+    Deliver(CloudLoginCallback(
+                [done = std::move(done)](const CloudLoginResult& outcome) { done(outcome, Secret()); }),
+            std::move(result), std::move(cancel));
 }
 
-void LocalCloudSave::DoExecute(const std::string& name, const nlohmann::json& parameter, FunctionCallback done,
-                               CancelToken cancel) {
+void LocalCloudSave::DoExecute(const std::string& name, const nlohmann::json& parameter,
+                               FunctionCallback done, CancelToken cancel) {
     const auto function = functions_.find(name);
-    FunctionResult result = RunLocalCloudFunction(function == functions_.end() ? LocalCloudFunction() : function->second,
-                                                  parameter, *store_, CurrentSession().playerId);
+    FunctionResult result =
+        RunLocalCloudFunction(function == functions_.end() ? LocalCloudFunction() : function->second,
+                              parameter, *store_, CurrentSession().playerId);
     Deliver(std::move(done), std::move(result), std::move(cancel));
 }
 
-void LocalCloudSave::DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done, CancelToken cancel) {
+void LocalCloudSave::DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done,
+                                   CancelToken cancel) {
     Deliver(std::move(done), store_->GetUserData(CurrentSession().playerId, keys), std::move(cancel));
 }
 

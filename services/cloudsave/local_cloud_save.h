@@ -23,10 +23,12 @@ public:
     bool IsRemote() const override { return false; }
 
 protected:
-    void DoLogin(const std::string& customId, bool createAccount, LoginDone done, CancelToken cancel) override;
+    void DoLogin(const std::string& customId, bool createAccount, LoginDone done,
+                 CancelToken cancel) override;
     void DoExecute(const std::string& name, const nlohmann::json& parameter, FunctionCallback done,
                    CancelToken cancel) override;
-    void DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done, CancelToken cancel) override;
+    void DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done,
+                       CancelToken cancel) override;
     void DoUpdateUserData(const std::map<std::string, std::string>& data, ServiceCallback done,
                           CancelToken cancel) override;
 

@@ -14,8 +14,8 @@ using nlohmann::json;
 ServiceResult CallFailure(const HttpResponse& response) {
     ServiceResult failure = FailureOf(response);
     json body;
-    if (response.status == ServiceStatus::HttpError && ParseJsonBounded(response.body, body, {64 * 1024, 8}) &&
-        body.is_object()) {
+    if (response.status == ServiceStatus::HttpError &&
+        ParseJsonBounded(response.body, body, {64 * 1024, 8}) && body.is_object()) {
         const auto error = body.find("error");
         if (error != body.end() && error->is_string() && error->get<std::string>() == "AccountNotFound") {
             failure.status = ServiceStatus::NotFound;
@@ -51,7 +51,8 @@ bool IsTicket(const std::string& ticket) {
 RestCloudSave::RestCloudSave(HttpClient& http, RestCloudSaveConfig config)
     : CloudSave(http.Results()), http_(http), config_(std::move(config)) {}
 
-HttpRequest RestCloudSave::Request(const char* call, const json& body, bool withTicket, CancelToken cancel) const {
+HttpRequest RestCloudSave::Request(const char* call, const json& body, bool withTicket,
+                                   CancelToken cancel) const {
     HttpRequest request;
     request.method = HttpMethod::Post;
     request.url = config_.url.With(std::string("Client/") + call);
@@ -63,10 +64,13 @@ HttpRequest RestCloudSave::Request(const char* call, const json& body, bool with
     return request;
 }
 
-void RestCloudSave::DoLogin(const std::string& customId, bool createAccount, LoginDone done, CancelToken cancel) {
+void RestCloudSave::DoLogin(const std::string& customId, bool createAccount, LoginDone done,
+                            CancelToken cancel) {
     if (!IsPlainName(config_.titleId)) {
         Queue().Post([done = std::move(done)] {
-            done(MakeError<CloudLoginResult>(ServiceStatus::InvalidArgument, "no valid title id in the settings"), Secret());
+            done(MakeError<CloudLoginResult>(ServiceStatus::InvalidArgument,
+                                             "no valid title id in the settings"),
+                 Secret());
         });
         return;
     }
@@ -79,7 +83,8 @@ void RestCloudSave::DoLogin(const std::string& customId, bool createAccount, Log
                    json data;
                    if (!response.Ok()) {
                        static_cast<ServiceResult&>(result) = CallFailure(response);
-                   } else if (static_cast<ServiceResult&>(result) = ReplyData(response, maxBytes, data); result.Ok()) {
+                   } else if (static_cast<ServiceResult&>(result) = ReplyData(response, maxBytes, data);
+                              result.Ok()) {
                        const json id = data.value("PlayFabId", json());
                        const json session = data.value("SessionTicket", json());
                        if (id.is_string() && IsPlainName(id.get<std::string>()) && session.is_string() &&
@@ -99,7 +104,8 @@ void RestCloudSave::DoLogin(const std::string& customId, bool createAccount, Log
 
 void RestCloudSave::DoExecute(const std::string& name, const json& parameter, FunctionCallback done,
                               CancelToken cancel) {
-    const json body{{"FunctionName", name}, {"FunctionParameter", parameter}, {"GeneratePlayStreamEvent", false}};
+    const json body{
+        {"FunctionName", name}, {"FunctionParameter", parameter}, {"GeneratePlayStreamEvent", false}};
     const std::size_t maxBytes = config_.limits.maxResponseBytes;
     http_.Send(Request("ExecuteCloudScript", body, true, std::move(cancel)),
                [done = std::move(done), maxBytes](const HttpResponse& response) {
@@ -107,11 +113,13 @@ void RestCloudSave::DoExecute(const std::string& name, const json& parameter, Fu
                    json data;
                    if (!response.Ok()) {
                        static_cast<ServiceResult&>(result) = CallFailure(response);
-                   } else if (static_cast<ServiceResult&>(result) = ReplyData(response, maxBytes, data); result.Ok()) {
+                   } else if (static_cast<ServiceResult&>(result) = ReplyData(response, maxBytes, data);
+                              result.Ok()) {
                        const auto error = data.find("Error");
                        if (error != data.end() && error->is_object()) {
                            result.status = ServiceStatus::FunctionError;
-                           result.message = SanitizeForLog(StringField(*error, "Error") + ": " + StringField(*error, "Message"));
+                           result.message = SanitizeForLog(StringField(*error, "Error") + ": " +
+                                                           StringField(*error, "Message"));
                        } else if (const auto value = data.find("FunctionResult"); value != data.end()) {
                            result.result = JsonValue(*value);
                        }
@@ -120,29 +128,31 @@ void RestCloudSave::DoExecute(const std::string& name, const json& parameter, Fu
                });
 }
 
-void RestCloudSave::DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done, CancelToken cancel) {
+void RestCloudSave::DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done,
+                                  CancelToken cancel) {
     json body = json::object();
     if (!keys.empty()) body["Keys"] = keys;
     const std::size_t maxBytes = config_.limits.maxResponseBytes;
-    http_.Send(Request("GetUserData", body, true, std::move(cancel)),
-               [done = std::move(done), maxBytes](const HttpResponse& response) {
-                   UserDataResult result;
-                   json data;
-                   if (!response.Ok()) {
-                       static_cast<ServiceResult&>(result) = CallFailure(response);
-                   } else if (static_cast<ServiceResult&>(result) = ReplyData(response, maxBytes, data); result.Ok()) {
-                       const auto records = data.find("Data");
-                       if (records != data.end() && records->is_object()) {
-                           for (const auto& [key, record] : records->items()) {
-                               if (!record.is_object() || !record.contains("Value") || !record["Value"].is_string()) continue;
-                               const json updated = record.value("LastUpdated", json(""));
-                               result.data[key] = UserDataRecord{record["Value"].get<std::string>(),
-                                                                 updated.is_string() ? updated.get<std::string>() : ""};
-                           }
-                       }
-                   }
-                   if (done) done(result);
-               });
+    http_.Send(Request("GetUserData", body, true, std::move(cancel)), [done = std::move(done), maxBytes](
+                                                                          const HttpResponse& response) {
+        UserDataResult result;
+        json data;
+        if (!response.Ok()) {
+            static_cast<ServiceResult&>(result) = CallFailure(response);
+        } else if (static_cast<ServiceResult&>(result) = ReplyData(response, maxBytes, data); result.Ok()) {
+            const auto records = data.find("Data");
+            if (records != data.end() && records->is_object()) {
+                for (const auto& [key, record] : records->items()) {
+                    if (!record.is_object() || !record.contains("Value") || !record["Value"].is_string())
+                        continue;
+                    const json updated = record.value("LastUpdated", json(""));
+                    result.data[key] = UserDataRecord{record["Value"].get<std::string>(),
+                                                      updated.is_string() ? updated.get<std::string>() : ""};
+                }
+            }
+        }
+        if (done) done(result);
+    });
 }
 
 void RestCloudSave::DoUpdateUserData(const std::map<std::string, std::string>& data, ServiceCallback done,
@@ -152,7 +162,8 @@ void RestCloudSave::DoUpdateUserData(const std::map<std::string, std::string>& d
     http_.Send(Request("UpdateUserData", body, true, std::move(cancel)),
                [done = std::move(done), maxBytes](const HttpResponse& response) {
                    json reply;
-                   ServiceResult result = response.Ok() ? ReplyData(response, maxBytes, reply) : CallFailure(response);
+                   ServiceResult result =
+                       response.Ok() ? ReplyData(response, maxBytes, reply) : CallFailure(response);
                    if (done) done(result);
                });
 }

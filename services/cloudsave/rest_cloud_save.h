@@ -27,15 +27,18 @@ public:
     bool IsRemote() const override { return true; }
 
 protected:
-    void DoLogin(const std::string& customId, bool createAccount, LoginDone done, CancelToken cancel) override;
+    void DoLogin(const std::string& customId, bool createAccount, LoginDone done,
+                 CancelToken cancel) override;
     void DoExecute(const std::string& name, const nlohmann::json& parameter, FunctionCallback done,
                    CancelToken cancel) override;
-    void DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done, CancelToken cancel) override;
+    void DoGetUserData(const std::vector<std::string>& keys, UserDataCallback done,
+                       CancelToken cancel) override;
     void DoUpdateUserData(const std::map<std::string, std::string>& data, ServiceCallback done,
                           CancelToken cancel) override;
 
 private:
-    HttpRequest Request(const char* call, const nlohmann::json& body, bool withTicket, CancelToken cancel) const;
+    HttpRequest Request(const char* call, const nlohmann::json& body, bool withTicket,
+                        CancelToken cancel) const;
 
     HttpClient& http_;
     RestCloudSaveConfig config_;

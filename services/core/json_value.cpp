@@ -19,10 +19,16 @@ JsonValue::JsonValue() : value_(NullValue()) {}
 JsonValue::JsonValue(nlohmann::json value)
     : value_(value.is_null() ? NullValue() : std::make_shared<const nlohmann::json>(std::move(value))) {}
 
-bool JsonValue::IsNull() const { return value_->is_null(); }
+bool JsonValue::IsNull() const {
+    return value_->is_null();
+}
 
-const nlohmann::json& JsonValue::Get() const { return *value_; }
+const nlohmann::json& JsonValue::Get() const {
+    return *value_;
+}
 
-std::string JsonValue::Dump() const { return DumpJson(*value_); }
+std::string JsonValue::Dump() const {
+    return DumpJson(*value_);
+}
 
 }  // namespace services

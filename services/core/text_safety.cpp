@@ -81,7 +81,8 @@ std::string SanitizeForLog(std::string_view text, std::size_t maxLength) {
     if (text.size() > maxLength) {
         std::size_t end = maxLength;
         // Back up to the start of a UTF-8 sequence.
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
         text = text.substr(0, end);
         cut = true;
     }

@@ -46,7 +46,8 @@ DbPath DbPath::Child(std::string_view key) const {
 DbPath DbPath::Join(const DbPath& relative) const {
     DbPath joined = *this;
     joined.valid_ = valid_ && relative.valid_;
-    if (joined.valid_) joined.segments_.insert(joined.segments_.end(), relative.segments_.begin(), relative.segments_.end());
+    if (joined.valid_)
+        joined.segments_.insert(joined.segments_.end(), relative.segments_.begin(), relative.segments_.end());
     return joined;
 }
 
@@ -128,7 +129,8 @@ bool IsValidDbUpdate(const nlohmann::json& children, std::size_t pathDepth, std:
     std::vector<DbPath> paths;
     for (const auto& [key, value] : children.items()) {
         const auto relative = DbPath::Parse(key);
-        if (!relative || relative->IsRoot()) return fail("invalid update path \"" + SanitizeForLog(key, 60) + "\"");
+        if (!relative || relative->IsRoot())
+            return fail("invalid update path \"" + SanitizeForLog(key, 60) + "\"");
         if (!IsValidDbValue(value, pathDepth + relative->Depth(), error)) return false;
         for (const DbPath& earlier : paths) {
             if (earlier.Contains(*relative) || relative->Contains(earlier)) {

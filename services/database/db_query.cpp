@@ -14,7 +14,8 @@ std::optional<int> DbIntegerKey(std::string_view key) {
     long long value = 0;
     const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), value);
     if (ec != std::errc() || end != key.data() + key.size()) return std::nullopt;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(value);
 }
 
@@ -34,7 +35,8 @@ bool DbQuery::IsValid(std::string* error) const {
     if (shallow && (orderByKey || limitToFirst || limitToLast)) return fail("shallow cannot be combined");
     if ((limitToFirst || limitToLast) && !orderByKey) return fail("limits need orderBy");
     if (limitToFirst && limitToLast) return fail("only one limit");
-    if ((limitToFirst && *limitToFirst < 1) || (limitToLast && *limitToLast < 1)) return fail("limits start at 1");
+    if ((limitToFirst && *limitToFirst < 1) || (limitToLast && *limitToLast < 1))
+        return fail("limits start at 1");
     return true;
 }
 

@@ -42,7 +42,8 @@ void LocalDatabase::DoPush(const DbPath& path, const nlohmann::json& value, DbWr
     Written(std::move(outcome), std::move(done), std::move(cancel), std::move(key));
 }
 
-void LocalDatabase::Written(ServiceResult outcome, DbWriteCallback done, CancelToken cancel, std::string pushKey) {
+void LocalDatabase::Written(ServiceResult outcome, DbWriteCallback done, CancelToken cancel,
+                            std::string pushKey) {
     DbWriteResult result;
     static_cast<ServiceResult&>(result) = std::move(outcome);
     result.pushKey = std::move(pushKey);

@@ -23,10 +23,12 @@ public:
 
 protected:
     void DoGet(const DbPath& path, const DbQuery& query, DbReadCallback done, CancelToken cancel) override;
-    void DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) override;
+    void DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+               CancelToken cancel) override;
     void DoUpdate(const DbPath& path, const nlohmann::json& children, DbWriteCallback done,
                   CancelToken cancel) override;
-    void DoPush(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) override;
+    void DoPush(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+                CancelToken cancel) override;
 
 private:
     void Written(ServiceResult outcome, DbWriteCallback done, CancelToken cancel, std::string pushKey = {});

@@ -26,7 +26,8 @@ std::string PushIdGenerator::Next() {
         now = lastTime_;
         // Count up; a carry out of all twelve digits moves the time on by one.
         int i = 11;
-        while (i >= 0 && lastRandom_[i] == 63) lastRandom_[i--] = 0;
+        while (i >= 0 && lastRandom_[i] == 63)
+            lastRandom_[i--] = 0;
         if (i >= 0) {
             ++lastRandom_[i];
         } else {
@@ -34,7 +35,8 @@ std::string PushIdGenerator::Next() {
         }
     } else {
         std::uniform_int_distribution<int> digit(0, 63);
-        for (int& d : lastRandom_) d = digit(random_);
+        for (int& d : lastRandom_)
+            d = digit(random_);
     }
     lastTime_ = now;
 
@@ -44,7 +46,8 @@ std::string PushIdGenerator::Next() {
         id[i] = kAlphabet[time % 64];
         time /= 64;
     }
-    for (int i = 0; i < 12; ++i) id[8 + i] = kAlphabet[lastRandom_[i]];
+    for (int i = 0; i < 12; ++i)
+        id[8 + i] = kAlphabet[lastRandom_[i]];
     return id;
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/core/post_result.h"
+
 namespace services {
 namespace {
 
@@ -13,26 +15,14 @@ Result Refusal(std::string message) {
     return result;
 }
 
-template <class Result, class Callback>
-void Post(MainThreadQueue& queue, Callback done, Result result, CancelToken cancel) {
-    queue.Post([done = std::move(done), result = std::move(result), cancel]() mutable {
-        if (cancel.IsCancelled()) {
-            result = Result{};
-            result.status = ServiceStatus::Cancelled;
-            result.message = "cancelled";
-        }
-        if (done) done(result);
-    });
-}
-
 }  // namespace
 
 void RealtimeDatabase::Deliver(DbReadCallback done, DbReadResult result, CancelToken cancel) const {
-    Post(queue_, std::move(done), std::move(result), std::move(cancel));
+    PostResult(queue_, std::move(done), std::move(result), std::move(cancel));
 }
 
 void RealtimeDatabase::Deliver(DbWriteCallback done, DbWriteResult result, CancelToken cancel) const {
-    Post(queue_, std::move(done), std::move(result), std::move(cancel));
+    PostResult(queue_, std::move(done), std::move(result), std::move(cancel));
 }
 
 CancelToken RealtimeDatabase::Get(const DbPath& path, DbReadCallback done, const DbQuery& query) {
@@ -61,7 +51,8 @@ CancelToken RealtimeDatabase::Set(const DbPath& path, const nlohmann::json& valu
     return cancel;
 }
 
-CancelToken RealtimeDatabase::Update(const DbPath& path, const nlohmann::json& children, DbWriteCallback done) {
+CancelToken RealtimeDatabase::Update(const DbPath& path, const nlohmann::json& children,
+                                     DbWriteCallback done) {
     CancelToken cancel;
     std::string error;
     if (!path.IsValid()) {

@@ -56,10 +56,12 @@ protected:
 
     // Called with checked arguments.
     virtual void DoGet(const DbPath& path, const DbQuery& query, DbReadCallback done, CancelToken cancel) = 0;
-    virtual void DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) = 0;
+    virtual void DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+                       CancelToken cancel) = 0;
     virtual void DoUpdate(const DbPath& path, const nlohmann::json& children, DbWriteCallback done,
                           CancelToken cancel) = 0;
-    virtual void DoPush(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) = 0;
+    virtual void DoPush(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+                        CancelToken cancel) = 0;
 
     MainThreadQueue& Queue() const { return queue_; }
     // Queues `result` for `done`, or Cancelled when `cancel` is set by the time it runs.

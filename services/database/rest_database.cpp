@@ -46,8 +46,8 @@ void RestDatabase::DoGet(const DbPath& path, const DbQuery& query, DbReadCallbac
                });
 }
 
-void RestDatabase::Write(HttpMethod method, const DbPath& path, const nlohmann::json& body, DbWriteCallback done,
-                         CancelToken cancel) {
+void RestDatabase::Write(HttpMethod method, const DbPath& path, const nlohmann::json& body,
+                         DbWriteCallback done, CancelToken cancel) {
     ServiceUrl::Params params;
     if (method != HttpMethod::Post) params.emplace_back("print", "silent");
     HttpRequest request = Request(method, path, std::move(params), std::move(cancel));
@@ -60,7 +60,8 @@ void RestDatabase::Write(HttpMethod method, const DbPath& path, const nlohmann::
             nlohmann::json reply;
             static_cast<ServiceResult&>(result) = ParseReply(response, reply, {64 * 1024, 4});
             const auto name = reply.is_object() ? reply.find("name") : reply.end();
-            if (result.Ok() && name != reply.end() && name->is_string() && IsValidDbKey(name->get<std::string>())) {
+            if (result.Ok() && name != reply.end() && name->is_string() &&
+                IsValidDbKey(name->get<std::string>())) {
                 result.pushKey = name->get<std::string>();
             } else if (result.Ok()) {
                 result.status = ServiceStatus::DecodeError;
@@ -73,8 +74,10 @@ void RestDatabase::Write(HttpMethod method, const DbPath& path, const nlohmann::
     });
 }
 
-void RestDatabase::DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) {
-    Write(value.is_null() ? HttpMethod::Delete : HttpMethod::Put, path, value, std::move(done), std::move(cancel));
+void RestDatabase::DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+                         CancelToken cancel) {
+    Write(value.is_null() ? HttpMethod::Delete : HttpMethod::Put, path, value, std::move(done),
+          std::move(cancel));
 }
 
 void RestDatabase::DoUpdate(const DbPath& path, const nlohmann::json& children, DbWriteCallback done,

@@ -26,13 +26,16 @@ public:
 
 protected:
     void DoGet(const DbPath& path, const DbQuery& query, DbReadCallback done, CancelToken cancel) override;
-    void DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) override;
+    void DoSet(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+               CancelToken cancel) override;
     void DoUpdate(const DbPath& path, const nlohmann::json& children, DbWriteCallback done,
                   CancelToken cancel) override;
-    void DoPush(const DbPath& path, const nlohmann::json& value, DbWriteCallback done, CancelToken cancel) override;
+    void DoPush(const DbPath& path, const nlohmann::json& value, DbWriteCallback done,
+                CancelToken cancel) override;
 
 private:
-    HttpRequest Request(HttpMethod method, const DbPath& path, ServiceUrl::Params params, CancelToken cancel) const;
+    HttpRequest Request(HttpMethod method, const DbPath& path, ServiceUrl::Params params,
+                        CancelToken cancel) const;
     void Write(HttpMethod method, const DbPath& path, const nlohmann::json& body, DbWriteCallback done,
                CancelToken cancel);
 

@@ -16,11 +16,16 @@ namespace services {
 
 const char* SeedOutcomeName(SeedOutcome outcome) {
     switch (outcome) {
-        case SeedOutcome::Seeded: return "Seeded";
-        case SeedOutcome::AlreadyFilled: return "AlreadyFilled";
-        case SeedOutcome::NoSeedFile: return "NoSeedFile";
-        case SeedOutcome::BadSeedFile: return "BadSeedFile";
-        case SeedOutcome::StoreFailed: return "StoreFailed";
+        case SeedOutcome::Seeded:
+            return "Seeded";
+        case SeedOutcome::AlreadyFilled:
+            return "AlreadyFilled";
+        case SeedOutcome::NoSeedFile:
+            return "NoSeedFile";
+        case SeedOutcome::BadSeedFile:
+            return "BadSeedFile";
+        case SeedOutcome::StoreFailed:
+            return "StoreFailed";
     }
     return "Unknown";
 }
@@ -31,8 +36,12 @@ using nlohmann::json;
 
 // Stored paths join keys with '/'; the root is "". Since no key holds '/', the rows of a subtree below
 // p are exactly those in [p + "/", p + "0"): '0' follows '/' in byte order.
-std::string RowPrefix(const std::string& path) { return path.empty() ? std::string() : path + "/"; }
-std::string RowEnd(const std::string& path) { return path + "0"; }
+std::string RowPrefix(const std::string& path) {
+    return path.empty() ? std::string() : path + "/";
+}
+std::string RowEnd(const std::string& path) {
+    return path + "0";
+}
 
 // Turns objects whose keys are array indices into arrays, deepest first.
 void RenderArrays(json& node) {
@@ -51,7 +60,8 @@ void RenderArrays(json& node) {
     if (!indices || 2 * static_cast<long long>(node.size()) <= largest + 1) return;
     json array = json::array();
     array.get_ref<json::array_t&>().resize(static_cast<std::size_t>(largest + 1));
-    for (auto& [key, child] : node.items()) array[static_cast<std::size_t>(*DbIntegerKey(key))] = std::move(child);
+    for (auto& [key, child] : node.items())
+        array[static_cast<std::size_t>(*DbIntegerKey(key))] = std::move(child);
     node = std::move(array);
 }
 
@@ -91,7 +101,9 @@ void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
 
 std::string Column(sqlite3_stmt* statement, int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return text == nullptr ? std::string() : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+    return text == nullptr
+               ? std::string()
+               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
 }
 
 }  // namespace
@@ -108,7 +120,8 @@ public:
         std::filesystem::rename(file, file + ".broken", ec);
         std::filesystem::remove(file + "-wal", ec);
         std::filesystem::remove(file + "-shm", ec);
-        engine::Log::Error("Local database {} could not be opened ({}); moved aside as .broken", file, error_);
+        engine::Log::Error("Local database {} could not be opened ({}); moved aside as .broken", file,
+                           error_);
         if (!Open(file)) engine::Log::Error("Local database {} could not be created: {}", file, error_);
     }
 
@@ -124,7 +137,8 @@ public:
         json tree;
         for (auto& [rowPath, text] : rows) {
             json leaf = json::parse(text, nullptr, false);
-            if (leaf.is_discarded()) return MakeError(ServiceStatus::StorageError, "damaged value in the local database");
+            if (leaf.is_discarded())
+                return MakeError(ServiceStatus::StorageError, "damaged value in the local database");
             if (rowPath == path) {
                 out = std::move(leaf);  // a primitive: nothing can lie below it
                 return {};
@@ -195,15 +209,18 @@ public:
 
 private:
     bool Open(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             Fail();
             return false;
         }
         sqlite3_busy_timeout(db_, 2000);
         // WAL with NORMAL sync: a commit costs no fsync, and a crash loses at most the last commits.
-        const bool ready = Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") &&
-                           Exec("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
-                                "WITHOUT ROWID");
+        const bool ready =
+            Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") &&
+            Exec(
+                "CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
+                "WITHOUT ROWID");
         if (!ready) return false;
         select_.Prepare(db_, "SELECT path, value FROM nodes WHERE path >= ?1 AND path < ?2 ORDER BY path");
         selectAll_.Prepare(db_, "SELECT path, value FROM nodes ORDER BY path");
@@ -273,8 +290,10 @@ private:
     static void RenderChildren(json& tree, const DbQuery& query) {
         if (tree.is_object() && query.orderByKey) {
             std::vector<std::string> keys;
-            for (const auto& item : tree.items()) keys.push_back(item.key());
-            std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) { return DbKeyLess(a, b); });
+            for (const auto& item : tree.items())
+                keys.push_back(item.key());
+            std::sort(keys.begin(), keys.end(),
+                      [](const std::string& a, const std::string& b) { return DbKeyLess(a, b); });
             std::size_t first = 0;
             std::size_t last = keys.size();
             if (query.limitToFirst) last = std::min(last, static_cast<std::size_t>(*query.limitToFirst));
@@ -282,7 +301,8 @@ private:
                 first = keys.size() - static_cast<std::size_t>(*query.limitToLast);
             }
             json kept = json::object();
-            for (std::size_t i = first; i < last; ++i) kept[keys[i]] = std::move(tree[keys[i]]);
+            for (std::size_t i = first; i < last; ++i)
+                kept[keys[i]] = std::move(tree[keys[i]]);
             tree = std::move(kept);
         }
         RenderArrays(tree);
@@ -345,7 +365,9 @@ TreeStore::TreeStore(const std::string& file) : impl_(std::make_unique<Impl>(fil
 
 TreeStore::~TreeStore() = default;
 
-bool TreeStore::IsOpen() const { return impl_->IsOpen(); }
+bool TreeStore::IsOpen() const {
+    return impl_->IsOpen();
+}
 
 ServiceResult TreeStore::Get(const DbPath& path, const DbQuery& query, nlohmann::json& out) {
     std::string error;
@@ -371,7 +393,8 @@ ServiceResult TreeStore::Set(const DbPath& path, const nlohmann::json& value) {
 ServiceResult TreeStore::Update(const DbPath& path, const nlohmann::json& children) {
     std::string error;
     if (!path.IsValid()) return MakeError(ServiceStatus::InvalidArgument, "invalid path");
-    if (!IsValidDbUpdate(children, path.Depth(), &error)) return MakeError(ServiceStatus::InvalidArgument, error);
+    if (!IsValidDbUpdate(children, path.Depth(), &error))
+        return MakeError(ServiceStatus::InvalidArgument, error);
     std::lock_guard lock(impl_->mutex);
     if (!impl_->IsOpen()) return impl_->StorageFailure();
     return impl_->InTransaction([&] {

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/core/post_result.h"
 #include "services/core/text_safety.h"
 
 namespace services {
 
-CancelToken CallableFunctions::Call(std::string_view name, const nlohmann::json& data, FunctionCallback done) {
+CancelToken CallableFunctions::Call(std::string_view name, const nlohmann::json& data,
+                                    FunctionCallback done) {
     CancelToken cancel;
     if (!IsPlainName(name)) {
         FunctionResult refusal;
@@ -20,14 +22,7 @@ CancelToken CallableFunctions::Call(std::string_view name, const nlohmann::json&
 }
 
 void CallableFunctions::Deliver(FunctionCallback done, FunctionResult result, CancelToken cancel) const {
-    queue_.Post([done = std::move(done), result = std::move(result), cancel]() mutable {
-        if (cancel.IsCancelled()) {
-            result = FunctionResult{};
-            result.status = ServiceStatus::Cancelled;
-            result.message = "cancelled";
-        }
-        if (done) done(result);
-    });
+    PostResult(queue_, std::move(done), std::move(result), std::move(cancel));
 }
 
 }  // namespace services

@@ -16,14 +16,15 @@ void LocalCallableFunctions::SetHandler(const std::string& name, Handler handler
     handlers_[name] = std::move(handler);
 }
 
-void LocalCallableFunctions::DoCall(const std::string& name, const nlohmann::json& data, FunctionCallback done,
-                                    CancelToken cancel) {
+void LocalCallableFunctions::DoCall(const std::string& name, const nlohmann::json& data,
+                                    FunctionCallback done, CancelToken cancel) {
     FunctionResult result;
     if (!sinkFile_.empty()) {
         std::ofstream out(sinkFile_, std::ios::app | std::ios::binary);
         out << DumpJson(nlohmann::json{{"function", name}, {"data", data}}) << '\n';
         if (!out) {
-            if (!warned_) engine::Log::Error("Function calls could not be recorded in {}", sinkFile_.string());
+            if (!warned_)
+                engine::Log::Error("Function calls could not be recorded in {}", sinkFile_.string());
             warned_ = true;
             result.status = ServiceStatus::StorageError;
             result.message = "could not record the call";

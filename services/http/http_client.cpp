@@ -13,11 +13,16 @@ namespace services {
 
 const char* HttpMethodName(HttpMethod method) {
     switch (method) {
-        case HttpMethod::Get: return "GET";
-        case HttpMethod::Put: return "PUT";
-        case HttpMethod::Patch: return "PATCH";
-        case HttpMethod::Post: return "POST";
-        case HttpMethod::Delete: return "DELETE";
+        case HttpMethod::Get:
+            return "GET";
+        case HttpMethod::Put:
+            return "PUT";
+        case HttpMethod::Patch:
+            return "PATCH";
+        case HttpMethod::Post:
+            return "POST";
+        case HttpMethod::Delete:
+            return "DELETE";
     }
     return "GET";
 }
@@ -93,7 +98,8 @@ public:
             }
         }
         if (refused) {
-            Finish(std::move(transfer), MakeError(ServiceStatus::Cancelled, "the HTTP client is shutting down"));
+            Finish(std::move(transfer),
+                   MakeError(ServiceStatus::Cancelled, "the HTTP client is shutting down"));
             return;
         }
         wake_.notify_all();
@@ -112,7 +118,8 @@ private:
                 if (stopping_) break;
                 fresh.swap(incoming_);
             }
-            for (auto& transfer : fresh) Start(std::move(transfer));
+            for (auto& transfer : fresh)
+                Start(std::move(transfer));
             DropCancelled();
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -142,7 +149,8 @@ private:
         }
         CURL* easy = curl_easy_init();
         if (easy == nullptr) {
-            Finish(std::move(transfer), MakeError(ServiceStatus::NetworkError, "could not create a transfer"));
+            Finish(std::move(transfer),
+                   MakeError(ServiceStatus::NetworkError, "could not create a transfer"));
             return;
         }
         transfer->easy = easy;
@@ -152,11 +160,13 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connectTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(request.limits.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limits.totalTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(request.limits.maxResponseBytes));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // gzip only: every server speaks it, and it keeps the decoders that see outside bytes to one.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
@@ -180,7 +190,8 @@ private:
             case HttpMethod::Patch:
             case HttpMethod::Post:
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(request.body.size()));
                 if (request.method != HttpMethod::Post) {
                     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, HttpMethodName(request.method));
                 }
@@ -235,8 +246,8 @@ private:
         response.httpStatus = 0;
         if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && transfer.tooLarge)) {
             response.status = ServiceStatus::TooLarge;
-            response.message = "reply larger than " + std::to_string(transfer.request.limits.maxResponseBytes) +
-                               " bytes";
+            response.message =
+                "reply larger than " + std::to_string(transfer.request.limits.maxResponseBytes) + " bytes";
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             response.status = ServiceStatus::Timeout;
             response.message = "no complete reply in time";
@@ -292,6 +303,8 @@ void HttpClient::Send(HttpRequest request, HttpCallback done) {
     worker_->Add(std::move(transfer));
 }
 
-std::size_t HttpClient::InFlight() const { return worker_->InFlight(); }
+std::size_t HttpClient::InFlight() const {
+    return worker_->InFlight();
+}
 
 }  // namespace services

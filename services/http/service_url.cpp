@@ -92,7 +92,8 @@ std::optional<ServiceUrl> ServiceUrl::Parse(std::string_view text, std::string* 
     const std::size_t queryStart = rest.find('?');
     std::string_view path = rest.substr(0, queryStart);
     if (queryStart != std::string_view::npos) url.query_ = std::string(rest.substr(queryStart + 1));
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
     url.path_ = std::string(path);
     return url;
 }

@@ -18,7 +18,9 @@ bool IsHexId(std::string_view text) {
 }
 
 std::string HexToBytes(std::string_view hex) {
-    auto nibble = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10; };
+    auto nibble = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
         bytes += static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1]));
@@ -36,9 +38,11 @@ std::optional<std::string> ReadMachineId(const std::vector<std::filesystem::path
     for (const auto& file : files) {
         auto text = engine::ReadFileToString(file, 256);
         if (!text) continue;
-        while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+        while (!text->empty() && (text->back() == '\n' || text->back() == '\r'))
+            text->pop_back();
         if (!IsHexId(*text)) continue;
-        for (char& c : *text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : *text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return *text;
     }
     return std::nullopt;

@@ -15,7 +15,9 @@ constexpr std::uint32_t kRound[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+constexpr std::uint32_t Rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 void Compress(std::uint32_t state[8], const std::uint8_t block[64]) {
     std::uint32_t w[64];
@@ -31,7 +33,8 @@ void Compress(std::uint32_t state[8], const std::uint8_t block[64]) {
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
     for (int i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+        const std::uint32_t t1 =
+            h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
         const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         h = g;
         g = f;
@@ -60,13 +63,17 @@ Sha256Digest Sha256(std::string_view data) {
     std::vector<std::uint8_t> message(data.begin(), data.end());
     const std::uint64_t bits = static_cast<std::uint64_t>(data.size()) * 8;
     message.push_back(0x80);
-    while (message.size() % 64 != 56) message.push_back(0);
-    for (int i = 7; i >= 0; --i) message.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    for (std::size_t offset = 0; offset < message.size(); offset += 64) Compress(state, message.data() + offset);
+    while (message.size() % 64 != 56)
+        message.push_back(0);
+    for (int i = 7; i >= 0; --i)
+        message.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    for (std::size_t offset = 0; offset < message.size(); offset += 64)
+        Compress(state, message.data() + offset);
 
     Sha256Digest digest{};
     for (int i = 0; i < 8; ++i) {
-        for (int k = 0; k < 4; ++k) digest[4 * i + k] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k)
+            digest[4 * i + k] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * k));
     }
     return digest;
 }

@@ -30,7 +30,9 @@ json GetData(const json&, LocalUserData& data) {
     return json{{"Value", record->value}, {"LastUpdated", record->lastUpdated}}.dump();
 }
 
-std::string BackendName(const ::testing::TestParamInfo<bool>& param) { return param.param ? "Rest" : "Local"; }
+std::string BackendName(const ::testing::TestParamInfo<bool>& param) {
+    return param.param ? "Rest" : "Local";
+}
 
 class CloudSaveContract : public ::testing::TestWithParam<bool> {
 protected:
@@ -52,10 +54,12 @@ protected:
     }
 
     std::optional<CloudLoginResult> Login(const std::string& id, bool create) {
-        return AwaitResult<CloudLoginResult>(queue, [&](auto done) { cloud->LoginWithCustomId(id, create, done); });
+        return AwaitResult<CloudLoginResult>(queue,
+                                             [&](auto done) { cloud->LoginWithCustomId(id, create, done); });
     }
     std::optional<FunctionResult> Run(const std::string& name, const json& parameter = json::object()) {
-        return AwaitResult<FunctionResult>(queue, [&](auto done) { cloud->ExecuteFunction(name, parameter, done); });
+        return AwaitResult<FunctionResult>(queue,
+                                           [&](auto done) { cloud->ExecuteFunction(name, parameter, done); });
     }
 
     MainThreadQueue queue;
@@ -110,12 +114,15 @@ TEST_P(CloudSaveContract, UserDataRoundTripsPerKey) {
         cloud->UpdateUserData({{"save", "v1"}, {"other", "\xc3\xa4"}}, done);
     });
     ASSERT_TRUE(updated && updated->Ok());
-    const auto got = AwaitResult<UserDataResult>(queue, [&](auto done) { cloud->GetUserData({"save"}, done); });
+    const auto got =
+        AwaitResult<UserDataResult>(queue, [&](auto done) { cloud->GetUserData({"save"}, done); });
     ASSERT_TRUE(got && got->Ok());
     ASSERT_EQ(got->data.size(), 1u);
     EXPECT_EQ(got->data.at("save").value, "v1");
     EXPECT_EQ(got->data.at("save").lastUpdated.size(), 24u);
-    const auto bad = AwaitResult<ServiceResult>(queue, [&](auto done) { cloud->UpdateUserData({{"a/b", "x"}}, done); });
+    const auto bad = AwaitResult<ServiceResult>(queue, [&](auto done) {
+        cloud->UpdateUserData({{"a/b", "x"}}, done);
+    });
     EXPECT_EQ(bad->status, ServiceStatus::InvalidArgument);
 }
 
@@ -147,19 +154,26 @@ TEST(RestCloudSave, SpeaksTheClientCallsAndKeepsTheTicketOutOfLogs) {
     HttpClient http(queue);
     RestCloudSave cloud(http, {*ServiceUrl::Parse(server.CloudSaveUrl()), "T1", ShortLimits()});
     engine::LogCapture log;
-    ASSERT_TRUE((AwaitResult<CloudLoginResult>(queue, [&](auto done) { cloud.LoginWithCustomId("dev", true, done); }))->Ok());
-    ASSERT_TRUE((AwaitResult<FunctionResult>(queue, [&](auto done) { cloud.ExecuteFunction("getData", nullptr, done); }))->Ok());
+    ASSERT_TRUE((AwaitResult<CloudLoginResult>(queue, [&](auto done) {
+                    cloud.LoginWithCustomId("dev", true, done);
+                }))->Ok());
+    ASSERT_TRUE((AwaitResult<FunctionResult>(queue, [&](auto done) {
+                    cloud.ExecuteFunction("getData", nullptr, done);
+                }))->Ok());
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].target, "/cloud/Client/LoginWithCustomID");
-    EXPECT_EQ(json::parse(requests[0].body), (json{{"TitleId", "T1"}, {"CustomId", "dev"}, {"CreateAccount", true}}));
+    EXPECT_EQ(json::parse(requests[0].body),
+              (json{{"TitleId", "T1"}, {"CustomId", "dev"}, {"CreateAccount", true}}));
     EXPECT_EQ(requests[1].target, "/cloud/Client/ExecuteCloudScript");
-    EXPECT_EQ(json::parse(requests[1].body),
-              (json{{"FunctionName", "getData"}, {"FunctionParameter", nullptr}, {"GeneratePlayStreamEvent", false}}));
+    EXPECT_EQ(json::parse(requests[1].body), (json{{"FunctionName", "getData"},
+                                                   {"FunctionParameter", nullptr},
+                                                   {"GeneratePlayStreamEvent", false}}));
     const std::string ticket = requests[1].headers.at("X-Authorization");
     EXPECT_FALSE(ticket.empty());
-    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find(ticket), std::string::npos);
+    for (const auto& entry : log.Entries())
+        EXPECT_EQ(entry.text.find(ticket), std::string::npos);
 }
 
 TEST(RestCloudSave, ALoginReplyWithoutAUsableTicketFailsAndLeavesTheSessionAlone) {
@@ -169,9 +183,11 @@ TEST(RestCloudSave, ALoginReplyWithoutAUsableTicketFailsAndLeavesTheSessionAlone
     RestCloudSave cloud(http, {*ServiceUrl::Parse(server.CloudSaveUrl()), "T1", ShortLimits()});
     Fault injected;
     injected.status = 200;
-    injected.body = R"({"code":200,"status":"OK","data":{"PlayFabId":"ABC","SessionTicket":"a\r\nX-Evil: 1"}})";
+    injected.body =
+        R"({"code":200,"status":"OK","data":{"PlayFabId":"ABC","SessionTicket":"a\r\nX-Evil: 1"}})";
     server.InjectFault("LoginWithCustomID", injected);
-    const auto login = AwaitResult<CloudLoginResult>(queue, [&](auto done) { cloud.LoginWithCustomId("dev", true, done); });
+    const auto login =
+        AwaitResult<CloudLoginResult>(queue, [&](auto done) { cloud.LoginWithCustomId("dev", true, done); });
     EXPECT_EQ(login->status, ServiceStatus::DecodeError);
     EXPECT_FALSE(cloud.IsLoggedIn());
 }

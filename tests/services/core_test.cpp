@@ -44,7 +44,8 @@ TEST(MainThreadQueue, ATaskThatThrowsIsLoggedAndTheRestStillRun) {
 }
 
 TEST(TextSafety, PlainNamesAreDigitsLettersUnderscoreAndDash) {
-    for (const char* good : {"1_2_3", "PROD", "a-b", "x"}) EXPECT_TRUE(IsPlainName(good)) << good;
+    for (const char* good : {"1_2_3", "PROD", "a-b", "x"})
+        EXPECT_TRUE(IsPlainName(good)) << good;
     for (const char* bad : {"", "1.2.3", "..", "a/b", "a b", "a\nb", "\xc3\xa4", "a%2e"}) {
         EXPECT_FALSE(IsPlainName(bad)) << bad;
     }
@@ -110,7 +111,8 @@ TEST(ServiceUrl, AcceptsHttpsAnywhereAndPlainHttpOnlyToThisMachine) {
         {"https://example.com:99999", false},
         {"example.com", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(ServiceUrl::Parse(c.text).has_value(), c.accepted) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ServiceUrl::Parse(c.text).has_value(), c.accepted) << c.text;
 }
 
 TEST(ServiceUrl, JoinsPathBaseQueryAndEncodedParameters) {

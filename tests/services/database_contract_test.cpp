@@ -11,7 +11,9 @@ using namespace services;
 using namespace services::testkit;
 using nlohmann::json;
 
-std::string BackendName(const ::testing::TestParamInfo<bool>& param) { return param.param ? "Rest" : "Local"; }
+std::string BackendName(const ::testing::TestParamInfo<bool>& param) {
+    return param.param ? "Rest" : "Local";
+}
 
 class DatabaseContract : public ::testing::TestWithParam<bool> {
 protected:
@@ -29,8 +31,9 @@ TEST_P(DatabaseContract, AMissingPathReadsAsNull) {
 TEST_P(DatabaseContract, PutReplacesTheWholeSubtreeAndReadsBackExactly) {
     ASSERT_TRUE(rig.Set("l_1", json{{"ChildCount", 3}, {"R_0", {{"D_0", {{"T", 31.5}, {"B", 2}}}}}})->Ok());
     ASSERT_TRUE(rig.Set("l_1/R_0", json{{"D_1", {{"T", 29.25}, {"N", "\xc3\xa4ni"}, {"ok", true}}}})->Ok());
-    EXPECT_EQ(rig.Value("l_1"),
-              (json{{"ChildCount", 3}, {"R_0", {{"D_1", {{"T", 29.25}, {"N", "\xc3\xa4ni"}, {"ok", true}}}}}}));
+    EXPECT_EQ(
+        rig.Value("l_1"),
+        (json{{"ChildCount", 3}, {"R_0", {{"D_1", {{"T", 29.25}, {"N", "\xc3\xa4ni"}, {"ok", true}}}}}}));
     EXPECT_EQ(rig.Value("l_1/ChildCount"), 3);
     EXPECT_TRUE(rig.Value("l_1/ChildCount").is_number_integer());
     EXPECT_EQ(rig.Value("l_1/R_0/D_1/T"), 29.25);
@@ -58,7 +61,8 @@ TEST_P(DatabaseContract, WritingBelowAPrimitiveTurnsItIntoAnObject) {
 }
 
 TEST_P(DatabaseContract, ArraysReadBackAsArraysWhileMostIndicesArePresent) {
-    ASSERT_TRUE(rig.Set("drive", json{{"K", {1, 2, 3}}, {"D", {0.5, nullptr, 1.5}}, {"P", json::array()}})->Ok());
+    ASSERT_TRUE(
+        rig.Set("drive", json{{"K", {1, 2, 3}}, {"D", {0.5, nullptr, 1.5}}, {"P", json::array()}})->Ok());
     EXPECT_EQ(rig.Value("drive"), (json{{"K", {1, 2, 3}}, {"D", {0.5, nullptr, 1.5}}}));
     ASSERT_TRUE(rig.Set("sparse", json{{"0", "a"}, {"9", "b"}})->Ok());
     EXPECT_EQ(rig.Value("sparse"), (json{{"0", "a"}, {"9", "b"}}));
@@ -67,8 +71,10 @@ TEST_P(DatabaseContract, ArraysReadBackAsArraysWhileMostIndicesArePresent) {
 }
 
 TEST_P(DatabaseContract, PatchReplacesEachNamedPathInOneStep) {
-    ASSERT_TRUE(rig.Set("l_2", json{{"ChildCount", 1}, {"R_0", {{"D_0", {{"T", 1}}}, {"D_1", {{"T", 2}}}}}})->Ok());
-    ASSERT_TRUE(rig.Update("l_2", json{{"ChildCount", 2}, {"R_0/D_1", {{"B", 7}}}, {"R_0/D_0", nullptr}})->Ok());
+    ASSERT_TRUE(
+        rig.Set("l_2", json{{"ChildCount", 1}, {"R_0", {{"D_0", {{"T", 1}}}, {"D_1", {{"T", 2}}}}}})->Ok());
+    ASSERT_TRUE(
+        rig.Update("l_2", json{{"ChildCount", 2}, {"R_0/D_1", {{"B", 7}}}, {"R_0/D_0", nullptr}})->Ok());
     EXPECT_EQ(rig.Value("l_2"), (json{{"ChildCount", 2}, {"R_0", {{"D_1", {{"B", 7}}}}}}));
 
     const auto overlap = rig.Update("l_2", json{{"R_0", 1}, {"R_0/D_1", 2}});

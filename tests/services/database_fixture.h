@@ -35,7 +35,8 @@ struct DatabaseRig {
             server = std::make_unique<LoopbackServer>();
             http = std::make_unique<HttpClient>(queue);
             database = std::make_unique<RestDatabase>(
-                *http, RestDatabaseConfig{*ServiceUrl::Parse(server->DatabaseUrl()), Secret(authToken), limits});
+                *http,
+                RestDatabaseConfig{*ServiceUrl::Parse(server->DatabaseUrl()), Secret(authToken), limits});
         } else {
             database = std::make_unique<LocalDatabase>(queue, ":memory:");
         }
@@ -48,7 +49,8 @@ struct DatabaseRig {
         return AwaitResult<DbWriteResult>(queue, [&](auto done) { database->Set(Path(path), value, done); });
     }
     std::optional<DbWriteResult> Update(std::string_view path, const nlohmann::json& children) {
-        return AwaitResult<DbWriteResult>(queue, [&](auto done) { database->Update(Path(path), children, done); });
+        return AwaitResult<DbWriteResult>(queue,
+                                          [&](auto done) { database->Update(Path(path), children, done); });
     }
     std::optional<DbWriteResult> Push(std::string_view path, const nlohmann::json& value) {
         return AwaitResult<DbWriteResult>(queue, [&](auto done) { database->Push(Path(path), value, done); });

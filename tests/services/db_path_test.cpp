@@ -16,11 +16,12 @@ using namespace services;
 using nlohmann::json;
 
 TEST(DbPath, KeysThatCouldLeaveTheirNodeAreRefused) {
-    for (const char* good : {"PROD", "l_25", "D_0", "1_2_3", "name with spaces", "100%", "a?b&c", "\xc3\xa4"}) {
+    for (const char* good :
+         {"PROD", "l_25", "D_0", "1_2_3", "name with spaces", "100%", "a?b&c", "\xc3\xa4"}) {
         EXPECT_TRUE(IsValidDbKey(good)) << good;
     }
-    for (const char* bad : {"", ".", "..", "a/b", "x.json", "a$b", "a#b", "a[0]", "tab\there", "nl\n", "\x7f",
-                            "\xc3"}) {
+    for (const char* bad :
+         {"", ".", "..", "a/b", "x.json", "a$b", "a#b", "a[0]", "tab\there", "nl\n", "\x7f", "\xc3"}) {
         EXPECT_FALSE(IsValidDbKey(bad)) << bad;
     }
     EXPECT_FALSE(IsValidDbKey(std::string(769, 'k')));
@@ -41,7 +42,8 @@ TEST(DbPath, ParsesSlashSeparatedPathsAndEncodesSegmentsForUrls) {
     EXPECT_EQ(DbPath::Parse("/a/b/")->Segments(), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(DbPath::Parse("")->IsRoot());
     EXPECT_TRUE(DbPath::Parse("/")->IsRoot());
-    for (const char* bad : {"a//b", "a/../b", "a/.json", "//"}) EXPECT_FALSE(DbPath::Parse(bad)) << bad;
+    for (const char* bad : {"a//b", "a/../b", "a/.json", "//"})
+        EXPECT_FALSE(DbPath::Parse(bad)) << bad;
     EXPECT_EQ(DbPath::Parse("a b/c%d/\xc3\xa4")->ToUrlPath(), "a%20b/c%25d/%C3%A4");
     EXPECT_TRUE(DbPath::Parse("a")->Contains(*DbPath::Parse("a/b")));
     EXPECT_FALSE(DbPath::Parse("a/b")->Contains(*DbPath::Parse("a")));
@@ -54,7 +56,8 @@ TEST(DbPath, StorableValuesHaveValidKeysFiniteNumbersAndBoundedDepth) {
     EXPECT_FALSE(IsValidDbValue(json{{"ok", {{"", 1}}}}, 0));
     EXPECT_FALSE(IsValidDbValue(json(std::numeric_limits<double>::infinity()), 0));
     json deep = 1;
-    for (int i = 0; i < 30; ++i) deep = json::array({deep});
+    for (int i = 0; i < 30; ++i)
+        deep = json::array({deep});
     EXPECT_TRUE(IsValidDbValue(deep, 2));
     EXPECT_FALSE(IsValidDbValue(deep, 3));
 }
@@ -72,7 +75,8 @@ TEST(DbPath, UpdatePathsMustBeValidAndMustNotOverlap) {
 
 TEST(DbQuery, KeyOrderPutsIntegerKeysFirstByValue) {
     std::vector<std::string> keys{"b", "10", "a", "-3", "2", "01", "2147483648"};
-    std::sort(keys.begin(), keys.end(), [](const std::string& x, const std::string& y) { return DbKeyLess(x, y); });
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string& x, const std::string& y) { return DbKeyLess(x, y); });
     EXPECT_EQ(keys, (std::vector<std::string>{"-3", "2", "10", "01", "2147483648", "a", "b"}));
 }
 
@@ -95,12 +99,14 @@ TEST(PushId, KeysSortByTimeAndStayOrderedWithinAMillisecondOrAClockStepBack) {
     std::int64_t now = 1'700'000'000'000;
     PushIdGenerator ids([&] { return now; }, 42);
     std::vector<std::string> made;
-    for (int i = 0; i < 100; ++i) made.push_back(ids.Next());  // same millisecond
+    for (int i = 0; i < 100; ++i)
+        made.push_back(ids.Next());  // same millisecond
     now += 5;
     made.push_back(ids.Next());
     now -= 1000;  // the clock steps back
     made.push_back(ids.Next());
-    for (std::size_t i = 1; i < made.size(); ++i) EXPECT_LT(made[i - 1], made[i]) << i;
+    for (std::size_t i = 1; i < made.size(); ++i)
+        EXPECT_LT(made[i - 1], made[i]) << i;
     for (const std::string& id : made) {
         EXPECT_EQ(id.size(), 20u);
         EXPECT_TRUE(IsValidDbKey(id));

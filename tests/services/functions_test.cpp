@@ -18,10 +18,13 @@ using engine::testing_support::TempFolder;
 using nlohmann::json;
 
 // The statistics call as the game makes it.
-const json kStatistics{{"pfid", "0123abcd"}, {"rootpath", "PROD"}, {"jsondata", R"({"eventname":"level_started"})"}};
+const json kStatistics{
+    {"pfid", "0123abcd"}, {"rootpath", "PROD"}, {"jsondata", R"({"eventname":"level_started"})"}};
 
 struct RestFunctionsRig {
-    RestFunctionsRig() : http(queue), functions(http, {*ServiceUrl::Parse(server.FunctionsUrl()), Secret("an-secret"), ShortLimits()}) {
+    RestFunctionsRig()
+        : http(queue),
+          functions(http, {*ServiceUrl::Parse(server.FunctionsUrl()), Secret("an-secret"), ShortLimits()}) {
         server.RequireFunctionsBearer("an-secret");
     }
     std::optional<FunctionResult> Call(const std::string& name, const json& data) {
@@ -49,7 +52,8 @@ TEST(RestCallableFunctions, PostsTheDataAndHandsBackTheResult) {
     EXPECT_EQ(request.target, "/functions/statistics");
     EXPECT_EQ(request.headers.at("Authorization"), "Bearer an-secret");
     EXPECT_EQ(request.headers.at("Content-Type"), "application/json");
-    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find("an-secret"), std::string::npos);
+    for (const auto& entry : log.Entries())
+        EXPECT_EQ(entry.text.find("an-secret"), std::string::npos);
 }
 
 TEST(RestCallableFunctions, ErrorRepliesAndRepliesWithoutAResultFail) {
@@ -74,11 +78,13 @@ TEST(LocalCallableFunctions, RecordsEachCallAsOneJsonLineAndAnswersFromItsHandle
     MainThreadQueue queue;
     LocalCallableFunctions functions(queue, folder / "functions.log");
     functions.SetHandler("echo", [](const json& data) { return data; });
-    const auto unhandled =
-        AwaitResult<FunctionResult>(queue, [&](auto done) { functions.Call("statistics", kStatistics, done); });
+    const auto unhandled = AwaitResult<FunctionResult>(
+        queue, [&](auto done) { functions.Call("statistics", kStatistics, done); });
     ASSERT_TRUE(unhandled && unhandled->Ok());
     EXPECT_TRUE(unhandled->result.IsNull());
-    const auto echoed = AwaitResult<FunctionResult>(queue, [&](auto done) { functions.Call("echo", json{1, "a\nb"}, done); });
+    const auto echoed = AwaitResult<FunctionResult>(queue, [&](auto done) {
+        functions.Call("echo", json{1, "a\nb"}, done);
+    });
     EXPECT_EQ(echoed->result.Get(), (json{1, "a\nb"}));
 
     std::ifstream in(folder / "functions.log");

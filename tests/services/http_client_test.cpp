@@ -100,7 +100,8 @@ TEST(HttpClient, SendsMethodHeadersAndBodyAndKeepsTheBodyOfAnHttpError) {
 TEST(HttpClient, RefusesSchemesOtherThanHttp) {
     MainThreadQueue queue;
     HttpClient http(queue);
-    const auto response = AwaitResult<HttpResponse>(queue, [&](auto done) { http.Send(GetOf("file:///etc/passwd"), done); });
+    const auto response =
+        AwaitResult<HttpResponse>(queue, [&](auto done) { http.Send(GetOf("file:///etc/passwd"), done); });
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, ServiceStatus::NetworkError);
     EXPECT_TRUE(response->body.empty());

@@ -70,7 +70,8 @@ TEST(LocalDatabase, ABadSeedFileLeavesTheDatabaseEmpty) {
     engine::LogCapture log;
     MainThreadQueue queue;
     LocalDatabase database(queue, ":memory:");
-    for (const char* text : {"{\"a\": ", "{\"bad.key\": 1}", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"}) {
+    for (const char* text : {"{\"a\": ", "{\"bad.key\": 1}",
+                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"}) {
         WriteFile(folder / "seed.json", text);
         EXPECT_EQ(database.SeedIfEmpty(folder / "seed.json"), SeedOutcome::BadSeedFile) << text;
     }
@@ -85,7 +86,8 @@ TEST(LocalDatabase, AFileThatIsNotADatabaseIsMovedAsideAndANewOneMade) {
     MainThreadQueue queue;
     LocalDatabase database(queue, folder / "realtime.db");
     EXPECT_TRUE(std::filesystem::exists(folder / "realtime.db.broken"));
-    const auto written = AwaitResult<DbWriteResult>(queue, [&](auto done) { database.Set(Path("a"), 1, done); });
+    const auto written =
+        AwaitResult<DbWriteResult>(queue, [&](auto done) { database.Set(Path("a"), 1, done); });
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->Ok()) << written->Describe();
 }

@@ -84,7 +84,8 @@ TEST(RestDatabase, TheAuthTokenTravelsAsAQueryParameterAndIsNeverLogged) {
     EXPECT_EQ(requests[0].method, "PUT");
     EXPECT_NE(requests[0].target.find("auth=s3cr3t%26tok"), std::string::npos);
     EXPECT_NE(requests[0].target.find("print=silent"), std::string::npos);
-    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find("s3cr3t"), std::string::npos);
+    for (const auto& entry : log.Entries())
+        EXPECT_EQ(entry.text.find("s3cr3t"), std::string::npos);
 
     DatabaseRig stranger(true);
     stranger.server->RequireDatabaseAuth("other");
@@ -146,7 +147,8 @@ TEST(RestDatabase, CancellingAReadInFlightEndsItAtOnce) {
     std::this_thread::sleep_for(milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
     cancel.Cancel();
-    ASSERT_TRUE(DrainUntil(rig.queue, [&] { return calls > 0; }, milliseconds(1000)));
+    ASSERT_TRUE(DrainUntil(
+        rig.queue, [&] { return calls > 0; }, milliseconds(1000)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(status, ServiceStatus::Cancelled);

@@ -21,7 +21,8 @@ using nlohmann::json;
 TEST(ServiceHub, WithoutSettingsEveryServiceIsTheEmbeddedOneInTheDataFolder) {
     TempFolder folder;
     std::ofstream(folder / "seed.json") << R"({"PROD": {"Stats": {"Settings": {"AllLevelsStatsOn": "1"}}}})";
-    ServiceHub hub(ServiceSettings::Load({folder / "nowhere"}), {folder / "data", folder / "seed.json", ShortLimits()});
+    ServiceHub hub(ServiceSettings::Load({folder / "nowhere"}),
+                   {folder / "data", folder / "seed.json", ShortLimits()});
     EXPECT_FALSE(hub.Database().IsRemote());
     EXPECT_FALSE(hub.Functions().IsRemote());
     EXPECT_FALSE(hub.Cloud().IsRemote());
@@ -39,21 +40,24 @@ TEST(ServiceHub, AddressesFromTheSettingsFileSelectTheHostedClients) {
     TempFolder folder;
     LoopbackServer server;
     server.SetFunction("statistics", [](const json&) { return json("ok"); });
-    std::ofstream(folder / "services.json") << json{{"databaseUrl", server.DatabaseUrl()},
-                                                    {"functionsUrl", server.FunctionsUrl()},
-                                                    {"cloudSaveUrl", server.CloudSaveUrl()},
-                                                    {"cloudSaveTitleId", "T1"}}
-                                                   .dump();
+    std::ofstream(folder / "services.json") << json{
+        {"databaseUrl", server.DatabaseUrl()},
+        {"functionsUrl", server.FunctionsUrl()},
+        {"cloudSaveUrl", server.CloudSaveUrl()},
+        {"cloudSaveTitleId", "T1"}}.dump();
     ServiceHub hub(ServiceSettings::Load({folder.Path()}), {folder / "data", {}, ShortLimits()});
     EXPECT_TRUE(hub.Database().IsRemote());
     EXPECT_TRUE(hub.Functions().IsRemote());
     EXPECT_TRUE(hub.Cloud().IsRemote());
     EXPECT_EQ(hub.LocalCloud(), nullptr);
-    ASSERT_TRUE((AwaitResult<DbWriteResult>(hub.Queue(), [&](auto done) { hub.Database().Set(Path("x"), 1, done); }))->Ok());
+    ASSERT_TRUE((AwaitResult<DbWriteResult>(hub.Queue(), [&](auto done) {
+                    hub.Database().Set(Path("x"), 1, done);
+                }))->Ok());
     json stored;
     server.Tree().Get(Path("x"), {}, stored);
     EXPECT_EQ(stored, 1);
-    EXPECT_EQ((AwaitResult<FunctionResult>(hub.Queue(), [&](auto done) { hub.Functions().Call("statistics", {}, done); }))
+    EXPECT_EQ((AwaitResult<FunctionResult>(hub.Queue(),
+                                           [&](auto done) { hub.Functions().Call("statistics", {}, done); }))
                   ->result.Get(),
               "ok");
 }

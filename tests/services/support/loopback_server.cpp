@@ -56,7 +56,8 @@ void ReplyError(httplib::Response& res, int status, const std::string& message) 
 std::string NewTicket() {
     std::random_device entropy;
     std::string ticket = "T";
-    for (int i = 0; i < 4; ++i) ticket += std::to_string(entropy());
+    for (int i = 0; i < 4; ++i)
+        ticket += std::to_string(entropy());
     return ticket;
 }
 
@@ -79,12 +80,14 @@ public:
         server_.Post(R"(/functions/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
             Serve(req, res, [this](const httplib::Request& r, httplib::Response& s) { ServeFunction(r, s); });
         });
-        server_.Post(R"(/cloud/Client/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        server_.Post(R"(/cloud/Client/([A-Za-z]+))", [this](const httplib::Request& req,
+                                                            httplib::Response& res) {
             Serve(req, res, [this](const httplib::Request& r, httplib::Response& s) { ServeCloud(r, s); });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     ~Impl() {
@@ -121,7 +124,8 @@ private:
     template <class Handler>
     void Serve(const httplib::Request& req, httplib::Response& res, Handler&& handler) {
         RecordedRequest record{req.method, req.target, {}, req.body};
-        for (const auto& [name, value] : req.headers) record.headers[name] = value;
+        for (const auto& [name, value] : req.headers)
+            record.headers[name] = value;
         std::optional<Fault> fault;
         {
             std::lock_guard lock(mutex_);
@@ -148,16 +152,17 @@ private:
             res.status = 200;
             const std::size_t total = fault->oversizedBytes;
             if (fault->chunked) {
-                res.set_chunked_content_provider(kJson, [total, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-                    static const std::string chunk(64 * 1024, '1');
-                    while (sent < total) {
-                        const std::size_t n = std::min(chunk.size(), total - sent);
-                        if (!sink.write(chunk.data(), n)) return false;
-                        sent += n;
-                    }
-                    sink.done();
-                    return true;
-                });
+                res.set_chunked_content_provider(
+                    kJson, [total, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                        static const std::string chunk(64 * 1024, '1');
+                        while (sent < total) {
+                            const std::size_t n = std::min(chunk.size(), total - sent);
+                            if (!sink.write(chunk.data(), n)) return false;
+                            sent += n;
+                        }
+                        sink.done();
+                        return true;
+                    });
             } else {
                 res.set_content(std::string(total, '1'), kJson);
             }
@@ -255,8 +260,10 @@ private:
         FunctionHandler handler;
         {
             std::lock_guard lock(mutex_);
-            if (!functionsBearer_.empty() && req.get_header_value("Authorization") != "Bearer " + functionsBearer_) {
-                Reply(res, 401, json{{"error", {{"status", "UNAUTHENTICATED"}, {"message", "Unauthenticated"}}}});
+            if (!functionsBearer_.empty() &&
+                req.get_header_value("Authorization") != "Bearer " + functionsBearer_) {
+                Reply(res, 401,
+                      json{{"error", {{"status", "UNAUTHENTICATED"}, {"message", "Unauthenticated"}}}});
                 return;
             }
             const auto found = functions_.find(name);
@@ -274,10 +281,14 @@ private:
         Reply(res, 200, json{{"result", handler(body["data"])}});
     }
 
-    static void CloudError(httplib::Response& res, int code, const std::string& error, const std::string& message) {
+    static void CloudError(httplib::Response& res, int code, const std::string& error,
+                           const std::string& message) {
         Reply(res, code,
-              json{{"code", code}, {"status", code == 401 ? "Unauthorized" : "BadRequest"}, {"error", error},
-                   {"errorCode", 1000}, {"errorMessage", message}});
+              json{{"code", code},
+                   {"status", code == 401 ? "Unauthorized" : "BadRequest"},
+                   {"error", error},
+                   {"errorCode", 1000},
+                   {"errorMessage", message}});
     }
 
     static void CloudOk(httplib::Response& res, json data) {
@@ -304,7 +315,8 @@ private:
                 CloudError(res, 400, "InvalidParams", "CustomId missing");
                 return;
             }
-            const CloudLoginResult login = accounts_.Login(customId.get<std::string>(), body.value("CreateAccount", false));
+            const CloudLoginResult login =
+                accounts_.Login(customId.get<std::string>(), body.value("CreateAccount", false));
             if (login.status == ServiceStatus::NotFound) {
                 CloudError(res, 400, "AccountNotFound", "User not found");
                 return;
@@ -318,7 +330,9 @@ private:
                 std::lock_guard lock(mutex_);
                 sessions_[ticket] = login.playerId;
             }
-            CloudOk(res, json{{"PlayFabId", login.playerId}, {"SessionTicket", ticket}, {"NewlyCreated", login.newlyCreated}});
+            CloudOk(res, json{{"PlayFabId", login.playerId},
+                              {"SessionTicket", ticket},
+                              {"NewlyCreated", login.newlyCreated}});
             return;
         }
 
@@ -333,7 +347,8 @@ private:
             playerId = session->second;
         }
         if (call == "ExecuteCloudScript") {
-            const std::string name = body.value("FunctionName", json("")).is_string() ? body.value("FunctionName", "") : "";
+            const std::string name =
+                body.value("FunctionName", json("")).is_string() ? body.value("FunctionName", "") : "";
             LocalCloudFunction function;
             {
                 std::lock_guard lock(mutex_);
@@ -344,7 +359,8 @@ private:
                 RunLocalCloudFunction(function, body.value("FunctionParameter", json()), accounts_, playerId);
             json data{{"FunctionName", name}, {"Revision", 1}, {"Logs", json::array()}};
             if (!result.Ok()) {
-                data["Error"] = {{"Error", result.message == "CloudScriptNotFound" ? "CloudScriptNotFound" : "JavascriptException"},
+                data["Error"] = {{"Error", result.message == "CloudScriptNotFound" ? "CloudScriptNotFound"
+                                                                                   : "JavascriptException"},
                                  {"Message", result.message}};
             } else if (!result.result.IsNull()) {
                 data["FunctionResult"] = result.result.Get();
@@ -360,7 +376,8 @@ private:
             const UserDataResult data = accounts_.GetUserData(playerId, keys);
             json records = json::object();
             for (const auto& [key, record] : data.data) {
-                records[key] = {{"Value", record.value}, {"LastUpdated", record.lastUpdated}, {"Permission", "Private"}};
+                records[key] = {
+                    {"Value", record.value}, {"LastUpdated", record.lastUpdated}, {"Permission", "Private"}};
             }
             CloudOk(res, json{{"Data", records}, {"DataVersion", 1}});
         } else if (call == "UpdateUserData") {
@@ -392,11 +409,17 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {}
 
 LoopbackServer::~LoopbackServer() = default;
 
-std::string LoopbackServer::Url() const { return impl_->Url(); }
+std::string LoopbackServer::Url() const {
+    return impl_->Url();
+}
 
-TreeStore& LoopbackServer::Tree() { return impl_->tree_; }
+TreeStore& LoopbackServer::Tree() {
+    return impl_->tree_;
+}
 
-AccountStore& LoopbackServer::Accounts() { return impl_->accounts_; }
+AccountStore& LoopbackServer::Accounts() {
+    return impl_->accounts_;
+}
 
 void LoopbackServer::RequireDatabaseAuth(std::string token) {
     std::lock_guard lock(impl_->mutex_);

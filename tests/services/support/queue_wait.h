@@ -37,7 +37,9 @@ std::optional<Result> AwaitResult(MainThreadQueue& queue, Start&& start,
         seen->result = result;
     });
     if (seen->calls != 0) return std::nullopt;
-    if (!DrainUntil(queue, [&] { return seen->calls > 0; }, timeout)) return std::nullopt;
+    if (!DrainUntil(
+            queue, [&] { return seen->calls > 0; }, timeout))
+        return std::nullopt;
     queue.Drain();
     if (seen->calls != 1) return std::nullopt;
     return seen->result;
