@@ -65,34 +65,53 @@ void RenderArrays(json& node) {
     node = std::move(array);
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ready() const { return statement_ != nullptr; }
-    sqlite3_stmt* Use() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-        return statement_;
+// True when writing the value leaves at least one primitive in the tree.
+bool HasLeaves(const json& value) {
+    if (!value.is_object() && !value.is_array()) return !value.is_null();
+    for (const json& child : value) {
+        if (HasLeaves(child)) return true;
     }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
+    return false;
+}
 
 // A statement prepared once the database is open, dropped before it closes.
 class Prepared {
 public:
-    void Prepare(sqlite3* db, const char* sql) { statement_ = std::make_unique<Statement>(db, sql); }
-    void Reset() { statement_.reset(); }
-    bool Ready() const { return statement_ && statement_->Ready(); }
-    sqlite3_stmt* Use() { return statement_->Use(); }
+    // One use: the bindings and the reset at its end. A statement left part-way holds a read transaction
+    // open, which keeps the write-ahead log from being checkpointed.
+    class Use {
+    public:
+        explicit Use(sqlite3_stmt* statement) : statement_(statement) {}
+        ~Use() {
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
+        }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        operator sqlite3_stmt*() const { return statement_; }
+
+    private:
+        sqlite3_stmt* statement_;
+    };
+
+    Prepared() = default;
+    ~Prepared() { Reset(); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    void Prepare(sqlite3* db, const char* sql) {
+        Reset();
+        sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+    }
+    void Reset() {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+    }
+    bool Ready() const { return statement_ != nullptr; }
+    Use Begin() { return Use(statement_); }
 
 private:
-    std::unique_ptr<Statement> statement_;
+    sqlite3_stmt* statement_ = nullptr;
 };
 
 void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
@@ -162,20 +181,22 @@ public:
         if (path.empty()) {
             if (!Run(deleteAll_)) return false;
         } else {
-            sqlite3_stmt* exact = deleteExact_.Use();
+            const auto exact = deleteExact_.Begin();
             Bind(exact, 1, path);
             if (!Step(exact)) return false;
-            sqlite3_stmt* range = deleteRange_.Use();
+            const auto range = deleteRange_.Begin();
             Bind(range, 1, RowPrefix(path));
             Bind(range, 2, RowEnd(path));
             if (!Step(range)) return false;
+        }
+        if (!path.empty() && HasLeaves(value)) {
             // Primitives on the way down are replaced by the objects that now hold this value.
             std::size_t slash = std::string::npos;
             std::string ancestor = path;
             do {
                 slash = ancestor.rfind('/');
                 ancestor = slash == std::string::npos ? std::string() : ancestor.substr(0, slash);
-                sqlite3_stmt* above = deleteExact_.Use();
+                const auto above = deleteExact_.Begin();
                 Bind(above, 1, ancestor);
                 if (!Step(above)) return false;
             } while (!ancestor.empty());
@@ -196,7 +217,7 @@ public:
     }
 
     bool IsEmpty(bool& empty) {
-        sqlite3_stmt* statement = any_.Use();
+        const auto statement = any_.Begin();
         const int rc = sqlite3_step(statement);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail();
         empty = rc == SQLITE_DONE;
@@ -250,12 +271,9 @@ private:
 
     bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>& rows) {
         if (db_ == nullptr) return false;
-        sqlite3_stmt* statement = nullptr;
-        if (path.empty()) {
-            statement = selectAll_.Use();
-        } else {
+        const auto statement = (path.empty() ? selectAll_ : select_).Begin();
+        if (!path.empty()) {
             // From p itself up to p + "0"; rows such as "p!" in between are skipped below.
-            statement = select_.Use();
             Bind(statement, 1, path);
             Bind(statement, 2, RowEnd(path));
         }
@@ -322,7 +340,7 @@ private:
             return true;
         }
         if (value.is_null()) return true;
-        sqlite3_stmt* statement = insert_.Use();
+        const auto statement = insert_.Begin();
         Bind(statement, 1, path);
         Bind(statement, 2, DumpJson(value));
         return Step(statement);
@@ -345,7 +363,10 @@ private:
         return false;
     }
 
-    bool Run(Prepared& statement) { return Step(statement.Use()); }
+    bool Run(Prepared& prepared) {
+        const auto statement = prepared.Begin();
+        return Step(statement);
+    }
 
     sqlite3* db_ = nullptr;
     std::string error_;

@@ -53,6 +53,9 @@ TEST_P(DatabaseContract, NullAndEmptyObjectsDeleteAndEmptiedParentsVanish) {
 
 TEST_P(DatabaseContract, WritingBelowAPrimitiveTurnsItIntoAnObject) {
     ASSERT_TRUE(rig.Set("p", 5)->Ok());
+    ASSERT_TRUE(rig.Set("p/q", nullptr)->Ok());
+    ASSERT_TRUE(rig.Update("p", json{{"r", json::object()}})->Ok());
+    EXPECT_EQ(rig.Value("p"), 5) << "deleting below a primitive leaves it alone";
     ASSERT_TRUE(rig.Set("p/q", 6)->Ok());
     EXPECT_EQ(rig.Value("p"), (json{{"q", 6}}));
     ASSERT_TRUE(rig.Set("", "root")->Ok());

@@ -45,6 +45,23 @@ TEST(LocalDatabase, KeepsItsTreeInTheFileAcrossRuns) {
     EXPECT_EQ(read->value.Get(), (json{{"AllLevelsStatsOn", "1"}}));
 }
 
+TEST(LocalDatabase, ItsWriteAheadLogStaysBoundedAfterASeedCheckOfAFilledDatabase) {
+    TempFolder folder;
+    WriteFile(folder / "seed.json", R"({"a": 1})");
+    MainThreadQueue queue;
+    LocalDatabase database(queue, folder / "realtime.db");
+    database.Set(Path("b"), 2);
+    queue.Drain();
+    ASSERT_EQ(database.SeedIfEmpty(folder / "seed.json"), SeedOutcome::AlreadyFilled);
+    const json drive{{"D", std::string(10'000, 'd')}};
+    for (int i = 0; i < 600; ++i)
+        database.Set(Path("drives/D_" + std::to_string(i % 10)), drive);
+    queue.Drain();
+    // Checkpoints restart the log only while no statement holds a read open: then it stays near its
+    // 1000-page threshold instead of growing with every write.
+    EXPECT_LT(std::filesystem::file_size(folder / "realtime.db-wal"), 6u * 1024 * 1024);
+}
+
 TEST(LocalDatabase, SeedsAnEmptyDatabaseFromAContentFileOnlyOnce) {
     TempFolder folder;
     const auto seed = folder / "seed.json";
