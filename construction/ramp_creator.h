@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "construction/icreatable.h"
 #include "construction/messi.h"
 #include "construction/ramp_data.h"
 #include "engine/anim/animation_curve.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/reflection.h"
+#include "level/icreatable.h"
 
 namespace engine {
 class LODGroup;

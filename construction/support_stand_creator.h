@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "construction/icreatable.h"
 #include "construction/messi.h"
-#include "core/game_data.h"
+#include "core/catalogues/game_data.h"
 #include "engine/render/render_fields.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/reflection.h"
+#include "level/icreatable.h"
 
 // A row of free-standing stands built when enabled: A-frames, plain legs, pipes on posts, a scaffold or
 // lattice girders, hanging down from the component's position. All box beams of a build are one

@@ -1,20 +1,14 @@
-// The builders of the largest ramp level: the whole level from the load call until the loader has seen
-// every builder created, then each ramp and stand built on its own, with the triangles it generates.
+// The builders of the largest ramp level, each ramp and stand built on its own, with the triangles it
+// generates. (The whole level from the load call to ready is bench/game's.)
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "construction/ramp_creator.h"
 #include "construction/support_stand_creator.h"
-#include "core/game_data.h"
-#include "core/player_prefs_helper.h"
-#include "engine/anim/animation_system.h"
-#include "engine/app/application.h"
-#include "engine/app/preferences.h"
-#include "engine/input/input_subsystem.h"
+#include "core/catalogues/game_data.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
@@ -22,10 +16,6 @@
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
-#include "engine/ui/ui_system.h"
-#include "level/level_controller.h"
-#include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
 
 namespace {
 
@@ -40,63 +30,6 @@ engine::EngineConfig Config() {
     }
     return config;
 }
-
-// A headless game at its menu in a fresh data folder.
-class Game {
-public:
-    Game() {
-        folder_ = std::filesystem::temp_directory_path() / "construction-bench";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        engine::Application::SetPersistentDataPath(folder_);
-        engine::Preferences::UseFile(folder_ / "prefs.json");
-        engine::Preferences::DeleteAll();
-        PlayerPrefsHelper::SetIsFirstStart(false);
-        engine = std::make_unique<engine::Engine>(Config());
-        engine->AddSubsystem(std::make_unique<engine::InputSubsystem>());
-        engine::PhysicsSystem::Get(*engine);
-        engine->AddSubsystem(std::make_unique<engine::AnimationSystem>());
-        engine->AddSubsystem(std::make_unique<engine::UISystem>()).submitOverlay = false;
-        engine::SceneManager::LoadScene(0);
-        for (int i = 0; i < 600 && MainMenuUI::Instance() == nullptr; ++i)
-            engine->Frame(kFrameTime);
-        engine->Frame(kFrameTime);
-    }
-    ~Game() {
-        engine.reset();
-        engine::Preferences::DeleteAll();
-        engine::Application::ClearPersistentDataPath();
-        std::filesystem::remove_all(folder_);
-    }
-
-    std::unique_ptr<engine::Engine> engine;
-
-private:
-    std::filesystem::path folder_;
-};
-
-// The loader's wait included: ready means every builder under the level's metadata reported created.
-void BM_LargestRampLevelBuildersReady(benchmark::State& state) {
-    std::unique_ptr<Game> game;
-    long frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        game.reset();
-        game = std::make_unique<Game>();
-        state.ResumeTiming();
-        SceneController::Instance()->LoadLevel(kLargestRampLevel);
-        LevelController::Instance()->SetLevelIndex(kLargestRampLevel);
-        int i = 0;
-        for (; i < 600 && !SceneController::Instance()->IsReady(); ++i)
-            game->engine->Frame(kFrameTime);
-        if (!SceneController::Instance()->IsReady()) state.SkipWithError("the level never became ready");
-        frames += i;
-    }
-    game.reset();
-    state.counters["frames"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_LargestRampLevelBuildersReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The level scene alone, for building its builders one at a time.
 class LevelScene {

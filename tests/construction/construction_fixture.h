@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_data.h"
+#include "core/catalogues/game_data.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"

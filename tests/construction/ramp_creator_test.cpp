@@ -5,7 +5,7 @@
 
 #include "construction/ramp_creator.h"
 #include "construction/support_stand_creator.h"
-#include "core/level_meta_data.h"
+#include "core/catalogues/level_meta_data.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
