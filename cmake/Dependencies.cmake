@@ -45,8 +45,10 @@ tb_require(CURL_FOUND libcurl4-openssl-dev)
 pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
 tb_require(HTTPLIB_FOUND libcpp-httplib-dev)
 
-find_package(GTest CONFIG QUIET)
-tb_require(GTest_FOUND libgtest-dev)
+if(TB_TESTS)
+    find_package(GTest CONFIG QUIET)
+    tb_require(GTest_FOUND libgtest-dev)
+endif()
 
 if(TB_BENCH)
     find_package(benchmark CONFIG QUIET)
