@@ -33,6 +33,10 @@ tb_require(EPOXY_FOUND libepoxy-dev)
 find_package(OpenAL QUIET)
 tb_require(OPENAL_FOUND libopenal-dev)
 
+# Only to quiet ALSA's own error printing while the sound device is probed.
+pkg_check_modules(ALSA QUIET IMPORTED_TARGET alsa)
+tb_require(ALSA_FOUND libasound2-dev)
+
 pkg_check_modules(STB QUIET IMPORTED_TARGET stb)
 tb_require(STB_FOUND libstb-dev)
 
