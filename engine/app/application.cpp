@@ -40,6 +40,8 @@ void Application::NotifyPause(bool paused) {
 void Application::NotifyQuit() {
     if (quitNotified_) return;
     quitNotified_ = true;
+    // As a phone app goes to the background before it is closed: what saves on a pause saves now too.
+    NotifyPause(true);
     OnQuit().Invoke();
     Preferences::Save();
 }
