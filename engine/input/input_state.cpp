@@ -6,7 +6,7 @@ namespace engine {
 
 void InputState::BeginFrame() {
     for (Edge& e : keys_)
-        e.down = e.up = false;
+        e.down = e.up = e.taken = false;
     for (Edge& e : buttons_)
         e.down = e.up = false;
     std::erase_if(touches_, [](const Slot& s) {
@@ -78,6 +78,12 @@ void InputState::Press(Edge& edge, bool down) {
         edge.down = true;
     else
         edge.up = true;
+}
+
+bool InputState::TakeKeyDown(KeyCode key) {
+    if (!GetKeyDown(key) || keys_[Index(key)].taken) return false;
+    keys_[Index(key)].taken = true;
+    return true;
 }
 
 void InputState::SetKey(KeyCode key, bool down) {

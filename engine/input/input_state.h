@@ -43,6 +43,9 @@ public:
     bool GetKey(KeyCode key) const { return Valid(key) && keys_[Index(key)].held; }
     bool GetKeyDown(KeyCode key) const { return Valid(key) && keys_[Index(key)].down; }
     bool GetKeyUp(KeyCode key) const { return Valid(key) && keys_[Index(key)].up; }
+    // GetKeyDown for the first caller in the frame only: a key press that one shortcut acted on does not
+    // also act on another (a panel opened by Escape must not close again on the same press).
+    bool TakeKeyDown(KeyCode key);
     bool anyKey() const;
     bool anyKeyDown() const;
 
@@ -66,6 +69,7 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool taken = false;  // the down edge went to a TakeKeyDown caller
     };
     struct Slot {
         Touch touch;
