@@ -42,6 +42,7 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view contents, 
     // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENXIO) return Fail(error, path.string() + " is not a regular file");  // a FIFO
     if (fd < 0) return Fail(error, "cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -57,7 +57,7 @@ TEST(PrivateFilesTest, AFifoInPlaceOfAFileIsAnErrorNotAHang) {
     bool appended = true;
     EXPECT_TRUE(ReturnsWithoutBlocking(fifo, [&] { appended = AppendToFile(fifo, "line\n", &error); }));
     EXPECT_FALSE(appended);
-    EXPECT_NE(error.find(fifo.string()), std::string::npos) << error;
+    EXPECT_EQ(error, fifo.string() + " is not a regular file");
 
     // The preference store sets the FIFO aside, starts empty and saves a regular file in its place.
     LogCapture log;
