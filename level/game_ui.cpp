@@ -340,6 +340,17 @@ void GameUI::OnPauseButtonClicked() {
     Show(PauseUI, true);
 }
 
+void GameUI::OnApplicationPause(bool paused) {
+    const engine::SceneObject* pauseButton = PauseButton.Get();
+    if (paused && state_ == GameUIState::InGame && pauseButton != nullptr && pauseButton->activeInHierarchy())
+        OnPauseButtonClicked();
+}
+
+void GameUI::OnRestartKeyPressed() {
+    const LevelController* level = LevelController::Instance();
+    if (state_ == GameUIState::InGame && level != nullptr && !level->IsVersusLevel) OnRestartButtonClicked();
+}
+
 void GameUI::OnResumeClicked(bool toggleFlips) {
     ToggleUI(GameUIState::InGame);
     if (toggleFlips) ResetGamePoints();
@@ -477,5 +488,6 @@ REFLECT(GameUI, FIELD(GameTimeText), FIELD(CountdownText), FIELD(SecretCollectib
         METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp), METHOD(OnFlipForwardDown),
         METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown), METHOD(OnFlipBackwardUp), METHOD(OnJumpDown),
         METHOD(OnJumpUp), METHOD(SwitchOff), METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked),
-        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnMenuButtonClicked),
-        METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed), METHOD(OnSkipLevelClicked));
+        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed),
+        METHOD(OnMenuButtonClicked), METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed),
+        METHOD(OnSkipLevelClicked));
