@@ -42,7 +42,6 @@ void BikeSoundController::Start() {
     _sfxSource.Reset(MakeSource(nullptr, false, false));
     if (BikeController* bike = _bike.Get()) {
         _diedSubscription = bike->OnPlayerDied.SubscribeScoped([this] { OnPlayerDied(); });
-        _landedSubscription = bike->OnJumpLanded.SubscribeScoped([this](float s) { OnJumpLanded(s); });
     }
     _idleSource->Play();
     _currentAudioSource = _idleSource;
@@ -152,12 +151,6 @@ void BikeSoundController::OnPlayerDied() {
     ChangeSources(_idleSource.Get());
     if (const auto* cry = Draw(OuchClips)) PlayClip(*cry);
     if (SoundController* sound = SoundController::Instance()) sound->PlayCrashSound();
-}
-
-void BikeSoundController::OnJumpLanded(float strength) {
-    const BikeController* bike = _bike.Get();
-    if (strength < kHardLandingStrength || bike == nullptr || !bike->IsAlive()) return;
-    if (SoundController* sound = SoundController::Instance()) sound->PlayImpactSound();
 }
 
 void BikeSoundController::PlayYeehawClip() {

@@ -44,8 +44,6 @@ public:
     float SpeedPitchRange = 0.5f;  // engine pitch above 1 at the bike's top speed
     float PitchChangeRate = 1.5f;  // how fast the engine pitch moves, per second
 
-    static constexpr float kHardLandingStrength = 0.5f;  // touchdowns from this strength (0..1) thud
-
     void PlayYeehawClip();
     void PlayClip(const std::shared_ptr<engine::AudioClip>& clip);
 
@@ -71,7 +69,6 @@ private:
     void ChangeSources(engine::AudioSource* newSource);
     engine::Routine BlendRoutine();
     void OnPlayerDied();
-    void OnJumpLanded(float strength);
     engine::AudioSource* MakeSource(std::shared_ptr<engine::AudioClip> clip, bool loop, bool engineSound);
 
     State _state = State::Idle;
@@ -88,5 +85,4 @@ private:
     engine::RoutineHandle _blendRoutine;
     float _enginePitch = 1.0f;
     engine::ScopedSubscription _diedSubscription;
-    engine::ScopedSubscription _landedSubscription;
 };
