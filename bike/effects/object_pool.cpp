@@ -7,15 +7,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-
-namespace {
-engine::Ref<ObjectPool>& InstanceSlot() {
-    static engine::Ref<ObjectPool> instance;
-    return instance;
-}
-}  // namespace
 
 ObjectPool::Pool::Pool(const engine::Template* original, std::string_view nameOrNull, int size,
                        engine::Transform& owner)
@@ -59,12 +53,11 @@ engine::SceneObject* ObjectPool::Pool::SetObject(engine::Vector3 position, float
 }
 
 ObjectPool* ObjectPool::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<ObjectPool>::Get();
 }
 
 void ObjectPool::Awake() {
-    if (InstanceSlot() && InstanceSlot().Get() != this) return;
-    InstanceSlot().Reset(this);
+    if (!engine::Singleton<ObjectPool>::Claim(this)) return;
     _explosionPool = MakePool(Explosion, "Explosions", 10);
     _plankPool = MakePool(PlankBreak, "PlankBreaks", 10);
     _collectiblePool = MakePool(SecretCollectibleCollected, "CollectiblesCollected", 10);
@@ -72,7 +65,7 @@ void ObjectPool::Awake() {
 }
 
 void ObjectPool::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<ObjectPool>::Release(this);
 }
 
 std::unique_ptr<ObjectPool::Pool> ObjectPool::MakePool(const std::string& path, std::string_view name,

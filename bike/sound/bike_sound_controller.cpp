@@ -26,7 +26,8 @@ void SetVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
 
 engine::AudioSource* BikeSoundController::MakeSource(std::shared_ptr<engine::AudioClip> clip, bool loop,
                                                      bool engineSound) {
-    engine::AudioSource* source = SoundController::CreateAudioSource(&gameObject(), std::move(clip), loop, true);
+    engine::AudioSource* source =
+        SoundController::CreateAudioSource(&gameObject(), std::move(clip), loop, true);
     SoundController* sound = SoundController::Instance();
     if (engineSound && sound != nullptr) sound->SetAudioMixerGroupAsEngineSound(*source);
     if (engineSound && OverridePitch) source->pitch = Pitch;
@@ -80,7 +81,8 @@ void BikeSoundController::UpdateEnginePitch() {
         else if (_state == State::Revving)
             target = _enginePitch;  // the limiter clip carries the revving; the pitch holds
     }
-    _enginePitch = engine::Mathf::MoveTowards(_enginePitch, target, PitchChangeRate * engine::Time::deltaTime());
+    _enginePitch =
+        engine::Mathf::MoveTowards(_enginePitch, target, PitchChangeRate * engine::Time::deltaTime());
     if (SoundController* sound = SoundController::Instance()) sound->SetEngineMixerGroupPitch(_enginePitch);
 }
 
@@ -116,7 +118,8 @@ void BikeSoundController::ChangeSources(engine::AudioSource* newSource) {
     _blendRoutine = {};
     // A source still fading out from an earlier change is superseded: stop it, not only silence it, so
     // that no muted loop keeps running.
-    if (engine::AudioSource* previous = _previousAudioSource.Get(); previous != nullptr && previous != newSource) {
+    if (engine::AudioSource* previous = _previousAudioSource.Get();
+        previous != nullptr && previous != newSource) {
         previous->volume = 0.0f;
         previous->Stop();
     }
@@ -161,7 +164,7 @@ void BikeSoundController::PlayClip(const std::shared_ptr<engine::AudioClip>& cli
     if (engine::AudioSource* rider = _sfxSource.Get(); rider != nullptr && clip) rider->PlayOneShot(clip);
 }
 
-REFLECT(BikeSoundController, FIELD(IdleClip), FIELD(ReleaseGasClip), FIELD(LimiterClip), FIELD(StartLimiterClip),
-        FIELD(YeehawClip), FIELD(GasClips), FIELD(OuchClips), FIELD(UseLimiter), FIELD(BlendToIdleTime),
-        FIELD(BlendToGasTime), FIELD(OverridePitch), FIELD(Pitch), FIELD(SpeedPitchRange), FIELD(PitchChangeRate),
-        METHOD(PlayYeehawClip));
+REFLECT(BikeSoundController, FIELD(IdleClip), FIELD(ReleaseGasClip), FIELD(LimiterClip),
+        FIELD(StartLimiterClip), FIELD(YeehawClip), FIELD(GasClips), FIELD(OuchClips), FIELD(UseLimiter),
+        FIELD(BlendToIdleTime), FIELD(BlendToGasTime), FIELD(OverridePitch), FIELD(Pitch),
+        FIELD(SpeedPitchRange), FIELD(PitchChangeRate), METHOD(PlayYeehawClip));

@@ -34,7 +34,7 @@ public:
     std::shared_ptr<engine::AudioClip> LimiterClip;
     std::shared_ptr<engine::AudioClip> StartLimiterClip;  // once, as Revving begins
     std::shared_ptr<engine::AudioClip> YeehawClip;
-    std::vector<std::shared_ptr<engine::AudioClip>> GasClips;  // one drawn per Acceleration
+    std::vector<std::shared_ptr<engine::AudioClip>> GasClips;   // one drawn per Acceleration
     std::vector<std::shared_ptr<engine::AudioClip>> OuchClips;  // one drawn per death
     bool UseLimiter = true;
     float BlendToIdleTime = 0.8f;  // s

@@ -11,13 +11,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/singleton.h"
 
 namespace {
-
-engine::Ref<SoundController>& InstanceSlot() {
-    static engine::Ref<SoundController> instance;
-    return instance;
-}
 
 const std::shared_ptr<engine::AudioClip>* At(const std::vector<std::shared_ptr<engine::AudioClip>>& clips,
                                              int index) {
@@ -28,7 +24,7 @@ const std::shared_ptr<engine::AudioClip>* At(const std::vector<std::shared_ptr<e
 }  // namespace
 
 SoundController* SoundController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<SoundController>::Get();
 }
 
 engine::RandomGenerator& SoundController::RandomSource() {
@@ -37,11 +33,10 @@ engine::RandomGenerator& SoundController::RandomSource() {
 }
 
 void SoundController::Awake() {
-    if (InstanceSlot() && InstanceSlot().Get() != this) {
+    if (!engine::Singleton<SoundController>::Claim(this)) {
         engine::Destroy(gameObject());
         return;
     }
-    InstanceSlot().Reset(this);
     engine::DontDestroyOnLoad(gameObject());
     if (MusicMixer) _audioMixer = MusicMixer->audioMixer();
     if (MasterMixer) _masterMixer = MasterMixer->audioMixer();
@@ -51,7 +46,7 @@ void SoundController::Awake() {
 }
 
 void SoundController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<SoundController>::Release(this);
 }
 
 void SoundController::CreateAudioSources() {
