@@ -137,15 +137,15 @@ void AddEngineSounds(SoundList& out) {
     for (const EngineProfile& e : kEngines) {
         const std::string dir = std::string("bikes/") + e.folder + "/";
         Buffer idle = EngineLoop(e, e.idleHz, 0.45, 0.0, Mode::Steady, 1);
-        Normalize(idle, 0.55);
+        Normalize(idle, 0.4);
         Buffer gas = EngineLoop(e, e.gasHz, 0.5, 1.0, Mode::Steady, 2);
-        Normalize(gas, 0.85);
+        Normalize(gas, 0.6);
         Buffer release = EngineLoop(e, (e.idleHz + e.gasHz) * 0.5, 0.5, 0.2, Mode::Overrun, 3);
-        Normalize(release, 0.6);
+        Normalize(release, 0.45);
         Buffer limiter = EngineLoop(e, e.limiterHz, 0.35, 1.0, Mode::Limiter, 4);
-        Normalize(limiter, 0.8);
+        Normalize(limiter, 0.55);
         Buffer start = StartLimiter(e, 0.4);
-        Normalize(start, 0.85);
+        Normalize(start, 0.6);
         out.push_back({dir + "idle.wav", std::move(idle)});
         out.push_back({dir + "gas.wav", std::move(gas)});
         out.push_back({dir + "release_gas.wav", std::move(release)});

@@ -104,7 +104,7 @@ Buffer MenuTrack() {
         t.Hat(b0 + 1.0, 0.05, 200 + bar);
         t.Hat(b0 + 3.0, 0.05, 210 + bar);
     }
-    return t.Finish(0.7);
+    return t.Finish(0.55);
 }
 
 // 150 beats a minute (8820 samples a beat) in A minor: A minor, F, C, G under a pentatonic riff.
@@ -132,7 +132,7 @@ Buffer RideTrack() {
         for (const auto& [eighth, note] : riff[bar])
             t.Hold(b0 + 0.5 * eighth, 0.45, note, 0.1, 0.01, 1.0);
     }
-    return t.Finish(0.75);
+    return t.Finish(0.55);
 }
 
 }  // namespace
