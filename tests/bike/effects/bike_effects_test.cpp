@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bike/sound/bike_sound_controller.h"
 #include "bike/wheel.h"
 #include "core/catalogues/level_data.h"
 #include "core/progress/level_data_manager.h"
@@ -149,5 +150,44 @@ TEST_F(BikeEffectsTest, ABikeWithoutBothWheelsIsAContentError) {
     EXPECT_FALSE(fx.IsDustEnabled());
     f.Frames(10);  // landing puffs and flames still work without wheel dust
 }
+
+}  // namespace
+
+namespace {
+
+// Every shipped bike carries its engine clips and its effects, and loads without an error line.
+class ShippedBikeTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedBikeTest, CarriesItsSoundsAndEffects) {
+    BikeFixture f(false);
+    engine::LogCapture log;
+    f.Spawn({0, 5, 0}, engine::Quaternion::identity(), GetParam());
+    f.Frames(1);
+    EXPECT_EQ(log.Lines().size(), 0u) << log.Lines().front();
+    const auto* sound = f.bike->gameObject().GetComponent<BikeSoundController>();
+    ASSERT_NE(sound, nullptr);
+    for (const auto& clip : {sound->IdleClip, sound->ReleaseGasClip, sound->LimiterClip,
+                             sound->StartLimiterClip, sound->YeehawClip})
+        EXPECT_NE(clip, nullptr);
+    EXPECT_EQ(sound->GasClips.size(), 1u);
+    EXPECT_EQ(sound->OuchClips.size(), 2u);
+    const auto* fx = f.bike->gameObject().GetComponent<BikeEffects>();
+    ASSERT_NE(fx, nullptr);
+    ASSERT_TRUE(fx->ExhaustFlamesObject);
+    EXPECT_FALSE(fx->ExhaustFlamesObject->activeSelf());  // off until the gas is pressed
+    ASSERT_EQ(fx->LandingDustObjects.size(), 2u);
+    // The puffs sit under their wheels.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(fx->LandingDustObjects[static_cast<size_t>(i)]);
+        EXPECT_NEAR(fx->LandingDustObjects[static_cast<size_t>(i)]->transform().Position().z,
+                    f.bike->Wheels[static_cast<size_t>(i)]->transform().Position().z, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bikes, ShippedBikeTest,
+                         ::testing::Values("templates/bikes/motocross.json", "templates/bikes/trial.json",
+                                           "templates/bikes/royalenfield.json", "templates/bikes/monkey.json",
+                                           "templates/bikes/dirtbike.json", "templates/bikes/vrod.json",
+                                           "templates/bikes/phantom.json"));
 
 }  // namespace
