@@ -195,7 +195,7 @@ void SoundController::MuteAllAudio(bool isMuted) {
 }
 
 void SoundController::SetAudioMixerGroupAsEngineSound(engine::AudioSource& source) const {
-    source.outputAudioMixerGroup = EngineSoundMixer;
+    if (EngineSoundMixer) source.outputAudioMixerGroup = EngineSoundMixer;  // else it stays on the effects
 }
 
 void SoundController::SetEngineMixerGroupPitch(float pitch) {
