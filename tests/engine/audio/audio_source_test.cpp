@@ -275,7 +275,8 @@ float MeasuredFrequency(OpenAlBackend& device, int rate) {
 }
 
 TEST_F(LoopbackFixture, SourceAndGroupPitchesShiftTheMixedFrequency) {
-    auto mixer = AudioMixer::FromJsonText(R"({"groups": [ {"name": "Sfx"}, {"name": "Engine", "parent": "Sfx"} ],
+    auto mixer =
+        AudioMixer::FromJsonText(R"({"groups": [ {"name": "Sfx"}, {"name": "Engine", "parent": "Sfx"} ],
       "parameters": [ {"name": "EnginePitch", "group": "Engine", "target": "pitch"} ]})");
     ASSERT_TRUE(mixer);
     source->spatialBlend = 0.0f;
