@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bike/sound/sound_controller.h"
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/level_data_manager.h"
@@ -209,6 +210,7 @@ void GameUI::CountdownStep() {
         return;
     }
     if (n != currentCountdownNumber_) {
+        if (SoundController* sound = SoundController::Instance()) sound->PlayCountdownBeep(n <= 0);
         SetText(CountdownText, n > 0 ? std::to_string(n) : "GO!");
         Show(CountDownBg, n > 0);
         currentCountdownNumber_ = n;
