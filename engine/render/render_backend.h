@@ -3,6 +3,7 @@
 // with materials; one directional light; ambient, fog and shadow settings; the UI overlay.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct DrawItem {
     bool receiveShadows = true;
     bool doubleSided = false;  // camera-facing geometry (lines, trails, particles, sprites)
     float viewDepth = 0;       // camera-space z of the bounds centre, for sorting
+    // Skinned draws: per bone, the matrix from mesh space to world space (model is then identity). Each
+    // vertex is the weighted sum of its bones' placements.
+    std::shared_ptr<const std::vector<rmath::Mat4>> skin;
 };
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };

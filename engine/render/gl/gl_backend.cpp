@@ -12,6 +12,7 @@
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
 #include "engine/render/texture.h"
 
@@ -66,8 +67,24 @@ GLuint Link(const std::string& defines, const char* vs, const char* fs, std::str
     return p;
 }
 
+static_assert(gl::kMaxSkinBones == SkinnedMeshRenderer::kMaxGpuBones);
+
+// Loads a draw's bone matrices, or switches skinning off; true when the draw can be made.
+bool LoadSkin(GLint skinned, GLint bones, const DrawItem& item) {
+    if (!item.skin) {
+        glUniform1i(skinned, 0);
+        return true;
+    }
+    const auto count = static_cast<GLsizei>(item.skin->size());
+    if (count == 0 || count > gl::kMaxSkinBones) return false;
+    glUniform1i(skinned, 1);
+    glUniformMatrix4fv(bones, count, GL_FALSE, item.skin->front().m.data());
+    return true;
+}
+
 struct MeshProgram {
     GLuint id = 0;
+    GLint skinned, bones;
     GLint model, view, projection, normalMatrix, shadowMatrix, skyboxPass;
     GLint color, mainTex, mainST, secondaryTex, secondaryST, hasSecondary;
     GLint lightDir, lightColor, ambientMode, ambientSky, ambientEquator, ambientGround;
@@ -76,6 +93,7 @@ struct MeshProgram {
 
     void Locate() {
         auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+        skinned = u("uSkinned"), bones = u("uBones");
         model = u("uModel"), view = u("uView"), projection = u("uProjection"),
         normalMatrix = u("uNormalMatrix");
         shadowMatrix = u("uShadowMatrix"), skyboxPass = u("uSkyboxPass"), color = u("uColor");
@@ -114,7 +132,7 @@ struct GlRenderBackend::Impl {
     std::string error;
     std::array<MeshProgram, 5> programs;  // by ShaderKind
     GLuint depthProgram = 0;
-    GLint depthLightVP = -1, depthModel = -1;
+    GLint depthLightVP = -1, depthModel = -1, depthSkinned = -1, depthBones = -1;
     GLuint overlayProgram = 0;
     GLint overlayScreen = -1;
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
@@ -168,6 +186,8 @@ bool GlRenderBackend::Impl::Init() {
     if (!depthProgram || !overlayProgram) return false;
     depthLightVP = glGetUniformLocation(depthProgram, "uLightViewProjection");
     depthModel = glGetUniformLocation(depthProgram, "uModel");
+    depthSkinned = glGetUniformLocation(depthProgram, "uSkinned");
+    depthBones = glGetUniformLocation(depthProgram, "uBones");
     glUseProgram(overlayProgram);
     glUniform1i(glGetUniformLocation(overlayProgram, "uTexture"), 0);
     overlayScreen = glGetUniformLocation(overlayProgram, "uScreenSize");
@@ -193,6 +213,8 @@ bool GlRenderBackend::Impl::Init() {
     glVertexAttrib3f(gl::kNormal, 0, 1, 0);
     glVertexAttrib2f(gl::kUV, 0, 0);
     glVertexAttrib4f(gl::kColor, 1, 1, 1, 1);
+    glVertexAttrib4f(gl::kBoneIndices, 0, 0, 0, 0);
+    glVertexAttrib4f(gl::kBoneWeights, 0, 0, 0, 0);
     BuildSkyCube();
     return true;
 }
@@ -278,7 +300,7 @@ void GlRenderBackend::Impl::RenderShadows(const FrameData& frame, const CameraVi
         gl::GpuMesh* gpu = gl::PrepareMesh(*item.mesh, Owner(), token);
         if (!gpu || item.submesh >= static_cast<int>(gpu->submeshes.size())) continue;
         const auto& r = gpu->submeshes[item.submesh];
-        if (r.count == 0) continue;
+        if (r.count == 0 || !LoadSkin(depthSkinned, depthBones, item)) continue;
         Uniform(depthModel, item.model);
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, r.count, gpu->indexType, reinterpret_cast<const void*>(r.byteOffset));
@@ -337,6 +359,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
     if (!gpu || item.submesh >= static_cast<int>(gpu->submeshes.size())) return;
     const auto& range = gpu->submeshes[item.submesh];
     if (range.count == 0) return;
+    if (!LoadSkin(p.skinned, p.bones, item)) return;
     const Material& m = *item.material;
     Uniform(p.model, item.model);
     glUniform1i(p.shadowOn, shadowActive && item.receiveShadows ? 1 : 0);
