@@ -514,6 +514,7 @@ std::shared_ptr<AnimatorController> LoadControllerAsset(AssetRequest& r) {
 
 }  // namespace
 
-REFLECT(Animator, FIELD(controller), FIELD(avatar), FIELD(speed), FIELD(updateMode), FIELD(keepAnimatorStateOnDisable));
+REFLECT(Animator, FIELD(controller), FIELD(avatar), FIELD(speed), FIELD(updateMode),
+        FIELD(keepAnimatorStateOnDisable));
 
 }  // namespace engine

@@ -399,7 +399,7 @@ TEST(AnimatorAvatarTest, ClipsFindTheirBonesThroughTheBodysAvatar) {
     animator.SetController(AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"states": [
         {"name": "Wave", "clip": {"name": "wave", "wrapMode": "Loop", "length": 2,
           "curves": [{"path": "Arm", "property": "localPosition.x", "keys": [[0, 0, 1, 1], [2, 2, 1, 1]]}]}}]}]})"),
-                                                         "wave.controller", nullptr));
+                                                        "wave.controller", nullptr));
     auto avatar = std::make_shared<Avatar>();
     avatar->bones["Arm"] = "Model/Arm";
     animator.SetAvatar(avatar);
@@ -417,7 +417,8 @@ TEST(AnimatorAvatarTest, ClipsFindTheirBonesThroughTheBodysAvatar) {
     std::string error;
     EXPECT_FALSE(Avatar::FromJson(nlohmann::json::parse(R"({"bones": {"Arm": 3}})"), &error));
     EXPECT_FALSE(error.empty());
-    auto read = Avatar::FromJson(nlohmann::json::parse(R"({"name": "Female", "bones": {"A": "B/A"}})"), &error);
+    auto read =
+        Avatar::FromJson(nlohmann::json::parse(R"({"name": "Female", "bones": {"A": "B/A"}})"), &error);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Resolve("A"), "B/A");
     EXPECT_EQ(read->Resolve("C"), "C");
