@@ -86,6 +86,14 @@ public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
     virtual void RenderFrame(const FrameData& frame) = 0;
+    // Draws the frame into an offscreen target of frame.width x frame.height (32-bit depth) and reads it
+    // back as RGBA8 rows, bottom first; the window's picture is left alone. False when the backend has no
+    // pixels to give.
+    virtual bool RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) {
+        (void)frame;
+        (void)rgba;
+        return false;
+    }
     const RenderStats& stats() const { return stats_; }
 
 protected:

@@ -138,6 +138,7 @@ struct GlRenderBackend::Impl {
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     size_t overlayVboBytes = 0, overlayEboBytes = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint targetFbo = 0;  // where the cameras draw: the window, or an offscreen picture
     int shadowSize = 0;
     Mesh skyCube;
     int cameraStamp = 0;
@@ -245,7 +246,7 @@ void GlRenderBackend::Impl::EnsureShadowTarget(int size) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     shadowSize = size;
 }
 
@@ -307,7 +308,7 @@ void GlRenderBackend::Impl::RenderShadows(const FrameData& frame, const CameraVi
         ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     shadowActive = true;
 }
 
@@ -540,6 +541,42 @@ void GlRenderBackend::RenderFrame(const FrameData& frame) {
     if (frame.overlays)
         for (const OverlayBatch* b : *frame.overlays)
             impl_->RenderOverlay(frame, *b, stats_);
+}
+
+bool GlRenderBackend::RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) {
+    if (!ok() || frame.width <= 0 || frame.height <= 0) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frame.width, frame.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, frame.width, frame.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool drawn = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (drawn) {
+        impl_->targetFbo = fbo;
+        RenderStats stats;
+        for (const CameraView& cam : frame.cameras)
+            impl_->RenderCamera(frame, cam, stats);
+        if (frame.overlays)
+            for (const OverlayBatch* b : *frame.overlays)
+                impl_->RenderOverlay(frame, *b, stats);
+        drawn = ReadFramebuffer(frame.width, frame.height, rgba);
+    }
+    impl_->targetFbo = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    impl_->ForgetBindings();
+    return drawn;
 }
 
 bool ReadFramebuffer(int width, int height, std::vector<uint8_t>& rgba) {

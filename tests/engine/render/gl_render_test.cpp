@@ -326,5 +326,34 @@ TEST_F(GlRenderTest, GpuSkinningMatchesTheCpuBakedMesh) {
     ExpectColor(PixelAt(*gpu, {0, 0.5f, 0}), 0, 0, 0);  // the unbent strip's top is empty now
 }
 
+// A camera drawn into a picture of its own size and clear colour: the cube sits in its middle on
+// transparent black, and the window's own frame goes on as before.
+TEST_F(GlRenderTest, CameraPictureHasItsOwnSizeAndClearColour) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit);
+    paint->SetColor(Color(0, 1, 0, 1));
+    Place(MeshBuilder::Cube(), paint, {0, 0, 0});
+    const Color transparent(0, 0, 0, 0);
+    auto picture = render_->RenderCameraToTexture(*camera_, 64, 32, &transparent);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 64);
+    ASSERT_EQ(picture->height(), 32);
+    const Color32 middle = picture->GetPixel32(32, 16);
+    ExpectColor(middle, 0, 255, 0);
+    EXPECT_EQ(middle.a, 255);
+    EXPECT_EQ(picture->GetPixel32(1, 1).a, 0);
+    EXPECT_EQ(picture->GetPixel32(62, 30).a, 0);
+    // The cube is as tall in the picture as in the window: the same field of view over 32 rows.
+    int rows = 0;
+    for (int y = 0; y < 32; ++y)
+        rows += picture->GetPixel32(32, y).g > 128 ? 1 : 0;
+    // The front face, 1 m tall at 4.5 m, under a 60-degree field of view.
+    EXPECT_NEAR(rows, 32 * 1.0f / (2 * 4.5f * std::tan(30 * 3.14159265f / 180)), 1.0f);
+
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(shot->GetPixel32(2, 2), 0, 0, 0);
+    ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 0, 255, 0);
+}
+
 }  // namespace
 }  // namespace engine
