@@ -24,7 +24,8 @@ struct DrawItem {
     bool castShadows = true;
     bool receiveShadows = true;
     bool doubleSided = false;  // camera-facing geometry (lines, trails, particles, sprites)
-    float viewDepth = 0;       // camera-space z of the bounds centre, for sorting
+    bool mirrored = false;  // model flips handedness (a negative scale): its front faces wind the other way
+    float viewDepth = 0;    // camera-space z of the bounds centre, for sorting
     // Skinned draws: per bone, the matrix from mesh space to world space (model is then identity). Each
     // vertex is the weighted sum of its bones' placements.
     std::shared_ptr<const std::vector<rmath::Mat4>> skin;

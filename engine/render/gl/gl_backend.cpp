@@ -381,8 +381,10 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
     }
     if (skyboxPass) glUniform1i(p.skyboxPass, 1);
     BindVao(gpu->vao);
+    if (item.mirrored) glFrontFace(GL_CCW);
     glDrawElements(GL_TRIANGLES, range.count, gpu->indexType,
                    reinterpret_cast<const void*>(range.byteOffset));
+    if (item.mirrored) glFrontFace(GL_CW);
     if (skyboxPass) glUniform1i(p.skyboxPass, 0);
     ++stats.drawCalls;
     stats.triangles += range.count / 3;

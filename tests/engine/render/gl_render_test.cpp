@@ -122,6 +122,16 @@ TEST_F(GlRenderTest, LitCubeIsAlbedoTimesAmbientPlusLight) {
     ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 41, 20, 0);
 }
 
+// A quad mirrored by a negative scale still faces the camera (its triangles wind the other way round).
+TEST_F(GlRenderTest, MirroredMeshesKeepTheirFrontFaces) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit);
+    paint->SetColor(Color(0, 0, 1, 1));
+    Place(MeshBuilder::Quad(), paint, {0, 0, -0.5f}).transform().SetLocalScale({-1, 1, 1});
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 0, 0, 255);
+}
+
 TEST_F(GlRenderTest, FogThickensWithDistance) {
     RenderSettings::fog = true;
     RenderSettings::fogColor = Color(0, 0, 1, 1);
