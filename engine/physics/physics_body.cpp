@@ -335,6 +335,8 @@ void PhysicsWorld::SetKinematic(BodyRec* b, bool kinematic) {
         b->body->setAngularVelocity(btVector3(0, 0, 0));
     }
     MarkDirty(b);
+    for (JointRec* j : b->joints)
+        UpdateJointMembership(j);
 }
 bool PhysicsWorld::IsKinematic(const BodyRec* b) const {
     return b->isKinematic;

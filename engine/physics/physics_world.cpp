@@ -50,7 +50,7 @@ PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, joint] : joints_) {
-        if (joint->constraint) world_->removeConstraint(joint->constraint.get());
+        if (joint->constraint && joint->inWorld) world_->removeConstraint(joint->constraint.get());
     }
     joints_.clear();
     for (auto& [id, collider] : colliders_)

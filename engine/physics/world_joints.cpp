@@ -76,7 +76,7 @@ void PhysicsWorld::UpdateJoint(JointRec* j, const JointDesc& desc) {
 
 void PhysicsWorld::DestroyJoint(JointRec* j) {
     if (!j) return;
-    if (j->constraint) world_->removeConstraint(j->constraint.get());
+    if (j->constraint && j->inWorld) world_->removeConstraint(j->constraint.get());
     for (BodyRec* b : {j->body, j->connected}) {
         if (!b) continue;
         b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), j), b->joints.end());
@@ -108,7 +108,8 @@ void PhysicsWorld::UpdateJointFrames(BodyRec* b) {
 void PhysicsWorld::ConfigureJoint(JointRec* j) {
     const JointDesc& d = j->desc;
     if (j->constraint) {
-        world_->removeConstraint(j->constraint.get());
+        if (j->inWorld) world_->removeConstraint(j->constraint.get());
+        j->inWorld = false;
         j->constraint.reset();
     }
     // Body A is the connected body (or the world), body B this joint's own body, so limits and
@@ -180,13 +181,27 @@ void PhysicsWorld::ConfigureJoint(JointRec* j) {
     const float breakLimit = std::min(d.breakForce, d.breakTorque);
     if (std::isfinite(breakLimit)) c->setBreakingImpulseThreshold(std::max(0.0f, breakLimit) * dt);
     c->setUserConstraintPtr(j);
-    world_->addConstraint(c, !d.enableCollision);
+    UpdateJointMembership(j);
     ApplyMassToBullet(j->body);
     j->body->body->activate(true);
     if (j->connected) {
         ApplyMassToBullet(j->connected);
         j->connected->body->activate(true);
     }
+}
+
+void PhysicsWorld::UpdateJointMembership(JointRec* j) {
+    if (!j->constraint) return;
+    const bool movable = !j->body->isKinematic || (j->connected != nullptr && !j->connected->isKinematic);
+    if (movable == j->inWorld) return;
+    if (movable) {
+        world_->addConstraint(j->constraint.get(), !j->desc.enableCollision);
+        j->body->body->activate(true);
+        if (j->connected) j->connected->body->activate(true);
+    } else {
+        world_->removeConstraint(j->constraint.get());
+    }
+    j->inWorld = movable;
 }
 
 }  // namespace engine

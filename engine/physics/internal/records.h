@@ -136,6 +136,7 @@ struct JointRec {
     JointDesc desc;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool broken = false;
+    bool inWorld = false;  // given to the solver (held out while neither side can move)
 };
 
 struct PhysicsWorld::Internals {
