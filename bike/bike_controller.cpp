@@ -2,7 +2,9 @@
 #include "bike/bike_controller.h"
 
 #include <cmath>
+#include <utility>
 
+#include "bike/bike_run_context.h"
 #include "bike/wheel.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/collider.h"
@@ -10,8 +12,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "level/game_ui.h"
-#include "level/level_controller.h"
 
 using engine::Mathf;
 using engine::Quaternion;
@@ -28,28 +28,23 @@ BikeController::BikeController() = default;
 BikeController::~BikeController() = default;
 
 bool BikeController::IsGameOver() const {
-    const LevelController* level = LevelController::Instance();
-    return level != nullptr && level->IsVersusLevel && level->GameState() == GameState::GameOver;
+    return BikeRunContext::Current().IsGameOver();
 }
 
 bool BikeController::IsPressingGas() const {
-    const GameUI* ui = GameUI::Instance();
-    return ui != nullptr && ui->IsGasDown() && !IsGameOver();
+    return BikeRunContext::Current().Input().gas && !IsGameOver();
 }
 
 bool BikeController::IsPressingBrake() const {
-    const GameUI* ui = GameUI::Instance();
-    return ui != nullptr && ui->IsBrakeDown();
+    return BikeRunContext::Current().Input().brake;
 }
 
 bool BikeController::IsPressingFlipForward() const {
-    const GameUI* ui = GameUI::Instance();
-    return ui != nullptr && ui->IsFlipForwardDown();
+    return BikeRunContext::Current().Input().flipForward;
 }
 
 bool BikeController::IsPressingFlipBackward() const {
-    const GameUI* ui = GameUI::Instance();
-    return fakeFlipBackward_ || (ui != nullptr && ui->IsFlipBackwardDown());
+    return fakeFlipBackward_ || BikeRunContext::Current().Input().flipBackward;
 }
 
 Wheel* BikeController::WheelAt(int index) const {
@@ -98,9 +93,7 @@ float BikeController::CustomGroundSlowingDownPercentage() const {
 }
 
 bool BikeController::ShouldHoldStill() const {
-    const LevelController* level = LevelController::Instance();
-    if (level == nullptr) return false;
-    return level->GameState() == GameState::Null || level->GameState() == GameState::NotStarted;
+    return BikeRunContext::Current().IsWaitingToStart();
 }
 
 Vector3 BikeController::Position() const {
@@ -261,8 +254,7 @@ void BikeController::UpdateTorque() {
 }
 
 void BikeController::UpdateJump() {
-    GameUI* ui = GameUI::Instance();
-    isJumpDown_ = ui != nullptr && ui->IsJumpDown();
+    isJumpDown_ = std::exchange(BikeRunContext::Current().Input().jump, false);
     if (!isJumpDown_ || !IsAnyWheelOnGround()) return;
     Vector3 sum;
     for (int i = 0; i < 2; ++i) {

@@ -19,7 +19,7 @@ class Rigidbody;
 class TrickController;
 class Wheel;
 
-// The player's bike: its one rigid body, driven each physics step from the HUD's five controls, carried by
+// The player's bike: its one rigid body, driven each physics step from the driver's five controls, carried by
 // two ray-suspended wheels, held still before the run, kept in the level's vertical plane, and killed by
 // deadly triggers, deadly ground, rider hits and explosions.
 //
@@ -47,7 +47,7 @@ public:
     engine::Event<> OnBikeDestroyed;
     engine::Event<float> OnJumpLanded;  // touchdown strength 0..1
 
-    // Input, read from the HUD each time.
+    // Input, read from the run's context (BikeRunContext) each time.
     bool IsGameOver() const;
     bool IsPressingGas() const;
     bool IsPressingBrake() const;

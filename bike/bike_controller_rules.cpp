@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "bike/bike_controller.h"
+#include "bike/bike_run_context.h"
 #include "bike/trick_controller.h"
 #include "bike/wheel.h"
+#include "core/dev/dev_mode.h"
 #include "engine/base/mathf.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -14,8 +16,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "level/level_controller.h"
-#include "level/level_path.h"
 
 using engine::Mathf;
 using engine::Quaternion;
@@ -28,8 +28,7 @@ constexpr auto kOnlyVertical = static_cast<RigidbodyConstraints>(122);
 constexpr auto kFreezeAll = static_cast<RigidbodyConstraints>(126);
 
 bool IsCurvedLevel() {
-    const LevelPath* path = LevelPath::Instance();
-    return path != nullptr && path->IsCurvedLevel;
+    return BikeRunContext::Current().LevelPlane().kind == BikeLevelPlane::Kind::Curved;
 }
 }  // namespace
 
@@ -50,7 +49,7 @@ void BikeController::Awake() {
 }
 
 void BikeController::Start() {
-    if (LevelController* level = LevelController::Instance()) level->DEBUG_SetPlayer(*this);
+    BikeRunContext::Current().SetPlayer(*this);
     if (rigidbody_ == nullptr) return;
     if (IsCurvedLevel()) rigidbody_->SetConstraints(kFreezeRotationYZ);
     modifierId_ = rigidbody_->AddContactModifier(
@@ -63,10 +62,12 @@ void BikeController::OnDestroy() {
     modifierId_ = 0;
 }
 
+// The development keys: M reaches the goal, N toggles slow motion.
 void BikeController::Update() {
+    if (!DevMode::IsOn()) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::M) && !isGoalReached_) {
         isGoalReached_ = true;
-        if (LevelController* level = LevelController::Instance()) level->SetGoalReached();
+        BikeRunContext::Current().SetGoalReached();
     }
     if (engine::Input::GetKeyDown(engine::KeyCode::N)) {
         isSlowed_ = !isSlowed_;
@@ -80,10 +81,10 @@ void BikeController::UpdateCurvedPositionAndRotation(float yAngle, Vector3 posit
 }
 
 void BikeController::ForceBikeToCurvedPath() {
-    const LevelPath* path = LevelPath::Instance();
+    const BikeLevelPlane plane = BikeRunContext::Current().LevelPlane();
     engine::Transform& t = transform();
-    if (path != nullptr && !path->IsCurvedLevel) {
-        const Vector3 n = path->LevelPlane().normal;
+    if (plane.kind == BikeLevelPlane::Kind::Straight) {
+        const Vector3 n = plane.normal;
         const float angle = Vector3::Angle(t.Right(), n);
         if (angle > 5.0f && angle < 175.0f) {
             const float pitch = Mathf::Repeat(t.LocalEulerAngles().x, 360.0f);
@@ -123,8 +124,7 @@ void BikeController::HoldStill() {
         return;
     }
     if (!wheelsHoldPositionSet_) {
-        const LevelController* level = LevelController::Instance();
-        if (level != nullptr && level->ShouldHoldAbsolutelyStillDuringCountdown) {
+        if (BikeRunContext::Current().ShouldHoldAbsolutelyStill()) {
             constraints_ = rigidbody_->Constraints();
             rigidbody_->SetConstraints(kFreezeAll);
             wheelsHoldPositionSet_ = true;
@@ -212,14 +212,14 @@ void BikeController::OnTriggerEnter(engine::Collider& other) {
 }
 
 void BikeController::SetCheckpoint(engine::SceneObject& checkpoint) {
-    if (LevelController* level = LevelController::Instance()) level->SetCheckpointReached(checkpoint);
+    BikeRunContext::Current().SetCheckpointReached(checkpoint);
 }
 
 void BikeController::SetGoalReached(engine::Collider& goal) {
-    (void)goal;  // the goal object plays its finish when the level controller announces the end of the run
+    (void)goal;  // the goal object plays its finish when the run announces its end
     if (!isAlive_ || isGoalReached_) return;
     isGoalReached_ = true;
-    if (LevelController* level = LevelController::Instance()) level->SetGoalReached();
+    BikeRunContext::Current().SetGoalReached();
 }
 
 void BikeController::SetBodyCollision(engine::SceneObject& bodyPart, engine::Collider& other) {
@@ -239,7 +239,7 @@ void BikeController::KillPlayer() {
     }
     if (rigidbody_ != nullptr) rigidbody_->SetConstraints(RigidbodyConstraints::None);
     OnPlayerDied.Invoke();
-    if (LevelController* level = LevelController::Instance()) level->SetPlayerDead();
+    BikeRunContext::Current().SetPlayerDead();
 }
 
 bool BikeController::IsBodyCollider(std::uint64_t id) const {

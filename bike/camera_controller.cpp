@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bike/bike_controller.h"
+#include "bike/bike_run_context.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/camera/camera_brain.h"
@@ -12,20 +13,15 @@
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "level/level_controller.h"
 
 using engine::Quaternion;
 using engine::Vector3;
 using engine::VirtualCamera;
 
 namespace {
-
-engine::Ref<CameraController>& InstanceSlot() {
-    static engine::Ref<CameraController> instance;
-    return instance;
-}
 
 float EaseInOutCubic(float t) {
     t = engine::Mathf::Clamp01(t);
@@ -39,7 +35,7 @@ void SetCameraActive(VirtualCamera* camera, bool active) {
 }  // namespace
 
 CameraController* CameraController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<CameraController>::Get();
 }
 
 int CameraController::PriorityOf(VirtualCameraType type) {
@@ -59,7 +55,7 @@ int CameraController::PriorityOf(VirtualCameraType type) {
 }
 
 void CameraController::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<CameraController>::Set(this);
     brain_.Reset(GetComponent<engine::CameraBrain>());
     if (engine::CameraBrain* brain = brain_.Get()) {
         originalBlendTime_ = currentBlendTime_ = brain->defaultBlendTime;
@@ -71,17 +67,17 @@ void CameraController::Awake() {
 }
 
 void CameraController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<CameraController>::Release(this);
 }
 
 void CameraController::Start() {
     engine::SceneObject& target = engine::CreateObject("CameraTarget", gameObject().scene());
     target_.Reset(&target.transform());
     cart_.Reset(GetComponentInChildren<engine::DollyCart>(true));
-    if (LevelController* level = LevelController::Instance()) {
-        if (level->PlayerBike() != nullptr) OnPlayerBikeSet();
-        bikeSet_ = level->OnPlayerBikeSet.SubscribeScoped([this] { OnPlayerBikeSet(); });
-        gameFinished_ = level->OnGameFinished.SubscribeScoped([this] { OnGameEnded(); });
+    if (BikeRunContext& run = BikeRunContext::Current(); run.HasRun()) {
+        if (run.PlayerBike() != nullptr) OnPlayerBikeSet();
+        bikeSet_ = run.OnPlayerBikeSet([this] { OnPlayerBikeSet(); });
+        gameFinished_ = run.OnGameFinished([this] { OnGameEnded(); });
     }
     SetCameraProperties(BikeCam.Get());
     if (VirtualCamera* cam = BikeCam.Get()) cam->transform().SetParent(nullptr, true);
@@ -107,8 +103,7 @@ void CameraController::SetBrainBlend(float time) {
 }
 
 void CameraController::OnPlayerBikeSet() {
-    LevelController* level = LevelController::Instance();
-    BikeController* bike = level != nullptr ? level->PlayerBike() : nullptr;
+    BikeController* bike = BikeRunContext::Current().PlayerBike();
     VirtualCamera* cam = BikeCam.Get();
     if (cam != nullptr) cam->priority = BaseCarCameraPriority;
     bikeToFollow_.Reset(bike);
@@ -193,8 +188,7 @@ void CameraController::Update() {
         if (engine::DollyCart* cart = cart_.Get()) {
             cart->SetCartPosition(2.0f * EaseInOutCubic(cartTimer_ / StartCameraDriveTime));
         }
-        const LevelController* level = LevelController::Instance();
-        if (level != nullptr && level->GameState() == GameState::Running) StopStartCamera();
+        if (BikeRunContext::Current().IsRunning()) StopStartCamera();
     }
     UpdateDeathView();
 }

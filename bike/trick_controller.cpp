@@ -4,18 +4,16 @@
 #include <cmath>
 
 #include "bike/bike_controller.h"
+#include "bike/bike_run_context.h"
 #include "engine/base/quaternion.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
-#include "level/game_ui.h"
-#include "level/level_controller.h"
-#include "level/level_path.h"
 
 using engine::Quaternion;
 using engine::Vector3;
 
 void TrickController::Start() {
-    if (LevelController::Instance() == nullptr) {
+    if (!BikeRunContext::Current().HasRun()) {
         SetEnabled(false);
         return;
     }
@@ -43,12 +41,11 @@ void TrickController::StopStoppie() {
 void TrickController::SetFlip(bool isBackflip) {
     ++degree_;
     ++totalFlips_;
-    if (GameUI* ui = GameUI::Instance()) {
-        ui->OnTrickDone(static_cast<float>(totalFlips_),
-                        isBackflip ? TrickTypes::BACKFLIP : TrickTypes::FRONTFLIP);
-    }
+    BikeRunContext& run = BikeRunContext::Current();
+    run.OnTrickDone(static_cast<float>(totalFlips_),
+                    isBackflip ? TrickTypes::BACKFLIP : TrickTypes::FRONTFLIP);
     OnFlip.Invoke(isBackflip, degree_);
-    if (LevelController* level = LevelController::Instance()) level->SetFlip(isBackflip, degree_);
+    run.SetFlip(isBackflip, degree_);
 }
 
 int TrickController::GetCoinRewardFromFlip(int degree) {
@@ -59,8 +56,7 @@ int TrickController::GetCoinRewardFromFlip(int degree) {
 }
 
 void TrickController::DetectTricks(float deltaTime) {
-    const LevelController* level = LevelController::Instance();
-    if (bike_ == nullptr || level == nullptr || level->GameState() != GameState::Running) return;
+    if (bike_ == nullptr || !BikeRunContext::Current().IsRunning()) return;
     if (bike_->IsAnyWheelOnGround()) {
         OnGround(deltaTime);
     } else {
@@ -76,14 +72,14 @@ void TrickController::OnGround(float deltaTime) {
         OnJumpLanded.Invoke(totalFlips_);
         totalFlips_ = 0;
     }
-    GameUI* ui = GameUI::Instance();
+    BikeRunContext& run = BikeRunContext::Current();
     if (bike_->AreBothWheelsOnGround()) {
         if (isDoingStoppie_) {
             StopStoppie();
         } else if (isDoingWheelie_) {
             StopWheelie();
         }
-        if (ui != nullptr) ui->OnTrickEnded();
+        run.OnTrickEnded();
         return;
     }
     const Vector3 position = bike_->Position();
@@ -101,7 +97,7 @@ void TrickController::OnGround(float deltaTime) {
             const float d = Vector3::Distance(previousPosition_, position);
             TotalWheelieDistance += d;
             currentWheelieDistance_ += d;
-            if (ui != nullptr) ui->OnTrickDone(d, TrickTypes::WHEELIE);
+            run.OnTrickDone(d, TrickTypes::WHEELIE);
         }
         previousPosition_ = position;
         return;
@@ -114,16 +110,16 @@ void TrickController::OnGround(float deltaTime) {
         stoppieTime_ += deltaTime;
         const float d = Vector3::Distance(previousPosition_, position);
         currentStoppieDistance_ += d;
-        if (ui != nullptr) ui->OnTrickDone(d, TrickTypes::STOPPIE);
+        run.OnTrickDone(d, TrickTypes::STOPPIE);
     }
     previousPosition_ = position;
 }
 
 float TrickController::SignedFlipAngle() const {
-    const LevelPath* path = LevelPath::Instance();
+    const BikeLevelPlane plane = BikeRunContext::Current().LevelPlane();
     Vector3 r;
-    if (path != nullptr && !path->IsCurvedLevel) {
-        r = path->LevelForward();
+    if (plane.kind == BikeLevelPlane::Kind::Straight) {
+        r = plane.forward;
     } else {
         // Curved levels give the heading; without a path the bike's spawn heading serves the same way.
         r = Quaternion::Euler(0.0f, bike_->currentYRotation, 0.0f) * Vector3::forward();

@@ -1,4 +1,4 @@
 #pragma once
 
-// Kinds of trick the detector reports to the HUD; stored by number.
+// Kinds of trick the detector reports to the run; stored by number.
 enum class TrickTypes : int { FRONTFLIP = 0, BACKFLIP = 1, WHEELIE = 2, STOPPIE = 3 };

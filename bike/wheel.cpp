@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bike/bike_controller.h"
+#include "bike/custom_ground.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "level/custom_ground.h"
 
 using engine::Mathf;
 using engine::Physics;

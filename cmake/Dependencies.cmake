@@ -45,6 +45,9 @@ tb_require(CURL_FOUND libcurl4-openssl-dev)
 pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
 tb_require(HTTPLIB_FOUND libcpp-httplib-dev)
 
+find_package(SQLite3 QUIET)
+tb_require(SQLite3_FOUND libsqlite3-dev)
+
 find_package(GTest CONFIG QUIET)
 tb_require(GTest_FOUND libgtest-dev)
 

@@ -29,6 +29,22 @@ function(tb_library name)
     target_link_libraries(${name} PUBLIC tb_options ${ARG_DEPS})
 endfunction()
 
+# tb_link_whole(target lib...): links each static library whole, so that the component types and hook
+# installers in its object files register themselves; other libraries are linked as they are. Raw flags
+# rather than $<LINK_LIBRARY:WHOLE_ARCHIVE>, which CMake refuses once the same library also arrives as
+# another library's dependency.
+function(tb_link_whole target)
+    foreach(lib IN LISTS ARGN)
+        get_target_property(type ${lib} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            target_link_libraries(${target} PRIVATE -Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive
+                                                    ${lib})
+        else()
+            target_link_libraries(${target} PRIVATE ${lib})
+        endif()
+    endforeach()
+endfunction()
+
 # tb_test(name SOURCES ... [DEPS ...] [ENV ...]): a GoogleTest binary registered with ctest.
 function(tb_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})

@@ -1,6 +1,6 @@
 // The save-file reader and the value readers behind the store's typed properties.
-#include "core/json_values.h"
-#include "core/store_file_format.h"
+#include "core/helpers/json_values.h"
+#include "core/store/store_file_format.h"
 #include "engine/base/log.h"
 #include "fuzz/fuzz_seeds.h"
 

@@ -1,7 +1,7 @@
 // The ghost-drive decoder: a compressed drive as stored (JSON), or, by the first byte, the plain text of
 // one of its compressed parts, compressed here so that the fuzzer reaches the column and profile readers.
-#include "core/string_compression.h"
-#include "core/track_data.h"
+#include "core/ghost/track_data.h"
+#include "core/helpers/string_compression.h"
 #include "engine/base/log.h"
 #include "fuzz/fuzz_seeds.h"
 

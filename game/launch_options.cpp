@@ -15,7 +15,7 @@ bool ParseInt(std::string_view text, int& out) {
 
 const char* LaunchUsage() {
     return "usage: trackbike [--headless] [--frames N] [--data-dir DIR] [--level N] [--input FILE]\n"
-           "                 [--scene PATH [--spawn NAME]] [--screenshot FILE] [--help]\n";
+           "                 [--scene PATH [--spawn NAME]] [--screenshot FILE] [--dev] [--help]\n";
 }
 
 std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
@@ -44,6 +44,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
         std::string_view v;
         if (arg == "--headless" && !hasValue) {
             o.headless = true;
+        } else if (arg == "--dev" && !hasValue) {
+            o.dev = true;
         } else if (arg == "--help" && !hasValue) {
             o.help = true;
         } else if (arg == "--frames") {

@@ -13,6 +13,7 @@ struct LaunchOptions {
     std::string scene;           // drive the player's bike on this scene (content path) and report the ride
     std::string spawn;           // with --scene: the object the bike starts at (default "SpawnPoint")
     std::string screenshotFile;  // PNG written after the last frame
+    bool dev = false;            // development switches on (goal and slow-motion keys)
     bool help = false;
 };
 

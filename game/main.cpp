@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "bike/bike_run.h"
+#include "core/dev/dev_mode.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"
@@ -30,6 +30,7 @@
 #include "game/launch_level.h"
 #include "game/launch_options.h"
 #include "game/window_display.h"
+#include "level/bike_run.h"
 
 namespace {
 constexpr float kFixedFrameTime = 1.0f / 60.0f;  // headless and scripted runs, so they repeat exactly
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
         std::fputs(LaunchUsage(), stdout);
         return 0;
     }
+    DevMode::SetOn(options->dev);
     if (!options->scene.empty()) return DriveBike(*options);
 
     if (!options->dataDir.empty()) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/level_meta_data.h"
+#include "core/catalogues/level_meta_data.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/base/quaternion.h"

@@ -3,37 +3,33 @@
 #include <cmath>
 #include <string>
 
-#include "core/bike_data_manager.h"
-#include "core/level_data_manager.h"
+#include "core/hooks/ad_hooks.h"
+#include "core/progress/bike_data_manager.h"
+#include "core/progress/level_data_manager.h"
 #include "engine/base/color.h"
 #include "engine/base/text_format.h"
 #include "engine/input/input.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "level/hud/game_on_ui_button.h"
 #include "level/hud/level_progress_slider_handler.h"
+#include "level/level_bike_context.h"
+#include "level/level_rider_hooks.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
+#include "level/menu_hooks.h"
+#include "level/online_hooks.h"
 #include "level/scene_controller.h"
-#include "menus/confirmable.h"
-#include "menus/main_menu_ui.h"
-#include "menus/tournament_screen_ui.h"
-#include "online/ad_manager.h"
-#include "online/firebase_analytics.h"
 
 using engine::Input;
 using engine::KeyCode;
 
 namespace {
-engine::Ref<GameUI>& InstanceSlot() {
-    static engine::Ref<GameUI> instance;
-    return instance;
-}
-
 void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
     if (engine::SceneObject* o = object.Get()) o->SetActive(on);
 }
@@ -48,15 +44,17 @@ void Look(const engine::Ref<GameOnUIButton>& look, bool pressed) {
 }  // namespace
 
 GameUI* GameUI::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<GameUI>::Get();
 }
 
 void GameUI::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<GameUI>::Set(this);
+    LevelBikeContext::Install();
+    LevelRiderHooks::Install();
 }
 
 void GameUI::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<GameUI>::Release(this);
 }
 
 void GameUI::Start() {
@@ -68,11 +66,11 @@ void GameUI::Start() {
         subscriptions_.push_back(level->OnPlayerBikeSet.SubscribeScoped([this] { OnGameStarted(); }));
         subscriptions_.push_back(level->OnCheckpointActivated.SubscribeScoped([this] { ClearInput(); }));
     }
-    if (AdManager* ads = AdManager::Instance()) {
-        subscriptions_.push_back(ads->OnRewardedAdRewarded.SubscribeScoped(
+    if (AdHooks& ads = AdHooks::Current(); ads.HasAdManager()) {
+        subscriptions_.push_back(ads.OnRewardedAdRewarded.SubscribeScoped(
             [this](RewardedAdPlacement placement) { OnRewardedAdWatched(placement); }));
         subscriptions_.push_back(
-            ads->OnRewardedAvailabilityChanged.SubscribeScoped([this] { CheckIfSkipAdAvailable(); }));
+            ads.OnRewardedAvailabilityChanged.SubscribeScoped([this] { CheckIfSkipAdAvailable(); }));
     }
     CheckIfSkipAdAvailable();
     if (const LevelController* level = LevelController::Instance(); level && level->PlayerBike())
@@ -82,22 +80,22 @@ void GameUI::Start() {
 // ---- Input ----
 
 bool GameUI::IsJumpDown() {
-    const bool was = isJumpDown_;
-    isJumpDown_ = false;
+    const bool was = controls_.jump;
+    controls_.jump = false;
     return was;
 }
 
 bool GameUI::WasGasDownedThisFrame() const {
-    return isGasDown_ && frameNumberWhenGasDown_ == engine::Time::frameCount();
+    return controls_.gas && frameNumberWhenGasDown_ == engine::Time::frameCount();
 }
 bool GameUI::WasBrakeDownedThisFrame() const {
-    return isBrakeDown_ && frameNumberWhenBrakeDown_ == engine::Time::frameCount();
+    return controls_.brake && frameNumberWhenBrakeDown_ == engine::Time::frameCount();
 }
 bool GameUI::WasFlipForwardDownedThisFrame() const {
-    return isFlipForwardDown_ && frameNumberWhenFlipForwardDown_ == engine::Time::frameCount();
+    return controls_.flipForward && frameNumberWhenFlipForwardDown_ == engine::Time::frameCount();
 }
 bool GameUI::WasFlipBackwardDownedThisFrame() const {
-    return isFlipBackwardDown_ && frameNumberWhenFlipBackwardDown_ == engine::Time::frameCount();
+    return controls_.flipBackward && frameNumberWhenFlipBackwardDown_ == engine::Time::frameCount();
 }
 
 // A press from released stamps the frame; a repeated press (second finger, key repeat) keeps the first
@@ -116,35 +114,35 @@ void GameUI::Release(bool& flag, const engine::Ref<GameOnUIButton>& look) {
 }
 
 void GameUI::OnGasDown() {
-    Press(isGasDown_, frameNumberWhenGasDown_, GasButton);
+    Press(controls_.gas, frameNumberWhenGasDown_, GasButton);
 }
 void GameUI::OnGasUp() {
-    Release(isGasDown_, GasButton);
+    Release(controls_.gas, GasButton);
 }
 void GameUI::OnBrakeDown() {
-    Press(isBrakeDown_, frameNumberWhenBrakeDown_, ReverseButton);
+    Press(controls_.brake, frameNumberWhenBrakeDown_, ReverseButton);
 }
 void GameUI::OnBrakeUp() {
-    Release(isBrakeDown_, ReverseButton);
+    Release(controls_.brake, ReverseButton);
 }
 void GameUI::OnFlipForwardDown() {
-    Press(isFlipForwardDown_, frameNumberWhenFlipForwardDown_, FlipForwardButton);
+    Press(controls_.flipForward, frameNumberWhenFlipForwardDown_, FlipForwardButton);
 }
 void GameUI::OnFlipForwardUp() {
-    Release(isFlipForwardDown_, FlipForwardButton);
+    Release(controls_.flipForward, FlipForwardButton);
 }
 void GameUI::OnFlipBackwardDown() {
-    Press(isFlipBackwardDown_, frameNumberWhenFlipBackwardDown_, FlipBackwardButton);
+    Press(controls_.flipBackward, frameNumberWhenFlipBackwardDown_, FlipBackwardButton);
 }
 void GameUI::OnFlipBackwardUp() {
-    Release(isFlipBackwardDown_, FlipBackwardButton);
+    Release(controls_.flipBackward, FlipBackwardButton);
 }
 
 void GameUI::OnJumpDown() {
     if (isJumpCooldownOn_) return;
     Look(JumpButton, true);
     HasJumped = true;
-    isJumpDown_ = true;
+    controls_.jump = true;
     StartJumpCooldown();
     OnJumpPressed.Invoke();
 }
@@ -166,7 +164,7 @@ void GameUI::UpdateJumpCooldown() {
 
 void GameUI::ClearInput() {
     HasJumped = false;
-    isGasDown_ = isBrakeDown_ = isFlipForwardDown_ = isFlipBackwardDown_ = false;
+    controls_.gas = controls_.brake = controls_.flipForward = controls_.flipBackward = false;
 }
 
 // Keys act through their down and up edges, so W and Up held together release gas when either comes up.
@@ -368,27 +366,24 @@ void GameUI::OnRestartButtonClicked() {
 
 void GameUI::OnMenuButtonClicked() {
     const LevelController* level = LevelController::Instance();
-    if (level != nullptr && level->IsVersusLevel) {
-        if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
-            tournament->OnTournamentLost(true);
-    }
+    if (level != nullptr && level->IsVersusLevel) LevelMenuHooks::Current().OnTournamentLost(true);
     OnMenuClicked(true);
 }
 
 void GameUI::OnMenuClicked(bool goToLevels) {
     LevelController* level = LevelController::Instance();
-    MainMenuUI* menu = MainMenuUI::Instance();
+    LevelMenuHooks& menu = LevelMenuHooks::Current();
     if (level == nullptr || !level->IsVersusLevel) {
         if (BikeDataManager* bikes = BikeDataManager::Instance()) bikes->EndTestDrive();
     }
-    if (menu != nullptr) menu->RefreshSelectedBikeOnGarageOpened(MainMenuState::Garage);
+    menu.RefreshSelectedBikeOnGarageOpened();
     ResetGamePoints();
     if (SceneController* scenes = SceneController::Instance()) scenes->UnloadCurrentLevel();
     if (level != nullptr) level->ResetData();
     ToggleUI(GameUIState::InMenu);
-    if (menu != nullptr) {
-        menu->OpenMainMenu(goToLevels);
-        menu->HandlePopUpsAfterLevel();
+    if (menu.HasMainMenu()) {
+        menu.OpenMainMenu(goToLevels);
+        menu.HandlePopUpsAfterLevel();
     }
 }
 
@@ -409,35 +404,29 @@ void GameUI::CheckIfSkipAdAvailable() {
     if (level != nullptr && levels != nullptr && level->LevelIndex() >= 0) {
         const int next =
             levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter);
-        const AdManager* ads = AdManager::Instance();
-        show = next > 0 && levels->IsLevelLocked(next) && ads != nullptr &&
-               ads->IsRewardedAdAvailable(RewardedAdPlacement::SkipLevel);
+        show = next > 0 && levels->IsLevelLocked(next) &&
+               AdHooks::Current().IsRewardedAdAvailable(RewardedAdPlacement::SkipLevel);
     }
     Show(SkipLevelButton, show);
 }
 
 void GameUI::OnSkipLevelClicked() {
-    MainMenuUI* menu = MainMenuUI::Instance();
-    if (menu == nullptr) return;
-    CallBackConfirmable confirmable;
-    confirmable.headerText = "Watch Ad?";
-    confirmable.descriptionText = "Do you want to skip the level?";
-    confirmable.UseSprite = false;
-    confirmable.UseResourceButton = true;
-    confirmable.callBack = [] {
+    LevelMenuHooks& menu = LevelMenuHooks::Current();
+    if (!menu.HasMainMenu()) return;
+    menu.ToggleConfirmWindow("Watch Ad?", "Do you want to skip the level?", [] {
         if (GameUI* hud = GameUI::Instance()) hud->OnLevelSkipLevelAccepted();
-    };
-    menu->ToggleConfirmWindow(confirmable, true);
+    });
 }
 
 // The skip is reported when the player accepts, whatever the advertisement then does.
 void GameUI::OnLevelSkipLevelAccepted() {
-    if (AdManager* ads = AdManager::Instance()) ads->TryToShowRewardedAd(RewardedAdPlacement::SkipLevel);
+    if (AdHooks& ads = AdHooks::Current(); ads.HasAdManager())
+        ads.TryToShowRewardedAd(RewardedAdPlacement::SkipLevel);
     const LevelController* level = LevelController::Instance();
     const LevelDataManager* levels = LevelDataManager::Instance();
     if (level == nullptr || levels == nullptr) return;
-    FirebaseAnalytics::SetLevelSkipped(levels->GetAnalyticsLevelCode(level->LevelIndex()),
-                                       level->IsSecondRoundLevel());
+    LevelOnlineHooks::Current().SetLevelSkipped(levels->GetAnalyticsLevelCode(level->LevelIndex()),
+                                                level->IsSecondRoundLevel());
 }
 
 void GameUI::OnRewardedAdWatched(RewardedAdPlacement placement) {
@@ -451,11 +440,7 @@ void GameUI::OnSkipLevelAdWatched() {
         levels->SkipLevelWithIndex(level->LevelIndex());
         const int next =
             levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter);
-        MainMenuUI* menu = MainMenuUI::Instance();
-        if (next > 0 && menu != nullptr) {
-            if (LevelSelectionUI* selection = menu->LevelSelection.Get())
-                selection->indexOfSelectedButton = next;
-        }
+        if (next > 0) LevelMenuHooks::Current().SelectLevelOnMap(next);
     }
     OnMenuClicked(true);
 }

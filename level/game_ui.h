@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bike/bike_run_context.h"
 #include "bike/trick_types.h"
 #include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
@@ -63,16 +64,18 @@ public:
     float JumpCooldownTime = 1.0f;  // seconds after an accepted jump during which presses are ignored
 
     // Input, read by the bike, the rider and the level controller.
-    bool IsGasDown() const { return isGasDown_; }
-    bool IsBrakeDown() const { return isBrakeDown_; }
-    bool IsFlipForwardDown() const { return isFlipForwardDown_; }
-    bool IsFlipBackwardDown() const { return isFlipBackwardDown_; }
+    bool IsGasDown() const { return controls_.gas; }
+    bool IsBrakeDown() const { return controls_.brake; }
+    bool IsFlipForwardDown() const { return controls_.flipForward; }
+    bool IsFlipBackwardDown() const { return controls_.flipBackward; }
     // The one-shot jump request: reading returns it and clears it.
     bool IsJumpDown();
     bool IsAnyInputDown() const {
-        return isGasDown_ || isBrakeDown_ || isFlipForwardDown_ || isFlipBackwardDown_;
+        return controls_.gas || controls_.brake || controls_.flipForward || controls_.flipBackward;
     }
-    bool IsFlipDown() const { return isFlipForwardDown_ || isFlipBackwardDown_; }
+    bool IsFlipDown() const { return controls_.flipForward || controls_.flipBackward; }
+    // The record the bike reads its controls from.
+    DriverInput& Controls() { return controls_; }
     bool HasJumped = false;
 
     // Held, and pressed from released in the current rendered frame.
@@ -164,11 +167,7 @@ private:
     void Release(bool& flag, const engine::Ref<GameOnUIButton>& look);
     void Press(bool& flag, int& frame, const engine::Ref<GameOnUIButton>& look);
 
-    bool isGasDown_ = false;
-    bool isBrakeDown_ = false;
-    bool isFlipForwardDown_ = false;
-    bool isFlipBackwardDown_ = false;
-    bool isJumpDown_ = false;
+    DriverInput controls_;  // the held flags and the jump request, as the bike reads them
     bool isCountdownOn_ = false;
     int frameNumberWhenGasDown_ = -1;
     int frameNumberWhenBrakeDown_ = -1;

@@ -2,38 +2,33 @@
 
 #include "bike/bike_controller.h"
 #include "bike/trick_controller.h"
-#include "core/bike_data_manager.h"
-#include "core/game_data.h"
-#include "core/level_data_manager.h"
-#include "core/level_meta_data.h"
-#include "core/player_prefs_helper.h"
+#include "core/catalogues/game_data.h"
+#include "core/catalogues/level_meta_data.h"
+#include "core/progress/bike_data_manager.h"
+#include "core/progress/level_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
 #include "level/game_ui.h"
+#include "level/level_bike_context.h"
+#include "level/level_rider_hooks.h"
 #include "level/level_path.h"
 #include "level/level_runtime_hooks.h"
-#include "menus/loading_screen_ui.h"
-#include "menus/tournament_screen_ui.h"
-#include "online/firebase_analytics.h"
-#include "online/firebase_db.h"
-#include "online/track_data_manager.h"
+#include "level/menu_hooks.h"
+#include "level/online_hooks.h"
 
 using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-
-engine::Ref<LevelController>& InstanceSlot() {
-    static engine::Ref<LevelController> instance;
-    return instance;
-}
 
 std::string AnalyticsCode(int levelIndex) {
     const LevelDataManager* levels = LevelDataManager::Instance();
@@ -43,7 +38,7 @@ std::string AnalyticsCode(int levelIndex) {
 }  // namespace
 
 LevelController* LevelController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<LevelController>::Get();
 }
 
 engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
@@ -54,20 +49,22 @@ engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
 }
 
 void LevelController::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
+    LevelBikeContext::Install();
+    LevelRiderHooks::Install();
     SetShadows();
 }
 
 void LevelController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<LevelController>::Release(this);
 }
 
 void LevelController::Start() {
     if (DEBUG_TESTAUSTILA) {
         gameState_ = GameState::NotStarted;
     } else {
-        FirebaseDb::GetAllSettingsFromFireBase();
+        LevelOnlineHooks::Current().GetAllSettingsFromFireBase();
     }
     if (ShouldUseCountdown()) StartCountdown();
 }
@@ -148,7 +145,7 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
         OnLevelLoaded.Invoke();
         if (ShouldUseCountdown()) StartCountdown();
         if (!DEBUG_TESTAUSTILA && !IsVersusLevel) {
-            if (TrackDataManager* ghosts = TrackDataManager::Instance()) ghosts->LoadGhostData();
+            LevelOnlineHooks::Current().LoadGhostData();
         }
     } else if (DEBUG_TESTAUSTILA && gameTime_ < 0.1f) {
         OnLevelLoaded.Invoke();
@@ -177,8 +174,7 @@ void LevelController::StopCountdown() {
 engine::Routine LevelController::CountdownRoutine() {
     float failSafe = 0.0f;
     while (true) {
-        const LoadingScreenUI* loading = LoadingScreenUI::Instance();
-        if (loading == nullptr || !loading->IsOn()) break;
+        if (!LevelMenuHooks::Current().IsLoadingScreenOn()) break;
         failSafe += engine::Time::deltaTime();
         if (failSafe > 3.0f) {
             engine::Log::Error("Stuck on loading screen!");
@@ -215,7 +211,8 @@ void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
     _checkPoint.Reset(checkpoint.GetComponentInParent<CheckPoint>(true));
     if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointReached();
     ++checkPointReachedCount;
-    FirebaseAnalytics::SetCheckPointReached(levelIndex_, checkPointReachedCount, IsSecondRoundLevel());
+    LevelOnlineHooks::Current().SetCheckPointReached(levelIndex_, checkPointReachedCount,
+                                                     IsSecondRoundLevel());
     OnCheckpointReached.Invoke();
 }
 
@@ -245,7 +242,7 @@ void LevelController::SetPlayerDead() {
     ++deaths_;
     SetGameOver(GameResult::Defeat);
     if (!DEBUG_TESTAUSTILA)
-        FirebaseAnalytics::SetLevelFailed(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
+        LevelOnlineHooks::Current().SetLevelFailed(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
 }
 
 void LevelController::SetGoalReached() {
@@ -255,13 +252,11 @@ void LevelController::SetGoalReached() {
     ::GameResult result = GameResult::Victory;
     if (IsSecondRoundLevel() && !AreMissionsCompleted()) result = GameResult::Defeat;
     if (IsVersusLevel) {
-        const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
-        FirebaseAnalytics::SetTournamentLevelFinished(
-            levelIndex_, tournament != nullptr ? tournament->currentRoundIndex : 0,
-            result == GameResult::Victory);
+        LevelOnlineHooks::Current().SetTournamentLevelFinished(
+            levelIndex_, LevelMenuHooks::Current().TournamentRoundIndex(), result == GameResult::Victory);
     }
     if (result == GameResult::Victory && !DEBUG_TESTAUSTILA && !IsVersusLevel) {
-        FirebaseAnalytics::SetLevelFinished(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
+        LevelOnlineHooks::Current().SetLevelFinished(AnalyticsCode(levelIndex_), IsSecondRoundLevel());
     }
     SetGameOver(result);
 }
@@ -324,10 +319,6 @@ void LevelController::Update() {
         gameFinishedTime_ += dt;
     }
     ShadowTestStep();
-}
-
-void LevelController::FailedToSendFirebasePackage(DataPacketToFirebaseStatistics packet) {
-    unSentDataPackages.push_back(std::move(packet));
 }
 
 REFLECT(LevelController, FIELD(IsVersusLevel), FIELD(ShouldHoldAbsolutelyStillDuringCountdown),

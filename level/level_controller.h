@@ -3,16 +3,15 @@
 #include <atomic>
 #include <vector>
 
-#include "core/bike.h"
-#include "core/level_data.h"
-#include "core/track_data.h"
+#include "core/catalogues/bike.h"
+#include "core/catalogues/level_data.h"
+#include "core/ghost/track_data.h"
 #include "engine/base/event.h"
 #include "engine/base/quaternion.h"
 #include "engine/base/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 #include "level/level_rating.h"
-#include "online/data_packet_to_firebase_statistics.h"
 
 class BikeController;
 class CheckPoint;
@@ -59,8 +58,6 @@ public:
     bool DEBUG_SECOND_ROUND = false;  // test mode plays the second-round variant
     // Statistics switch; written by the settings read on a task thread.
     std::atomic<int> IsGatheringRealTimeDatabaseLevelData{0};
-    // Statistics not sent yet (in memory only).
-    std::vector<DataPacketToFirebaseStatistics> unSentDataPackages;
 
     BikeController* PlayerBike() const { return playerBike_.Get(); }
     // Seconds of scaled frame time while Running.
@@ -126,8 +123,6 @@ public:
     // The stored shadow choice as quality level: 3 in the menu, 2 in a level, 0
     // without shadows.
     void SetShadowDistanceQualitySettings(bool isMenu);
-    void FailedToSendFirebasePackage(DataPacketToFirebaseStatistics packet);
-    void ResetUnSentPackages() { unSentDataPackages = {}; }
     const ShadowFrameRateTest& FrameRateTest() const { return frameRateTest_; }
 
     engine::Event<> OnGameStarted;

@@ -1,15 +1,15 @@
 // The level controller's end-of-run rules: stars, missions, goal bookkeeping,
 // saving, and the shadow quality with its frame-rate test.
-#include "core/level_data_manager.h"
-#include "core/level_experience_manager.h"
-#include "core/level_meta_data.h"
-#include "core/local_data_manager.h"
-#include "core/player_prefs_helper.h"
+#include "core/catalogues/level_meta_data.h"
+#include "core/progress/level_data_manager.h"
+#include "core/progress/level_experience_manager.h"
+#include "core/store/local_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/time.h"
 #include "level/level_controller.h"
 #include "level/level_rating.h"
-#include "menus/main_menu_ui.h"
+#include "level/menu_hooks.h"
 
 namespace {
 
@@ -57,12 +57,11 @@ void LevelController::GoalBookkeeping() {
     // The result is decided after this; a second round is only won with its
     // missions done.
     const bool isWin = !IsSecondRoundLevel() || AreMissionsCompleted();
-    MainMenuUI* menu = MainMenuUI::Instance();
-    LevelSelectionUI* selection = menu != nullptr ? menu->LevelSelection.Get() : nullptr;
-    if (stars > stored && selection != nullptr) selection->HighLightGainedStarsOnNextOpen(next, stored == 0);
+    LevelMenuHooks& menu = LevelMenuHooks::Current();
+    if (stars > stored) menu.HighLightGainedStarsOnNextOpen(next, stored == 0);
     if (next >= 0 && isWin) {
         PlayerPrefsHelper::SetLastLevelOpened(next);
-        if (selection != nullptr) selection->indexOfSelectedButton = next;
+        menu.SelectLevelOnMap(next);
     }
     // The first-finish gem of a bonus level goes only with a win, or every failed
     // try would pay again.

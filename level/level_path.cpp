@@ -5,11 +5,12 @@
 #include <typeinfo>
 
 #include "bike/bike_controller.h"
-#include "core/level_meta_data.h"
+#include "core/catalogues/level_meta_data.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/transform.h"
 #include "level/curve.h"
 #include "level/goal.h"
@@ -20,11 +21,6 @@ using engine::Vector3;
 
 namespace {
 
-engine::Ref<LevelPath>& InstanceSlot() {
-    static engine::Ref<LevelPath> instance;
-    return instance;
-}
-
 float DistanceIgnoreY(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
@@ -34,15 +30,15 @@ float DistanceIgnoreY(Vector3 a, Vector3 b) {
 }  // namespace
 
 LevelPath* LevelPath::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<LevelPath>::Get();
 }
 
 void LevelPath::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<LevelPath>::Set(this);
 }
 
 void LevelPath::OnDestroy() {
-    InstanceSlot().Reset();
+    engine::Singleton<LevelPath>::Set(nullptr);
     checkpointSubscription_.Reset();
     levelLoadedSubscription_.Reset();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/level_data.h"
+#include "core/catalogues/level_data.h"
 
 // The rules that rate a finished run.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/level_hooks.h"
+#include "core/hooks/level_hooks.h"
 
 // Answers the core managers' questions about the level runtime from the live level controller.
 class LevelRuntimeHooks : public LevelHooks {

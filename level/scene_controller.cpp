@@ -3,64 +3,56 @@
 #include <vector>
 
 #include "bike/camera_controller.h"
-#include "construction/icreatable.h"
-#include "core/level_data_manager.h"
-#include "core/level_meta_data.h"
-#include "core/player_prefs_helper.h"
+#include "core/catalogues/level_meta_data.h"
+#include "core/hooks/ad_hooks.h"
+#include "core/progress/level_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
+#include "level/icreatable.h"
 #include "level/level_controller.h"
-#include "menus/loading_screen_ui.h"
-#include "menus/main_menu_ui.h"
-#include "online/ad_manager.h"
-#include "online/firebase_analytics.h"
-#include "online/firebase_common.h"
-#include "online/playfab_login_manager.h"
+#include "level/menu_hooks.h"
+#include "level/online_hooks.h"
 
 namespace {
 
 constexpr int kDefaultFirstLevel = 85;
 
-engine::Ref<SceneController>& InstanceSlot() {
-    static engine::Ref<SceneController> instance;
-    return instance;
-}
-
 // No ad manager means no interstitial can be holding the load.
 bool IsInterstitialShowing() {
-    const AdManager* ads = AdManager::Instance();
-    return ads != nullptr && ads->IsTryingToShowInterstitial;
+    return AdHooks::Current().IsTryingToShowInterstitialAd();
 }
 
 }  // namespace
 
 SceneController* SceneController::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<SceneController>::Get();
 }
 
 void SceneController::Awake() {
-    if (InstanceSlot()) {
+    if (engine::Singleton<SceneController>::Get() != nullptr) {
         engine::Log::Error("------ ERHE: N?IT? PIT?IS OLLA VAIN 1!!!!! ------");
         engine::Destroy(gameObject());
         return;
     }
     if (engine::Engine* e = engine::Engine::Current()) e->MutableSettings().targetFrameRate = 60;
-    InstanceSlot().Reset(this);
+    engine::Singleton<SceneController>::Set(this);
     // The controllers scene replaces the boot scene in single mode; this object outlives it.
     engine::DontDestroyOnLoad(gameObject());
-    if (!FirebaseCommon::IsInitialized()) FirebaseCommon::Initialize();
+    LevelOnlineHooks::Current().InitializeFirebase();
 }
 
 void SceneController::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<SceneController>::Release(this);
 }
 
 void SceneController::Start() {
-    if (InstanceSlot().Get() != this) return;
+    if (!engine::Singleton<SceneController>::Is(this)) return;
     StartRoutine(StartUp());
 }
 
@@ -79,9 +71,8 @@ engine::Routine SceneController::StartUp() {
         while (!menu->isDone()) {
             // Progress holds at 0.9 until activation, so the bar shows full while the consent dialog waits.
             LoadinStatus01 = menu->progress() / 0.9f;
-            const LoadingScreenUI* loading = LoadingScreenUI::Instance();
             if (menu->progress() >= 0.9f && !menu->allowSceneActivation() &&
-                !(loading != nullptr && loading->IsGdprDialogOpen())) {
+                !LevelMenuHooks::Current().IsGdprDialogOpen()) {
                 menu->SetAllowSceneActivation(true);
             }
             co_await NextFrame();
@@ -97,11 +88,11 @@ engine::Routine SceneController::StartUp() {
         PlayerPrefsHelper::SetIsFirstStart(false);
         LoadLevel(first);
         if (LevelController* level = LevelController::Instance()) level->SetLevelIndex(first);
-        if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetMainMenuState(MainMenuState::Null);
-        PlayfabLoginManager::CheckIfAccountExist();
+        LevelMenuHooks::Current().HideMainMenu();
+        LevelOnlineHooks::Current().CheckIfAccountExist();
     } else {
         ToggleLoadingScreen(false);
-        if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
+        AdHooks::Current().AskConsentIfShould();
     }
     isStartUpDone_ = true;
 }
@@ -148,7 +139,7 @@ engine::Routine SceneController::LoadLevelRoutine(std::string sceneName) {
     const LevelController* level = LevelController::Instance();
     if (level != nullptr && !level->IsVersusLevel) {
         const LevelDataManager* levels = LevelDataManager::Instance();
-        FirebaseAnalytics::SetLevelStarted(
+        LevelOnlineHooks::Current().SetLevelStarted(
             levels != nullptr ? levels->GetAnalyticsLevelCode(_currentLevelIndex) : "",
             level->IsSecondRoundLevel());
     }
@@ -211,14 +202,11 @@ void SceneController::LoadPvpScene() {
 }
 
 void SceneController::ToggleLoadingScreen(bool isOn) {
-    LoadingScreenUI* loading = LoadingScreenUI::Instance();
-    if (loading == nullptr) return;
-    if (loading->gameObject().activeSelf() != isOn) loading->gameObject().SetActive(isOn);
+    LevelMenuHooks::Current().SetLoadingScreenActive(isOn);
 }
 
 bool SceneController::IsLoadingScreenActive() const {
-    const LoadingScreenUI* loading = LoadingScreenUI::Instance();
-    return loading != nullptr && loading->gameObject().activeSelf();
+    return LevelMenuHooks::Current().IsLoadingScreenOn();
 }
 
 REFLECT(SceneController, METHOD(RestartGame), METHOD(UnloadCurrentLevel), METHOD(LoadEndCelebrationScene),

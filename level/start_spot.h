@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bike.h"
+#include "core/catalogues/bike.h"
 #include "engine/base/quaternion.h"
 #include "engine/scene/behaviour.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/level_data_manager.h"
-#include "core/player_prefs_helper.h"
+#include "core/progress/level_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/transform.h"

@@ -1,28 +1,22 @@
 #include "menus/loading_screen_ui.h"
 
-#include "core/player_prefs_helper.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/base/mathf.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/singleton.h"
 #include "engine/ui/slider.h"
 #include "level/scene_controller.h"
 
-namespace {
-engine::Ref<LoadingScreenUI>& InstanceSlot() {
-    static engine::Ref<LoadingScreenUI> instance;
-    return instance;
-}
-}  // namespace
-
 LoadingScreenUI* LoadingScreenUI::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<LoadingScreenUI>::Get();
 }
 
 void LoadingScreenUI::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<LoadingScreenUI>::Set(this);
 }
 
 void LoadingScreenUI::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<LoadingScreenUI>::Release(this);
 }
 
 bool LoadingScreenUI::IsOn() const {

@@ -1,20 +1,16 @@
 #include "menus/main_menu_ui.h"
 
-#include "core/item_data_manager.h"
+#include "core/hooks/main_menu_hooks.h"
+#include "core/progress/item_data_manager.h"
 #include "engine/base/log.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/singleton.h"
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_hooks.h"
 #include "online/ad_manager.h"
 
 namespace {
-engine::Ref<MainMenuUI>& InstanceSlot() {
-    static engine::Ref<MainMenuUI> instance;
-    return instance;
-}
-
 void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
     if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
 }
@@ -45,13 +41,13 @@ private:
 }  // namespace
 
 MainMenuUI* MainMenuUI::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<MainMenuUI>::Get();
 }
 
 MainMenuUI::~MainMenuUI() = default;
 
 void MainMenuUI::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<MainMenuUI>::Set(this);
     hooks_ = std::make_unique<MenuHooks>(*this);
     MainMenuHooks::Set(hooks_.get());
 }
@@ -61,9 +57,9 @@ void MainMenuUI::Start() {
 }
 
 void MainMenuUI::OnDestroy() {
-    if (InstanceSlot().Get() != this) return;
-    InstanceSlot().Reset();
-    if (&MainMenuHooks::Current() == hooks_.get()) MainMenuHooks::Set(nullptr);
+    if (!engine::Singleton<MainMenuUI>::Is(this)) return;
+    engine::Singleton<MainMenuUI>::Set(nullptr);
+    MainMenuHooks::Remove(hooks_.get());
 }
 
 void MainMenuUI::SetMainMenuState(MainMenuState state) {

@@ -1,27 +1,21 @@
 #include "online/ad_manager.h"
 
 #include "engine/scene/reflection.h"
-
-namespace {
-engine::Ref<AdManager>& InstanceSlot() {
-    static engine::Ref<AdManager> instance;
-    return instance;
-}
-}  // namespace
+#include "engine/scene/singleton.h"
 
 AdManager* AdManager::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<AdManager>::Get();
 }
 
 void AdManager::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<AdManager>::Set(this);
     AdHooks::Set(this);
 }
 
 void AdManager::OnDestroy() {
-    if (InstanceSlot().Get() != this) return;
-    InstanceSlot().Reset();
-    if (&AdHooks::Current() == this) AdHooks::Set(nullptr);
+    if (!engine::Singleton<AdManager>::Is(this)) return;
+    engine::Singleton<AdManager>::Set(nullptr);
+    AdHooks::Remove(this);
 }
 
 bool AdManager::IsRewardedAdAvailable(RewardedAdPlacement /*placement*/) const {

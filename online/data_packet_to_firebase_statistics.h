@@ -2,7 +2,7 @@
 
 #include <string>
 
-// A statistic waiting to be sent; the level controller queues these while the client is not initialised.
+// A statistic waiting to be sent; the database client queues these while the client is not initialised.
 struct DataPacketToFirebaseStatistics {
     std::string eventName;
     std::string paramName;

@@ -1,6 +1,6 @@
 #include "online/firebase_analytics.h"
 
-#include "core/level_data_manager.h"
+#include "core/progress/level_data_manager.h"
 #include "online/analytics_log.h"
 #include "online/firebase_db.h"
 

@@ -12,14 +12,18 @@ void FirebaseDb::SetDatabaseStatistics(const std::string& eventName, const std::
     if (level == nullptr || level->IsGatheringRealTimeDatabaseLevelData == 0) return;
     DataPacketToFirebaseStatistics packet{eventName, paramName, isUnique, firstParam};
     if (!FirebaseCommon::IsInitialized()) {
-        level->FailedToSendFirebasePackage(std::move(packet));
+        FailedToSendFirebasePackage(std::move(packet));
         return;
     }
-    const std::vector<DataPacketToFirebaseStatistics> queued = level->unSentDataPackages;
+    const std::vector<DataPacketToFirebaseStatistics> queued = unSentDataPackages;
     for (const DataPacketToFirebaseStatistics& p : queued)
         Send(p);
-    level->ResetUnSentPackages();
+    ResetUnSentPackages();
     Send(packet);
+}
+
+void FirebaseDb::FailedToSendFirebasePackage(DataPacketToFirebaseStatistics packet) {
+    unSentDataPackages.push_back(std::move(packet));
 }
 
 void FirebaseDb::Send(const DataPacketToFirebaseStatistics& packet) {

@@ -1,25 +1,19 @@
 #include "online/track_data_manager.h"
 
 #include "engine/scene/reflection.h"
+#include "engine/scene/singleton.h"
 #include "level/level_controller.h"
 
-namespace {
-engine::Ref<TrackDataManager>& InstanceSlot() {
-    static engine::Ref<TrackDataManager> instance;
-    return instance;
-}
-}  // namespace
-
 TrackDataManager* TrackDataManager::Instance() {
-    return InstanceSlot().Get();
+    return engine::Singleton<TrackDataManager>::Get();
 }
 
 void TrackDataManager::Awake() {
-    InstanceSlot().Reset(this);
+    engine::Singleton<TrackDataManager>::Set(this);
 }
 
 void TrackDataManager::OnDestroy() {
-    if (InstanceSlot().Get() == this) InstanceSlot().Reset();
+    engine::Singleton<TrackDataManager>::Release(this);
 }
 
 void TrackDataManager::Start() {

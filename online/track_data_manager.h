@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/track_data.h"
+#include "core/ghost/track_data.h"
 #include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
 

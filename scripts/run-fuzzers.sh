@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build=build/fuzz
 seconds=${TB_FUZZ_SECONDS:-15}
-targets=(save_store_fuzz track_data_fuzz)
+targets=(save_store_fuzz track_data_fuzz database_tree_fuzz)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

@@ -6,6 +6,8 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTB_SANITIZE=ON >/dev/null
+# Includes and links go down the floors of docs/ARCHITECTURE.md.
+scripts/check-floors.sh build/debug
 cmake --build build/debug -j "$jobs"
 ctest --test-dir build/debug --output-on-failure -j "$jobs" --timeout 600
 

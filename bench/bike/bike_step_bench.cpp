@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bike/bike_controller.h"
+#include "bike/bike_run_context.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
@@ -17,15 +18,25 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "level/game_ui.h"
 
 namespace {
 
 constexpr float kDt = 0.02f;
 using Clock = std::chrono::steady_clock;
 
+// The run the level would give the bike: waiting until the gas goes down, then running with it held.
+class GasRun : public BikeRunContext {
+public:
+    DriverInput& Input() override { return controls; }
+    bool HasRun() const override { return true; }
+    bool IsWaitingToStart() const override { return !controls.gas; }
+    bool IsRunning() const override { return controls.gas; }
+    DriverInput controls;
+};
+
 struct BikeScene {
     BikeScene() {
+        BikeRunContext::Set(&run);
         engine::EngineConfig config;
         config.contentDir = TB_CONTENT_DIR;
         if (auto settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json")) {
@@ -44,8 +55,13 @@ struct BikeScene {
                    .GetComponent<BikeController>();
         for (int i = 0; i < 20; ++i)
             engine->Frame(kDt);
-        GameUI::Instance()->OnGasDown();
+        run.controls.gas = true;
     }
+    ~BikeScene() {
+        engine.reset();
+        BikeRunContext::Remove(&run);
+    }
+    GasRun run;
     std::unique_ptr<engine::Engine> engine;
     BikeController* bike = nullptr;
 };

@@ -1,8 +1,8 @@
 // Goals: encoding or decoding a 120 s drive, and loading or saving a store with 200 levels of stars and
 // times, each under 1 ms; a 60 s drive under 20 KB once encoded.
-#include "core/local_data_manager.h"
-#include "core/store_file_format.h"
-#include "core/track_data.h"
+#include "core/ghost/track_data.h"
+#include "core/store/local_data_manager.h"
+#include "core/store/store_file_format.h"
 #include "engine/app/atomic_file.h"
 #include "engine/base/log.h"
 

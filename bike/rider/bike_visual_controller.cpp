@@ -5,7 +5,7 @@
 
 #include "bike/rider/character_visual_controller.h"
 #include "bike/rider/rider_hooks.h"
-#include "core/item_data_manager.h"
+#include "core/progress/item_data_manager.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"

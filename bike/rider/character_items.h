@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/item_catalogue.h"
+#include "core/catalogues/item_catalogue.h"
 #include "engine/base/vector3.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

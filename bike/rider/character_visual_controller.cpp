@@ -2,8 +2,8 @@
 
 #include "bike/rider/character_animation_controller.h"
 #include "bike/rider/rider_hooks.h"
-#include "core/item_data_manager.h"
-#include "core/local_data_manager.h"
+#include "core/progress/item_data_manager.h"
+#include "core/store/local_data_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/render/mesh_renderer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bike/rider/character_items.h"
-#include "core/track_data.h"
+#include "core/ghost/track_data.h"
 #include "engine/anim/avatar.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/behaviour.h"

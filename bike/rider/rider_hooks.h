@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/helpers/hook_slot.h"
+
 struct TrackData;
 
 // What the rider models ask of the floors above the bike: the main menu's gender switch, whether a level
 // is being played, and the tournament screen's opponent drive. The inert default is a game without menus
 // or levels: no menu, no level running, no opponent.
-class RiderHooks {
+class RiderHooks : public HookSlot<RiderHooks> {
 public:
     virtual ~RiderHooks() = default;
 
@@ -17,21 +19,4 @@ public:
     virtual bool IsLevelRunning() const { return false; }
     // The drive of the tournament opponent shown in the menu, or null.
     virtual const TrackData* TournamentOpponentDrive() const { return nullptr; }
-
-    static RiderHooks& Current() { return *Installed(); }
-    // Installs hooks (not owned); nullptr restores the default.
-    static void Set(RiderHooks* hooks) { Installed() = hooks != nullptr ? hooks : &Inert(); }
-    static void Remove(const RiderHooks* hooks) {
-        if (Installed() == hooks) Set(nullptr);
-    }
-
-private:
-    static RiderHooks& Inert() {
-        static RiderHooks inert;
-        return inert;
-    }
-    static RiderHooks*& Installed() {
-        static RiderHooks* current = &Inert();
-        return current;
-    }
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/level_data_manager.h"
+#include "core/progress/level_data_manager.h"
 #include "engine/base/text_format.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/text.h"

@@ -4,7 +4,7 @@
 #include "engine/scene/time.h"
 #include "level/game_ui.h"
 #include "level/level_controller.h"
-#include "menus/tournament_screen_ui.h"
+#include "level/menu_hooks.h"
 
 void PauseUI::OnEnable() {
     const LevelController* level = LevelController::Instance();
@@ -45,10 +45,7 @@ void PauseUI::OnCheckpointClicked() {
 
 void PauseUI::OnMenuClicked() {
     const LevelController* level = LevelController::Instance();
-    if (level != nullptr && level->IsVersusLevel) {
-        if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
-            tournament->OnTournamentLost(true);
-    }
+    if (level != nullptr && level->IsVersusLevel) LevelMenuHooks::Current().OnTournamentLost(true);
     Close();
     if (GameUI* hud = GameUI::Instance()) hud->OnMenuClicked(false);
 }

@@ -1,6 +1,5 @@
 #include "tests/bike/bike_fixture.h"
 
-#include "bike/bike_run.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/project_settings.h"
@@ -10,6 +9,7 @@
 namespace bike_testing {
 
 BikeFixture::BikeFixture(bool withTestGround) {
+    BikeRunContext::Set(&run);
     engine::EngineConfig config;
     config.contentDir = TB_CONTENT_DIR;
     if (auto settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json")) {
@@ -18,19 +18,13 @@ BikeFixture::BikeFixture(bool withTestGround) {
     config.settings.levelSceneFolder = "scenes";
     engine = std::make_unique<engine::Engine>(config);
     engine::PhysicsSystem::Get(*engine);
-    if (withTestGround) {
-        engine::SceneManager::LoadScene("testground");
-        level = LevelController::Instance();
-        ui = GameUI::Instance();
-    } else {
-        engine::SceneObject& controllers = engine::CreateObject("Controllers");
-        level = &controllers.AddComponent<LevelController>();
-        ui = &controllers.AddComponent<GameUI>();
-    }
-    if (level != nullptr) UseLevelTestMode(*level);
+    if (withTestGround) engine::SceneManager::LoadScene("testground");
 }
 
-BikeFixture::~BikeFixture() = default;
+BikeFixture::~BikeFixture() {
+    engine.reset();
+    BikeRunContext::Remove(&run);
+}
 
 BikeController& BikeFixture::Spawn(engine::Vector3 position, engine::Quaternion rotation,
                                    const char* bikeTemplate) {
@@ -46,7 +40,7 @@ void BikeFixture::Frames(int n, float dt) {
 }
 
 void BikeFixture::StartRun() {
-    ui->HasJumped = true;  // a jump press starts a waiting run like a held control
+    run.started = true;
     Frames(1);
 }
 

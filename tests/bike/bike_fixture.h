@@ -1,17 +1,53 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "bike/bike_controller.h"
+#include "bike/bike_run_context.h"
 #include "engine/base/quaternion.h"
 #include "engine/scene/engine.h"
-#include "level/game_ui.h"
-#include "level/level_controller.h"
 
 namespace bike_testing {
 
-// A headless engine with the project's layers and tags, the level controller and HUD input, and one bike
-// from its template; optionally the test ground scene around it.
+// Stands in for the level runtime: the test holds the controls and says when the run starts; the bike's
+// reports are counted.
+class FakeRun : public BikeRunContext {
+public:
+    DriverInput controls;
+    bool started = false;
+    bool holdAbsolutelyStill = false;
+    BikeController* player = nullptr;
+    int deaths = 0;
+    int goals = 0;
+    std::vector<std::pair<bool, int>> flips;  // (back flip, degree) in order
+    float trickAmounts[4] = {0, 0, 0, 0};     // by TrickTypes
+    engine::Event<> playerBikeSet;
+
+    DriverInput& Input() override { return controls; }
+    bool HasRun() const override { return true; }
+    bool IsWaitingToStart() const override { return !started; }
+    bool IsRunning() const override { return started; }
+    bool ShouldHoldAbsolutelyStill() const override { return holdAbsolutelyStill; }
+    BikeController* PlayerBike() const override { return player; }
+    engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override {
+        return playerBikeSet.SubscribeScoped(std::move(handler));
+    }
+    void SetPlayer(BikeController& bike) override {
+        player = &bike;
+        playerBikeSet.Invoke();
+    }
+    void SetPlayerDead() override { ++deaths; }
+    void SetGoalReached() override { ++goals; }
+    void SetFlip(bool isBackflip, int degree) override { flips.emplace_back(isBackflip, degree); }
+    void OnTrickDone(float amount, TrickTypes type) override {
+        if (amount > 0.0f) trickAmounts[static_cast<int>(type)] += amount;
+    }
+};
+
+// A headless engine with the project's layers and tags, a fake run installed as the bike's context, and
+// one bike from its template; optionally the test ground scene around it.
 class BikeFixture {
 public:
     explicit BikeFixture(bool withTestGround = true);
@@ -21,12 +57,16 @@ public:
                           engine::Quaternion rotation = engine::Quaternion::identity(),
                           const char* bikeTemplate = "templates/bikes/motocross.json");
     void Frames(int n, float dt = 0.02f);
-    // Takes the run from NotStarted to Running the way the first held control does.
+    // Starts the run, as the level does at the first held control.
     void StartRun();
+    // Holds the gas, and the run starts with it.
+    void HoldGas() {
+        run.controls.gas = true;
+        run.started = true;
+    }
 
     std::unique_ptr<engine::Engine> engine;
-    LevelController* level = nullptr;
-    GameUI* ui = nullptr;
+    FakeRun run;
     BikeController* bike = nullptr;
 };
 

@@ -1,16 +1,21 @@
 // The bike's rules outside plain driving: contact modification, rider hits, death, holding still, the
-// vertical plane without a level path, water, and the HUD's one-shot jump.
+// vertical plane without a level path, water, and the one-shot jump.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "bike/wheel.h"
+#include "core/dev/dev_mode.h"
+#include "engine/input/input_source.h"
+#include "engine/input/input_state.h"
+#include "engine/input/input_subsystem.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/contact_modification.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "tests/bike/bike_fixture.h"
 
@@ -104,8 +109,7 @@ TEST(RiderHits, OnlySolidCollidersAboveTheBikeAndOffTheBikeLayersKill) {
         bike.SetBodyCollision(part, other);
         EXPECT_EQ(died, c.dies ? 1 : 0) << "offset y " << c.partOffset.y << " layer " << c.otherLayer;
         EXPECT_EQ(bike.IsAlive(), !c.dies);
-        EXPECT_EQ(f.level->Deaths(), c.dies ? 1 : 0);
-        EXPECT_EQ(f.level->GameResult(), c.dies ? GameResult::Defeat : GameResult::Null);
+        EXPECT_EQ(f.run.deaths, c.dies ? 1 : 0) << "the run hears of each death once";
     }
 }
 
@@ -120,15 +124,14 @@ TEST(Death, LandingOnTheRidersHeadKills) {
     f.Frames(60);
     EXPECT_EQ(died, 1);
     EXPECT_FALSE(bike.IsAlive());
-    EXPECT_EQ(f.level->GameResult(), GameResult::Defeat);
-    EXPECT_EQ(f.level->GameState(), GameState::Running) << "a death leaves the run's state alone";
+    EXPECT_EQ(f.run.deaths, 1);
 }
 
 TEST(Death, FreesTheBodyAndStopsTheDrive) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.02f, 0});
     f.Frames(5);
-    f.ui->OnGasDown();
+    f.HoldGas();
     f.Frames(50);
     const float speed = bike.GetPlayerCurrentSpeed();
     bike.SetWeelCollisionOnDeadlyStuff();
@@ -144,7 +147,7 @@ TEST(Hold, BeforeTheRunTheBikeSettlesOnItsWheelsThenFreezesAllButVertically) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.3f, 0});
     f.Frames(100);
-    ASSERT_EQ(f.level->GameState(), GameState::NotStarted);
+    ASSERT_FALSE(f.run.started);
     EXPECT_TRUE(bike.AreWheelHoldPositionsSet());
     EXPECT_EQ(static_cast<int>(bike.Rigidbody()->Constraints()), 122);
     EXPECT_NEAR(bike.Position().x, 0.0f, 1e-4f);
@@ -155,9 +158,29 @@ TEST(Hold, BeforeTheRunTheBikeSettlesOnItsWheelsThenFreezesAllButVertically) {
     EXPECT_EQ(bike.Rigidbody()->Constraints(), engine::RigidbodyConstraints::None);
 }
 
+TEST(Jump, TheBikeTakesTheRequestOnceAndOnlyOnTheGround) {
+    BikeFixture f;
+    BikeController& bike = f.Spawn({0, 0.3f, 0});
+    f.Frames(60);
+    f.StartRun();
+    const float restingY = bike.Position().y;
+    f.run.controls.jump = true;
+    f.Frames(1);
+    EXPECT_FALSE(f.run.controls.jump) << "taken by the next physics step";
+    EXPECT_TRUE(bike.IsPressingJump());
+    f.Frames(1);
+    EXPECT_FALSE(bike.IsPressingJump()) << "a one-shot";
+    float highest = restingY;
+    for (int i = 0; i < 40; ++i) {
+        f.Frames(1);
+        highest = std::max(highest, bike.Position().y);
+    }
+    EXPECT_GT(highest, restingY + 0.3f);
+}
+
 TEST(Hold, ACountdownThatAsksForStillnessFreezesAtOnce) {
     BikeFixture f;
-    f.level->ShouldHoldAbsolutelyStillDuringCountdown = true;
+    f.run.holdAbsolutelyStill = true;
     BikeController& bike = f.Spawn({0, 1.5f, 0});
     f.Frames(3);
     EXPECT_TRUE(bike.AreWheelHoldPositionsSet());
@@ -169,7 +192,7 @@ TEST(NoLevelPath, TheBikeStaysInThePlaneOfItsSpawnHeading) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.02f, 0}, Quaternion::Euler(0, 30, 0));
     f.Frames(5);
-    f.ui->OnGasDown();
+    f.HoldGas();
     f.Frames(200);
     const Vector3 p = bike.Position();
     const Vector3 heading = Quaternion::Euler(0, 30, 0) * Vector3::forward();
@@ -184,7 +207,7 @@ TEST(Water, CapsTheSpeedAtItsShareOfTheTopSpeed) {
     BikeFixture f;
     BikeController& bike = f.Spawn(engine::Find("WaterSpawn")->transform().Position());
     f.Frames(5);
-    f.ui->OnGasDown();
+    f.HoldGas();
     float onWater = 0.0f;
     for (int i = 0; i < 300 && bike.Position().z < 508.0f; ++i) {
         f.Frames(1);
@@ -198,21 +221,45 @@ TEST(Water, CapsTheSpeedAtItsShareOfTheTopSpeed) {
     EXPECT_LT(onWater, cap * 1.02f);
 }
 
-TEST(HudInput, JumpIsAOneShotWithACooldown) {
-    BikeFixture f(false);
-    f.Spawn({0, 50, 0});
-    f.Frames(1);
-    int pressed = 0;
-    auto sub = f.ui->OnJumpPressed.SubscribeScoped([&] { ++pressed; });
-    f.ui->OnJumpDown();
-    f.ui->OnJumpDown();  // inside the cooldown: ignored
-    EXPECT_TRUE(f.ui->HasJumped);
-    EXPECT_TRUE(f.ui->IsJumpDown());
-    EXPECT_FALSE(f.ui->IsJumpDown()) << "the first read consumes it";
-    EXPECT_EQ(pressed, 1);
-    f.Frames(52);  // just over the 1-second cooldown
-    f.ui->OnJumpDown();
-    EXPECT_EQ(pressed, 2);
+// Keys pressed for one frame.
+class KeyTaps : public engine::InputSource {
+public:
+    std::vector<engine::KeyCode> down;
+    void Pump(engine::InputState& state) override {
+        for (engine::KeyCode k : released_)
+            state.SetKey(k, false);
+        released_ = std::move(down);
+        down.clear();
+        for (engine::KeyCode k : released_)
+            state.SetKey(k, true);
+    }
+
+private:
+    std::vector<engine::KeyCode> released_;
+};
+
+// M (goal) and N (slow motion) act only in a game started with --dev.
+TEST(DevelopmentKeys, WorkOnlyWithTheDevelopmentOption) {
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player's game");
+        DevMode::SetOn(dev);
+        BikeFixture f(false);
+        auto input = std::make_unique<engine::InputSubsystem>();
+        KeyTaps& keys = input->AddSource(std::make_unique<KeyTaps>());
+        f.engine->AddSubsystem(std::move(input));
+        BikeController& bike = f.Spawn({0, 50, 0});
+        f.StartRun();
+        keys.down = {engine::KeyCode::M, engine::KeyCode::N};
+        f.Frames(2);
+        EXPECT_EQ(f.run.goals, dev ? 1 : 0);
+        EXPECT_EQ(bike.IsGoalReached(), dev);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), dev ? 0.1f : 1.0f);
+        keys.down = {engine::KeyCode::M, engine::KeyCode::N};
+        f.Frames(2);
+        EXPECT_EQ(f.run.goals, dev ? 1 : 0) << "the goal is reached once";
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    }
+    DevMode::SetOn(false);
 }
 
 }  // namespace

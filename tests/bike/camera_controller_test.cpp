@@ -29,7 +29,7 @@ TEST(CameraController, WidensTheViewWithSpeedByAtMostHalfADegreeAFrame) {
     EXPECT_NEAR(cam.body.followOffset.x, 4.5f, 0.1f);
     EXPECT_NEAR(cam.aim.trackedObjectOffset.z, 1.6f, 0.05f);
 
-    f.ui->OnGasDown();
+    f.HoldGas();
     float previous = cam.lens.fieldOfView;
     float biggestStep = 0.0f;
     for (int i = 0; i < 700; ++i) {  // 14 s: well past 100 km/h and long enough for the offsets

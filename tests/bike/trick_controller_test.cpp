@@ -33,7 +33,7 @@ TEST_P(FlipCounting, CountsCompletedFlipsOnly) {
     BikeController& bike = f.Spawn({0, 200, 0});
     bike.Rigidbody()->SetIsKinematic(true);
     f.StartRun();
-    ASSERT_EQ(f.level->GameState(), GameState::Running);
+    ASSERT_TRUE(f.run.IsRunning());
     std::vector<int> degrees;
     auto sub =
         bike.TrickController()->OnFlip.SubscribeScoped([&](bool, int degree) { degrees.push_back(degree); });
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"backward turn counted 75 short", Sweep(0, 285, 5), 1, 0},
                       FlipCase{"leaving the ramp already 50 nose up", Sweep(50, 360, 10), 1, 0}));
 
-TEST(FlipCounting, TheLevelControllerHearsDoublesAndTriples) {
+TEST(FlipCounting, TheRunHearsEachFlipWithItsPlaceInTheJump) {
     BikeFixture f(false);
     BikeController& bike = f.Spawn({0, 200, 0});
     bike.Rigidbody()->SetIsKinematic(true);
@@ -68,9 +68,8 @@ TEST(FlipCounting, TheLevelControllerHearsDoublesAndTriples) {
         bike.transform().SetRotation(engine::Quaternion::Euler(-pitch, 0, 0));
         f.Frames(1);
     }
-    EXPECT_EQ(f.level->DoubleFlips(), 1);
-    EXPECT_EQ(f.level->TripleFlips(), 1);
-    EXPECT_FLOAT_EQ(f.ui->TrickAmount(TrickTypes::BACKFLIP), 1 + 2 + 3);
+    EXPECT_EQ(f.run.flips, (std::vector<std::pair<bool, int>>{{true, 1}, {true, 2}, {true, 3}}));
+    EXPECT_FLOAT_EQ(f.run.trickAmounts[static_cast<int>(TrickTypes::BACKFLIP)], 1 + 2 + 3);
 }
 
 TEST(FlipCounting, NothingIsCountedBeforeTheRunStarts) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/local_data_manager.h"
+#include "core/store/local_data_manager.h"
 #include "engine/app/preferences.h"
 #include "tests/core/temp_folder.h"
 

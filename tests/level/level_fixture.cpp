@@ -13,7 +13,6 @@
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
-#include "online/firebase_common.h"
 
 void LevelFixture::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "level-test-XXXXXX").string();
@@ -23,7 +22,6 @@ void LevelFixture::SetUp() {
     engine::Application::SetPersistentDataPath(dataFolder);
     engine::Preferences::UseFile(dataFolder / "prefs.json");
     engine::Preferences::DeleteAll();
-    FirebaseCommon::ResetForTests();
 }
 
 void LevelFixture::TearDown() {

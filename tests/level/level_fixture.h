@@ -9,8 +9,9 @@
 
 #include "engine/scene/engine.h"
 
-// A headless game in a fresh data folder: the project's settings and content, scripted input, physics,
-// animation and UI. StartGame loads the boot scene as the executable does.
+// A headless engine in a fresh data folder: the project's settings and content, scripted input, physics,
+// animation and UI. StartGame loads the boot scene as the executable does (that needs the whole game
+// linked: tests/game).
 class LevelFixture : public ::testing::Test {
 protected:
     static constexpr float kFrameTime = 1.0f / 60.0f;  // the headless executable's frame

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/level_meta_data.h"
+#include "core/catalogues/level_meta_data.h"
 #include "engine/base/log.h"
 #include "engine/base/quaternion.h"
 #include "engine/scene/object.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/player_prefs_helper.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "core/level_data_manager.h"
-#include "core/local_data_manager.h"
-#include "core/player_prefs_helper.h"
+#include "core/catalogues/level_data.h"
+#include "core/hooks/main_menu_hooks.h"
+#include "core/progress/level_data_manager.h"
+#include "core/store/local_data_manager.h"
+#include "core/store/player_prefs_helper.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"
 #include "engine/scene/engine.h"
@@ -17,9 +18,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "level/menu_hooks.h"
 #include "level/scene_controller.h"
 #include "menus/loading_screen_ui.h"
-#include "menus/main_menu_hooks.h"
 #include "menus/main_menu_ui.h"
 #include "tests/core/temp_folder.h"
 
@@ -148,9 +149,13 @@ TEST_F(MainMenuTest, OpeningUsesTheReturnStateOnceAndContinueWalksToTheLevelMap)
 TEST_F(MainMenuTest, MenuAnswersTheHooksOnlyWhileItExists) {
     EXPECT_EQ(MainMenuUI::Instance(), menu);
     EXPECT_TRUE(MainMenuHooks::Current().HasMainMenu());
+    EXPECT_TRUE(LevelMenuHooks::Current().HasMainMenu()) << "the level runtime reaches the menu too";
+    LevelMenuHooks::Current().HideMainMenu();
+    EXPECT_EQ(menu->CurrentState(), MainMenuState::Null);
     engine::DestroyImmediate(menu->gameObject());
     EXPECT_EQ(MainMenuUI::Instance(), nullptr);
     EXPECT_FALSE(MainMenuHooks::Current().HasMainMenu());
+    EXPECT_FALSE(LevelMenuHooks::Current().HasMainMenu());
 }
 
 LevelData Level(int index, int order, const char* code) {

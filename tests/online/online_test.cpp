@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "core/level_data_manager.h"
+#include "core/catalogues/level_data.h"
+#include "core/progress/level_data_manager.h"
 #include "engine/app/application.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "level/level_controller.h"
+#include "level/online_hooks.h"
 #include "online/ad_manager.h"
 #include "online/analytics_log.h"
 #include "online/firebase_analytics.h"
 #include "online/firebase_common.h"
+#include "online/firebase_db.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -34,6 +36,7 @@ protected:
     OnlineTest() {
         engine::Application::SetPersistentDataPath(folder.Path());
         FirebaseCommon::ResetForTests();
+        FirebaseDb::ResetUnSentPackages();
         level = &engine::CreateObject("Controllers").AddComponent<LevelController>();
     }
     ~OnlineTest() override { engine::Application::ClearPersistentDataPath(); }
@@ -75,16 +78,30 @@ TEST_F(OnlineTest, CheckpointReportsNeedLevelDataAndAFirstRoundLevelUpToOrder50)
                                          }));
 }
 
+// The level runtime's reports come through its online hooks, installed with the online services.
+TEST_F(OnlineTest, TheLevelRuntimesReportsReachTheLog) {
+    LevelOnlineHooks& online = LevelOnlineHooks::Current();
+    online.SetLevelStarted("L1", true);
+    online.SetLevelFailed("L1", false);
+    EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
+                                             "event\tlevel_started\tGameplay\tL1_v2",
+                                             "event\tlevel_failed\tGameplay\tL1",
+                                         }));
+    EXPECT_FALSE(FirebaseCommon::IsInitialized());
+    online.InitializeFirebase();
+    EXPECT_TRUE(FirebaseCommon::IsInitialized());
+}
+
 TEST_F(OnlineTest, StatisticsWaitForTheSwitchAndTheClient) {
     level->IsGatheringRealTimeDatabaseLevelData = 0;
     FirebaseAnalytics::SetLevelStarted("A", false);  // switch off: the event only
     level->IsGatheringRealTimeDatabaseLevelData = 1;
-    FirebaseAnalytics::SetLevelStarted("B", false);  // not initialised: queued on the controller
-    ASSERT_EQ(level->unSentDataPackages.size(), 1u);
-    EXPECT_EQ(level->unSentDataPackages[0].firstParam, "B");
+    FirebaseAnalytics::SetLevelStarted("B", false);  // not initialised: queued
+    ASSERT_EQ(FirebaseDb::UnSentPackages().size(), 1u);
+    EXPECT_EQ(FirebaseDb::UnSentPackages()[0].firstParam, "B");
     FirebaseCommon::Initialize();
     FirebaseAnalytics::SetLevelFinished("C", false);  // the queued one goes first
-    EXPECT_TRUE(level->unSentDataPackages.empty());
+    EXPECT_TRUE(FirebaseDb::UnSentPackages().empty());
     EXPECT_EQ(AnalyticsLog::ReadLines(), (std::vector<std::string>{
                                              "event\tlevel_started\tGameplay\tA",
                                              "event\tlevel_started\tGameplay\tB",

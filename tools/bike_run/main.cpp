@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "bike/bike_run.h"
+#include "level/bike_run.h"
 
 int main(int argc, char** argv) {
     BikeRunOptions options;

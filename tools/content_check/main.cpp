@@ -1,7 +1,7 @@
 // Checks the catalogues under a content folder (default: the source tree's content/).
 // Usage: content_check [CONTENT_DIR]; exit status 1 when a problem is found.
-#include "core/content_check.h"
-#include "core/resources.h"
+#include "core/catalogues/content_check.h"
+#include "core/helpers/resources.h"
 
 #include <cstdio>
 

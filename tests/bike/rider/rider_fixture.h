@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/item_data_manager.h"
-#include "core/local_data_manager.h"
+#include "core/progress/item_data_manager.h"
+#include "core/store/local_data_manager.h"
 #include "engine/app/preferences.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "core/level_data_manager.h"
-#include "core/local_data_manager.h"
+#include "core/catalogues/level_data.h"
+#include "core/progress/level_data_manager.h"
+#include "core/store/local_data_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bike/bike_controller.h"
-#include "core/game_data.h"
+#include "core/catalogues/game_data.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"

@@ -1,0 +1,138 @@
+// Headless level visits: a whole visit of the first level (load, scripted run to the goal, save) and the
+// load of the largest shipped level from the load call to ready.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/store/player_prefs_helper.h"
+#include "engine/anim/animation_system.h"
+#include "engine/app/application.h"
+#include "engine/app/preferences.h"
+#include "engine/base/log.h"
+#include "engine/input/input_subsystem.h"
+#include "engine/input/scripted_input_source.h"
+#include "engine/physics/physics_system.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
+#include "level/level_controller.h"
+#include "level/scene_controller.h"
+#include "menus/main_menu_ui.h"
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A headless game at its menu, in a fresh data folder, with the level's script as input.
+class Game {
+public:
+    explicit Game(const std::string& script) {
+        folder_ = std::filesystem::temp_directory_path() / "level-bench";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        engine::Application::SetPersistentDataPath(folder_);
+        engine::Preferences::UseFile(folder_ / "prefs.json");
+        engine::Preferences::DeleteAll();
+        PlayerPrefsHelper::SetIsFirstStart(false);
+        engine::EngineConfig config;
+        config.contentDir = TB_CONTENT_DIR;
+        if (auto settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json")) {
+            config.settings = *settings;
+        }
+        engine = std::make_unique<engine::Engine>(config);
+        auto& input = engine->AddSubsystem(std::make_unique<engine::InputSubsystem>());
+        input.AddSource(std::make_unique<engine::ScriptedInputSource>(*engine::ParseInputScript(script)));
+        engine::PhysicsSystem::Get(*engine);
+        engine->AddSubsystem(std::make_unique<engine::AnimationSystem>());
+        engine->AddSubsystem(std::make_unique<engine::UISystem>()).submitOverlay = false;
+        engine::SceneManager::LoadScene(0);
+        for (int i = 0; i < 600 && MainMenuUI::Instance() == nullptr; ++i)
+            Frame();
+        Frame();
+    }
+    ~Game() {
+        engine.reset();
+        engine::Preferences::DeleteAll();
+        engine::Application::ClearPersistentDataPath();
+        std::filesystem::remove_all(folder_);
+    }
+    void Frame() {
+        engine->Frame(kFrameTime);
+        ++frames;
+    }
+    // Frames until the level is ready; false when it never is.
+    bool Load(int level) {
+        SceneController::Instance()->LoadLevel(level);
+        LevelController::Instance()->SetLevelIndex(level);
+        for (int i = 0; i < 600; ++i) {
+            if (SceneController::Instance()->IsReady()) return true;
+            Frame();
+        }
+        return false;
+    }
+
+    std::unique_ptr<engine::Engine> engine;
+    long frames = 0;
+
+private:
+    std::filesystem::path folder_;
+};
+
+void BM_LevelVisit(benchmark::State& state) {
+    const std::string script = ReadText(std::string(TB_CONTENT_DIR) + "/input/level-1.txt");
+    double simulated = 0.0;
+    long frames = 0;
+    std::unique_ptr<Game> current;
+    for (auto _ : state) {
+        state.PauseTiming();
+        current.reset();  // set-up and teardown stay outside the timing
+        current = std::make_unique<Game>(script);
+        Game& game = *current;
+        game.frames = 0;
+        state.ResumeTiming();
+        if (!game.Load(1)) state.SkipWithError("level 1 never became ready");
+        const LevelController& level = *LevelController::Instance();
+        for (int i = 0; i < 60 * 120 && level.GameState() != GameState::GameOver; ++i)
+            game.Frame();
+        for (int i = 0; i < 3; ++i)
+            game.Frame();  // the save is written a frame after the finish
+        if (level.GameState() != GameState::GameOver) state.SkipWithError("the run did not reach the goal");
+        frames += game.frames;
+        simulated += game.frames * kFrameTime;
+    }
+    current.reset();
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LevelVisit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LargestLevelLoad(benchmark::State& state) {
+    std::unique_ptr<Game> current;
+    for (auto _ : state) {
+        state.PauseTiming();
+        current.reset();
+        current = std::make_unique<Game>("");
+        state.ResumeTiming();
+        if (!current->Load(6)) state.SkipWithError("level 6 never became ready");
+    }
+    current.reset();
+}
+BENCHMARK(BM_LargestLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,4 +1,0 @@
-#include "construction/icreatable.h"
-
-// Out of line so that the interface's type information lives in one object file.
-ICreatable::~ICreatable() = default;

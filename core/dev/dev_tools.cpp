@@ -1,0 +1,49 @@
+#include "core/dev/dev_tools.h"
+
+#include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+
+#include <cmath>
+#include <cstdio>
+
+void ShowFPS::Start() {
+    ResetAvgFPS();
+    nextTime = engine::Time::time() + 2.0f;
+}
+
+void ShowFPS::Update() {
+    Step(engine::Time::unscaledDeltaTime());
+}
+
+void ShowFPS::OnDestroy() {
+    engine::Singleton<ShowFPS>::Release(this);
+}
+
+void ShowFPS::Step(float t) {
+    deltaTime += (t - deltaTime) * 0.1f;
+    currentFPS = deltaTime > 0 ? 1.0f / deltaTime : 0.0f;
+    ++cumulativeFpsCount;
+    averageFps += (currentFPS - averageFps) / static_cast<float>(cumulativeFpsCount);
+}
+
+void ShowFPS::ResetAvgFPS() {
+    cumulativeFpsCount = 0;
+    averageFps = 0;
+    deltaTime = 0;
+    currentFPS = 0;
+}
+
+std::string ShowFPS::Label() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.0f fps, %.0f avg fps)", static_cast<double>(currentFPS),
+                  static_cast<double>(averageFps));
+    return buf;
+}
+
+void DevVersionCanvas::Awake() {
+    gameObject().SetActive(false);
+}
+
+REFLECT(ShowFPS, FIELD(Color), METHOD(ResetAvgFPS));
+REFLECT(DevVersionCanvas);

@@ -1,0 +1,86 @@
+#include "core/store/local_data_manager.h"
+
+#include "core/store/store_file_format.h"
+#include "engine/app/application.h"
+#include "engine/app/atomic_file.h"
+#include "engine/app/device_info.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+
+#include <filesystem>
+#include <system_error>
+
+LocalDataManager::LocalDataManager(std::string folderPath) : folderPath_(std::move(folderPath)) {
+    if (!engine::Singleton<LocalDataManager>::Claim(this)) return;
+    Load();
+}
+
+LocalDataManager::LocalDataManager() : LocalDataManager(engine::Application::PersistentDataPath().string()) {}
+
+LocalDataManager::~LocalDataManager() {
+    engine::Singleton<LocalDataManager>::Release(this);
+}
+
+std::optional<std::string> LocalDataManager::PlayfabCustomID() const {
+    return GetData<std::optional<std::string>>("jjjjjsad", engine::DeviceInfo::UniqueIdentifier());
+}
+
+void LocalDataManager::StoreText(std::string text, std::string_view key) {
+    if (!data_) {
+        if (!refusedWriteLogged_) {
+            engine::Log::Error("Save data was not loaded; changes are not stored this run");
+            refusedWriteLogged_ = true;
+        }
+        return;
+    }
+    data_->Set(key, std::move(text));
+    if (!isSaving_) {
+        isSaving_ = true;
+        // The frame of the change: the running engine's, else the one after the last frame seen.
+        scheduledFrame_ = engine::Engine::Current() ? engine::Time::frameCount() : lastFrame_ + 1;
+    }
+}
+
+void LocalDataManager::OnFrameEnd(long long frame) {
+    lastFrame_ = frame;
+    if (isSaving_ && frame > scheduledFrame_) {
+        isSaving_ = false;
+        Save();
+    }
+}
+
+void LocalDataManager::ReportParseError(std::string_view key, std::string_view error) {
+    engine::Log::Error("ERROR PARSING DATA: " + std::string(key));
+    engine::Log::Error(error);
+}
+
+void LocalDataManager::Load() {
+    const std::string path = FilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        data_ = StoreDictionary{};
+        return;
+    }
+    const std::optional<std::string> bytes = engine::ReadFileToString(path);
+    if (!bytes) {
+        data_.reset();
+        engine::Log::Error("Could not read save data " + path);
+        return;
+    }
+    std::string error;
+    data_ = store_file::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                               error);
+    if (!data_) engine::Log::Error("Could not load save data " + path + ": " + error);
+}
+
+void LocalDataManager::Save() {
+    // After a failed load the unreadable file stays as it was.
+    if (!data_) return;
+    const std::vector<std::uint8_t> bytes = store_file::Encode(*data_);
+    std::string error;
+    // Missing folders are created; a crash mid-write leaves the previous file whole.
+    const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!engine::WriteFileAtomic(FilePath(), contents, &error))
+        engine::Log::Error("Could not save data: " + error);
+}

@@ -1,5 +1,0 @@
-#include "level/custom_ground.h"
-
-#include "engine/scene/reflection.h"
-
-REFLECT(CustomGround, FIELD(OverrideWaterSlowDown), FIELD(OverridedWaterSlowDownEffect));
