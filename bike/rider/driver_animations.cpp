@@ -114,7 +114,12 @@ void DriverAnimations::ToggleBodies(bool enabled) {
         engine::Rigidbody* part = ref.Get();
         if (part == nullptr) continue;
         part->SetIsKinematic(!enabled);
-        if (engine::Collider* c = part->GetComponent<engine::Collider>()) c->SetIsTrigger(!enabled);
+        if (engine::Collider* c = part->GetComponent<engine::Collider>()) {
+            c->SetIsTrigger(!enabled);
+            // While riding nothing reacts to the rider's body (the bike's own sensors take the hits), so
+            // its colliders stay off and the ride pays nothing for them.
+            c->SetEnabled(enabled);
+        }
     }
     if (!enabled) return;
     const Vector3 velocity = _isGhost ? (_ghostBikeController ? _ghostBikeController->Velocity() : Vector3())

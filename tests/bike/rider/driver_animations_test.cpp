@@ -44,12 +44,13 @@ protected:
     DriverAnimations* rider = nullptr;
 };
 
-TEST_F(RiderOnBike, TheRiderRidesAsKinematicTriggerPartsOnItsBones) {
+TEST_F(RiderOnBike, TheRiderRidesAsKinematicPartsOnItsBones) {
     ASSERT_NE(rider, nullptr);
     ASSERT_GE(rider->BodyParts().size(), 11u);
     for (const auto& part : rider->BodyParts()) {
         EXPECT_TRUE(part->IsKinematic());
         EXPECT_TRUE(part->GetComponent<engine::Collider>()->IsTrigger());
+        EXPECT_FALSE(part->GetComponent<engine::Collider>()->IsEnabled()) << "off while riding";
         EXPECT_TRUE(part->transform().IsChildOf(fixture.bike->transform()));
     }
     EXPECT_EQ(rider->RagdollTransform(), &rider->BodyParts()[0]->transform());
@@ -125,6 +126,7 @@ TEST_F(RiderOnBike, ACrashThrowsTheRiderOffAsARagdollThatTheCameraFollows) {
     for (const auto& part : parts) {
         EXPECT_FALSE(part->IsKinematic());
         EXPECT_FALSE(part->GetComponent<engine::Collider>()->IsTrigger());
+        EXPECT_TRUE(part->GetComponent<engine::Collider>()->IsEnabled());
         EXPECT_EQ(part->transform().Parent(), nullptr) << "let go of the bike";
         EXPECT_EQ(part->Interpolation(), engine::RigidbodyInterpolation::Interpolate);
         EXPECT_EQ(part->GetComponent<engine::Collider>()->SharedMaterial(), rider->RagdollMaterial);

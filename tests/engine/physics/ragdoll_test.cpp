@@ -6,6 +6,7 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/physics/joints.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
@@ -127,6 +128,27 @@ TEST_F(RagdollTest, ReleasedPartsFallAsOneJointedBodyAndComeToRest) {
         EXPECT_GT(part->Position().y, 0.05f) << "resting on the ground, not in it";
         EXPECT_LT(part->Position().y, 0.5f) << "lying down";
     }
+}
+
+// A kinematic part with its collider off takes no part in the world, and joins it again with the collider.
+TEST_F(RagdollTest, AnIdlePartRejoinsTheWorldWithItsCollider) {
+    SceneObject& part = CreateObject("Part");
+    part.transform().SetPosition({0, 2, 0});
+    auto& capsule = part.AddComponent<CapsuleCollider>();
+    capsule.SetEnabled(false);
+    auto& body = part.AddComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    Frames(2);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 2.5f));
+    part.transform().SetPosition({0, 3, 0});  // follows its transform all the same
+    Frames(1);
+    EXPECT_NEAR(body.Position().y, 3.0f, 1e-5f);
+    capsule.SetEnabled(true);
+    body.SetIsKinematic(false);
+    Frames(1);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 2.5f));
+    Frames(150);
+    EXPECT_NEAR(part.transform().Position().y, 1.0f, 0.05f) << "fallen onto the ground, standing on end";
 }
 
 }  // namespace
