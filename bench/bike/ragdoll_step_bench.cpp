@@ -3,7 +3,10 @@
 // rider's components, the physics step and the transform write-back), beside raw Bullet stepping the same
 // bodies: the bike body with its four colliders, two jointed wheels, the ground, and the 11 capsules with
 // their ten 6-DOF joints, built from the engine's poses and velocities at the crash. A crash is re-made every
-// 100 steps so that the ragdoll is always moving. Reports whole_us and raw_us per step and their ratio.
+// 100 steps so that the ragdoll is always moving. The dead bike's wheels go on casting their suspension and
+// contact rays (21 and 25 a wheel, every step); the raw side casts as many rays of the same lengths from the
+// same wheels, with Bullet's own closest-hit callback. Reports whole_us, raw_us (the step alone) and
+// raw_rays_us (the step and the rays) per step, and ratio = whole_us / raw_rays_us.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -71,7 +74,8 @@ struct CrashScene {
         if (bike != nullptr) engine::DestroyImmediate(bike->gameObject());
         run.controls.gas = false;
         const engine::Template* t = engine::LoadTemplate("templates/bikes/motocross.json");
-        bike = engine::Instantiate(*t, {0, 0.02f, 0}, engine::Quaternion::identity()).GetComponent<BikeController>();
+        bike = engine::Instantiate(*t, {0, 0.02f, 0}, engine::Quaternion::identity())
+                   .GetComponent<BikeController>();
         rider = bike->GetComponent<DriverAnimations>();
         for (int i = 0; i < 20; ++i)
             engine->Frame(kDt);
@@ -88,7 +92,8 @@ struct CrashScene {
 
 // The same bodies in a bare Bullet world, as they stand at the crash.
 struct RawScene {
-    explicit RawScene(const CrashScene& s) : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    explicit RawScene(const CrashScene& s)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity({0, -9.81f, 0});
         Shape(std::make_unique<btBoxShape>(btVector3(15, 0.5f, 320)));
         AddBody(0, shapes.back().get(), btTransform(btQuaternion::getIdentity(), {0, -0.5f, 300}), {});
@@ -102,14 +107,16 @@ struct RawScene {
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 0.53f, 0}), engineBox);
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 1.3f, -0.05f}), torso);
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 1.77f, 0.02f}), head);
-        btRigidBody* bike = AddBody(115, Shape(std::move(compound)), Bt(s.bike->transform()), s.bike->Velocity());
+        btRigidBody* bike =
+            AddBody(115, Shape(std::move(compound)), Bt(s.bike->transform()), s.bike->Velocity());
         btCollisionShape* wheel = Shape(std::make_unique<btSphereShape>(0.33f));
         for (const auto& w : s.bike->Wheels) {
             const engine::Rigidbody* body = w->GetComponent<engine::Rigidbody>();
             btRigidBody* b = AddBody(5, wheel, Bt(w->transform()), body->Velocity());
-            Join(std::make_unique<btFixedConstraint>(*bike, *b, bike->getWorldTransform().inverse() *
-                                                                    b->getWorldTransform(),
-                                                     btTransform::getIdentity()));
+            wheelBodies.push_back(b);
+            Join(std::make_unique<btFixedConstraint>(
+                *bike, *b, bike->getWorldTransform().inverse() * b->getWorldTransform(),
+                btTransform::getIdentity()));
         }
         // The rider's parts and their joints.
         std::vector<std::pair<const engine::Rigidbody*, btRigidBody*>> parts;
@@ -126,8 +133,10 @@ struct RawScene {
                 core = std::make_unique<btCapsuleShape>(r, cylinder);
             }
             auto shape = std::make_unique<btCompoundShape>();
-            shape->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(capsule->Center())), Shape(std::move(core)));
-            btRigidBody* b = AddBody(part->Mass(), Shape(std::move(shape)), Bt(part->transform()), part->Velocity());
+            shape->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(capsule->Center())),
+                                 Shape(std::move(core)));
+            btRigidBody* b =
+                AddBody(part->Mass(), Shape(std::move(shape)), Bt(part->transform()), part->Velocity());
             b->setDamping(0.05f, 0.5f);
             parts.emplace_back(part, b);
         }
@@ -160,7 +169,8 @@ struct RawScene {
         shapes.push_back(std::move(s));
         return shapes.back().get();
     }
-    btRigidBody* AddBody(float mass, btCollisionShape* shape, const btTransform& at, engine::Vector3 velocity) {
+    btRigidBody* AddBody(float mass, btCollisionShape* shape, const btTransform& at,
+                         engine::Vector3 velocity) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         states.push_back(std::make_unique<btDefaultMotionState>(at));
@@ -168,6 +178,25 @@ struct RawScene {
         bodies.back()->setLinearVelocity(Bt(velocity));
         world.addRigidBody(bodies.back().get());
         return bodies.back().get();
+    }
+    // The wheels' rays of one step: a fan of 21 down the suspension, 25 around the tyre.
+    void CastWheelRays() {
+        for (btRigidBody* w : wheelBodies) {
+            const btTransform& t = w->getWorldTransform();
+            for (int i = 0; i < 21; ++i) {
+                const float a = (-15.0f + 1.5f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+                Cast(t.getOrigin(), t.getBasis() * btVector3(0, -std::cos(a), std::sin(a)) * 0.83f);
+            }
+            for (int i = 0; i < 25; ++i) {
+                const float a = 15.0f * static_cast<float>(i) * 3.14159265f / 180.0f;
+                Cast(t.getOrigin(), t.getBasis() * btVector3(0, -std::cos(a), std::sin(a)) * 0.34f);
+            }
+        }
+    }
+    void Cast(const btVector3& from, const btVector3& along) {
+        btCollisionWorld::ClosestRayResultCallback hit(from, from + along);
+        world.rayTest(from, from + along, hit);
+        benchmark::DoNotOptimize(hit.m_closestHitFraction);
     }
     void Join(std::unique_ptr<btTypedConstraint> c) {
         world.addConstraint(c.get(), true);
@@ -183,13 +212,14 @@ struct RawScene {
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::vector<btRigidBody*> wheelBodies;
 };
 
 void BM_CrashedBikeStepWithRagdoll(benchmark::State& state) {
     CrashScene scene;
     scene.Crash();
     auto raw = std::make_unique<RawScene>(scene);
-    double wholeSeconds = 0.0, rawSeconds = 0.0;
+    double wholeSeconds = 0.0, rawSeconds = 0.0, raySeconds = 0.0;
     int steps = 0, sinceCrash = 0;
     for (auto _ : state) {
         if (++sinceCrash > kStepsPerCrash) {
@@ -204,14 +234,18 @@ void BM_CrashedBikeStepWithRagdoll(benchmark::State& state) {
         const auto t1 = Clock::now();
         raw->world.stepSimulation(kDt, 0, kDt);
         const auto t2 = Clock::now();
+        raw->CastWheelRays();
+        const auto t3 = Clock::now();
         wholeSeconds += std::chrono::duration<double>(t1 - t0).count();
         rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        raySeconds += std::chrono::duration<double>(t3 - t2).count();
         ++steps;
     }
     const double us = 1e6 / std::max(steps, 1);
     state.counters["whole_us"] = wholeSeconds * us;
     state.counters["raw_us"] = rawSeconds * us;
-    state.counters["ratio"] = rawSeconds > 0.0 ? wholeSeconds / rawSeconds : 0.0;
+    state.counters["raw_rays_us"] = (rawSeconds + raySeconds) * us;
+    state.counters["ratio"] = rawSeconds > 0.0 ? wholeSeconds / (rawSeconds + raySeconds) : 0.0;
     state.counters["parts"] = static_cast<double>(scene.rider->BodyParts().size());
 }
 BENCHMARK(BM_CrashedBikeStepWithRagdoll)->Unit(benchmark::kMicrosecond);
