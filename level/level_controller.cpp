@@ -21,6 +21,7 @@
 #include "level/game_ui.h"
 #include "level/level_bike_context.h"
 #include "level/level_path.h"
+#include "level/level_rider_hooks.h"
 #include "level/level_runtime_hooks.h"
 #include "level/menu_hooks.h"
 #include "level/online_hooks.h"
@@ -56,6 +57,7 @@ void LevelController::Awake() {
     engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
     LevelBikeContext::Install();
+    LevelRiderHooks::Install();
     SetShadows();
 }
 
