@@ -36,7 +36,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
     body->setDamping(0, 0);
-    body->setSleepingThresholds(0.1f, 0.1f);
+    body->setSleepingThresholds(sleep_.linearSpeed, sleep_.angularSpeed);
     Pose start = objectPose;
     if (Refuse(user, "position", start.position)) start.position = Vector3::zero();
     if (!Finite(start.rotation)) start.rotation = Quaternion::identity();
@@ -519,6 +519,32 @@ void PhysicsWorld::AddExplosionForce(BodyRec* b, float force, Vector3 position, 
     const float scale = radius > 0.0f ? 1.0f - distance / radius : 1.0f;
     const Vector3 dir = distance > 1e-5f ? d / distance : Vector3::up();
     AddForce(b, dir * (force * scale), mode);
+}
+
+void PhysicsWorld::SetSleeping(const SleepSettings& settings) {
+    if (Refuse(nullptr, "sleep speed", settings.linearSpeed) ||
+        Refuse(nullptr, "sleep angular speed", settings.angularSpeed) ||
+        Refuse(nullptr, "sleep time", settings.time)) {
+        return;
+    }
+    sleep_.linearSpeed = std::max(0.0f, settings.linearSpeed);
+    sleep_.angularSpeed = std::max(0.0f, settings.angularSpeed);
+    sleep_.time = std::max(0.0f, settings.time);
+    for (auto& [id, b] : bodies_)
+        ApplySleepThresholds(b.get());
+}
+
+void PhysicsWorld::SetSleepThresholds(BodyRec* b, float linearSpeed, float angularSpeed) {
+    if (Refuse(b->user, "sleep speed", linearSpeed) || Refuse(b->user, "sleep angular speed", angularSpeed))
+        return;
+    b->sleepLinear = linearSpeed;
+    b->sleepAngular = angularSpeed;
+    ApplySleepThresholds(b);
+}
+
+void PhysicsWorld::ApplySleepThresholds(BodyRec* b) {
+    b->body->setSleepingThresholds(b->sleepLinear < 0.0f ? sleep_.linearSpeed : b->sleepLinear,
+                                   b->sleepAngular < 0.0f ? sleep_.angularSpeed : b->sleepAngular);
 }
 
 void PhysicsWorld::Sleep(BodyRec* b) {

@@ -47,6 +47,15 @@ struct ShapeSpec {
     Vector3 scale{1, 1, 1};
 };
 
+// When bodies fall asleep: a body whose speeds stay below both thresholds for `time` seconds wants to
+// sleep, and an island of touching bodies sleeps once all of them want to. Sleeping bodies cost nothing
+// until something touches or pushes them.
+struct SleepSettings {
+    float linearSpeed = 0.2f;   // m/s
+    float angularSpeed = 0.5f;  // rad/s
+    float time = 1.0f;          // s
+};
+
 struct ColliderSettings {
     bool isTrigger = false;
     bool hasModifiableContacts = false;
@@ -133,6 +142,10 @@ public:
     void SetGravity(Vector3 gravity);
     // Contacts closer than this count as touching for collision events, metres.
     static constexpr float kContactOffset = 0.01f;
+
+    // Sleep thresholds of bodies that have none of their own, and the time below them before sleep.
+    const SleepSettings& Sleeping() const { return sleep_; }
+    void SetSleeping(const SleepSettings& settings);
 
     // Layer collision matrix, symmetric; every pair collides by default.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
@@ -233,6 +246,8 @@ public:
     void AddExplosionForce(BodyRec* body, float force, Vector3 position, float radius, float upwardsModifier,
                            ForceMode mode);
 
+    // The body's own sleep thresholds (m/s, rad/s); 0 keeps it awake, negative uses the world's.
+    void SetSleepThresholds(BodyRec* body, float linearSpeed, float angularSpeed);
     void Sleep(BodyRec* body);
     void WakeUp(BodyRec* body);
     bool IsSleeping(const BodyRec* body) const;
@@ -305,7 +320,10 @@ private:
     void ConfigureJoint(JointRec* joint);
     void DropPairsOf(const ColliderRec* collider);
 
+    void ApplySleepThresholds(BodyRec* body);
+
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    SleepSettings sleep_;
     std::uint32_t layerMatrix_[32];
     std::function<std::string(void*)> nameResolver_;
 

@@ -65,6 +65,8 @@ void PhysicsWorld::Step(float dt) {
         SyncAttachedTriggers(rec.get());
 
     FoldForces(dt);
+    // Bullet keeps the time before sleep in one process-wide setting; each world sets its own per step.
+    gDeactivationTime = sleep_.time;
     world_->stepSimulation(dt, 0, dt);
     GuardFinite();
 

@@ -99,6 +99,8 @@ struct BodyRec {
     float maxAngularVelocity = 7.0f;
     int solverIterations = 6;
     CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
+    float sleepLinear = -1.0f;  // own sleep thresholds; negative: the world's
+    float sleepAngular = -1.0f;
 
     // Mass properties from the colliders (per unit mass) and the overrides.
     Vector3 computedCom;

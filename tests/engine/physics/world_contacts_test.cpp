@@ -302,7 +302,7 @@ std::uint64_t RunGoldenScene() {
 TEST(WorldGolden, FixedSceneAlwaysEndsInTheSameState) {
     const std::uint64_t first = RunGoldenScene();
     EXPECT_EQ(first, RunGoldenScene());
-    EXPECT_EQ(first, 13097029600247926188ull)
+    EXPECT_EQ(first, 14768303482534901046ull)
         << "the simulation changed; update the golden value only on purpose";
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "tests/engine/physics/world_fixture.h"
@@ -25,6 +27,47 @@ TEST_F(World, BoxComesToRestOnGroundAndFallsAsleep) {
     world.AddForce(box, {0, 100, 0}, ForceMode::Impulse);
     world.Step(0.02f);
     EXPECT_FALSE(world.IsSleeping(box));
+}
+
+// A pile of crates dropped on the ground: once it has stopped moving, it is asleep within 2 s; a body
+// with zero thresholds stays awake beside it.
+TEST_F(World, SettledPileFallsAsleepWithinTwoSeconds) {
+    Ground();
+    std::vector<BodyRec*> pile;
+    for (int i = 0; i < 18; ++i) {
+        const float x = static_cast<float>(i % 3) * 0.62f + 0.01f * static_cast<float>(i % 5);
+        const float z = static_cast<float>((i / 3) % 3) * 0.62f;
+        BodyRec* b = BoxBody({x, 0.35f + 0.65f * static_cast<float>(i / 9), z}, {0.6f, 0.6f, 0.6f}, 5.0f);
+        world.SetPose(b, {world.GetPose(b).position, Quaternion::Euler(0.0f, 7.0f * i, 2.0f * (i % 4))});
+        pile.push_back(b);
+    }
+    BodyRec* restless = BoxBody({10, 0.5f, 0});
+    world.SetSleepThresholds(restless, 0.0f, 0.0f);
+
+    auto fastest = [&] {
+        float v = 0.0f;
+        for (BodyRec* b : pile)
+            v = std::max({v, world.Velocity(b).Magnitude(), world.AngularVelocity(b).Magnitude()});
+        return v;
+    };
+    int settledAt = -1;
+    int asleepAt = -1;
+    for (int step = 0; step < 1000 && asleepAt < 0; ++step) {
+        world.Step(0.02f);
+        if (settledAt < 0 && fastest() < 0.05f) settledAt = step;
+        if (std::all_of(pile.begin(), pile.end(), [&](BodyRec* b) { return world.IsSleeping(b); }))
+            asleepAt = step;
+    }
+    ASSERT_GE(settledAt, 0) << "the pile never settled";
+    ASSERT_GE(asleepAt, 0) << "the pile never fell asleep";
+    EXPECT_LE((asleepAt - settledAt) * 0.02f, 2.0f);
+    EXPECT_FALSE(world.IsSleeping(restless));
+
+    // World thresholds of zero keep every body without its own awake.
+    world.SetSleeping({0.0f, 0.0f, 1.0f});
+    world.WakeUp(pile.front());
+    Steps(100);
+    EXPECT_FALSE(world.IsSleeping(pile.front()));
 }
 
 // One step of each force mode on a 2 kg body in zero gravity.
