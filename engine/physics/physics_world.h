@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -280,6 +281,11 @@ public:
     // Nearest hit per collider, sorted by distance.
     std::vector<WorldHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      std::uint32_t layerMask, bool hitTriggers) const;
+    // Rays from one origin, one per direction: hits[i] is what Raycast(origin, directions[i], ...) gives
+    // (hits needs one slot per direction). The broadphase and the mesh trees are searched once for the
+    // whole fan instead of once per ray.
+    void RaycastFan(Vector3 origin, std::span<const Vector3> directions, float maxDistance,
+                    std::uint32_t layerMask, bool hitTriggers, std::span<std::optional<WorldHit>> hits) const;
     std::optional<WorldHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                        std::uint32_t layerMask, bool hitTriggers) const;
     // Colliders touching or inside the sphere, in creation order.

@@ -1,5 +1,5 @@
-// Ray queries: a lone ray answers exactly as Bullet's world ray test does (boxes aside), and boxes are hit
-// on their faces however long they are.
+// Ray queries: a fan answers every ray exactly as a lone ray does, a lone ray answers exactly as Bullet's
+// world ray test does (boxes aside), and boxes are hit on their faces however long they are.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,11 +110,38 @@ protected:
             const float length = f % 2 == 0 ? 0.36f : random.Range(0.5f, 6.0f);
             const std::uint32_t mask = ~(1u << 8);
             const bool triggers = f % 6 == 0;
+            world.RaycastFan(origin, dirs, length, mask, triggers, hits);
             for (int k = 0; k < 25; ++k)
                 check(origin, dirs[k], length, mask, triggers, hits[k]);
         }
     }
 };
+
+TEST_F(WorldRays, EveryRayOfAFanFindsWhatALoneRayFinds) {
+    Build(true);
+    int compared = 0;
+    int found = 0;
+    Fans(1500, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
+                   const std::optional<WorldHit>& fan) {
+        const std::optional<WorldHit> lone = world.Raycast(origin, dir, length, mask, triggers);
+        ASSERT_TRUE(SameHit(fan, lone))
+            << "from (" << origin.x << ", " << origin.y << ", " << origin.z << ")";
+        ++compared;
+        found += lone.has_value();
+    });
+    EXPECT_EQ(compared, 1500 * 25);
+    EXPECT_GT(found, compared / 4) << "the fans should hit things";
+
+    // Bad input gives no hits, as a lone ray does.
+    std::vector<Vector3> dirs = {Vector3::down(), Vector3::zero(), {NAN, 0, 0}};
+    std::vector<std::optional<WorldHit>> hits(3);
+    world.RaycastFan({0, 1, 0}, dirs, 5.0f, Physics::AllLayers, false, hits);
+    EXPECT_TRUE(hits[0].has_value());
+    EXPECT_FALSE(hits[1].has_value());
+    EXPECT_FALSE(hits[2].has_value());
+    world.RaycastFan({0, 1, 0}, dirs, -1.0f, Physics::AllLayers, false, hits);
+    EXPECT_FALSE(hits[0].has_value());
+}
 
 TEST_F(WorldRays, ALoneRayFindsWhatBulletsWorldRayTestFinds) {
     Build(false);
