@@ -81,7 +81,8 @@ std::optional<WorldHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
     RayCallback cb({layerMask, hitTriggers}, false);
-    WorldRayTest(*broadphase_, RaySetup(from, to), cb);
+    RaySetup ray(from, to);
+    WorldRayTest(*broadphase_, ray, cb);
     if (!cb.best) return std::nullopt;
     WorldHit hit = *cb.best;
     hit.distance *= length;
@@ -101,7 +102,8 @@ std::vector<WorldHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
     RayCallback cb({layerMask, hitTriggers}, true);
-    WorldRayTest(*broadphase_, RaySetup(from, to), cb);
+    RaySetup ray(from, to);
+    WorldRayTest(*broadphase_, ray, cb);
     std::map<int, WorldHit> nearest;  // one hit per collider
     for (WorldHit hit : cb.hits) {
         hit.distance *= length;

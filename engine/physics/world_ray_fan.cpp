@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/physics/internal/mesh_ray_fan.h"
 #include "engine/physics/internal/ray_callback.h"
@@ -19,21 +18,59 @@ namespace {
 struct Candidate {
     const btCollisionObject* object = nullptr;
     const btDbvtNode* leaf = nullptr;
-    int mesh = -1;  // index into the fan's mesh list
+    bool holdsOrigin = false;  // the origin lies strictly inside the leaf: every ray's walk reaches it
+    int mesh = -1;             // index into the fan's mesh list
 };
 
-// Leaves of the broadphase trees whose volume meets the fan's box, in the order a ray's walk visits them
-// (the same depth-first order, second child first), kept only when the query's filter wants them.
-struct Gatherer : btDbvt::ICollide {
-    Gatherer(const QueryFilter& f, std::vector<Candidate>& out) : filter(f), candidates(out) {}
-    void Process(const btDbvtNode* leaf) override {
-        const auto* proxy = static_cast<const btDbvtProxy*>(leaf->data);
-        if (!filter.Object(proxy)) return;
-        candidates.push_back({static_cast<const btCollisionObject*>(proxy->m_clientObject), leaf, -1});
-    }
-    const QueryFilter& filter;
-    std::vector<Candidate>& candidates;
+// Buffers kept from fan to fan.
+struct Scratch {
+    std::vector<RaySetup> rays;
+    std::vector<const RaySetup*> used;  // null for rays left out
+    std::vector<Vector3> units;
+    std::vector<Candidate> candidates;
+    std::vector<MeshRayFan> meshes;
+    std::vector<const btDbvtNode*> stack;
 };
+
+// A segment whose box stays more than `gap` away from a volume on some axis: the walk's slab test of that
+// volume fails for it whatever the rounding, so it need not be made.
+bool ClearlyApart(const btVector3& lo, const btVector3& hi, const btDbvtVolume& v, btScalar gap) {
+    const btVector3& vlo = v.Mins();
+    const btVector3& vhi = v.Maxs();
+    for (int i = 0; i < 3; ++i) {
+        if (hi[i] < vlo[i] - gap || lo[i] > vhi[i] + gap) return true;
+    }
+    return false;
+}
+
+bool StrictlyInside(const btVector3& p, const btDbvtVolume& v) {
+    const btVector3& lo = v.Mins();
+    const btVector3& hi = v.Maxs();
+    return p.x() > lo.x() && p.x() < hi.x() && p.y() > lo.y() && p.y() < hi.y() && p.z() > lo.z() &&
+           p.z() < hi.z();
+}
+
+// Leaves of a broadphase tree whose volume meets the box, in the order a ray's walk visits them (depth
+// first, second child first), kept when the query's filter wants them.
+void Gather(const btDbvt& tree, const btDbvtVolume& box, const QueryFilter& filter,
+            std::vector<const btDbvtNode*>& stack, std::vector<Candidate>& out) {
+    if (tree.m_root == nullptr) return;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+            continue;
+        }
+        const auto* proxy = static_cast<const btDbvtProxy*>(node->data);
+        if (filter.Object(proxy))
+            out.push_back({static_cast<const btCollisionObject*>(proxy->m_clientObject), node, false, -1});
+    }
+}
 
 }  // namespace
 
@@ -49,17 +86,21 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
     const btVector3 from = ToBt(origin);
 
     // Each ray exactly as Raycast makes it.
-    std::vector<std::optional<RaySetup>> rays(n);
-    std::vector<Vector3> units(n);
+    thread_local Scratch scratch;
+    scratch.rays.resize(n);
+    scratch.used.assign(n, nullptr);
+    scratch.units.resize(n);
     btVector3 lo = from;
     btVector3 hi = from;
     for (std::size_t i = 0; i < n; ++i) {
         const Vector3 dir = UnitDirection(directions[i]);
         if (!FiniteVector(dir) || dir.SqrMagnitude() == 0.0f) continue;
-        units[i] = dir;
-        rays[i].emplace(from, ToBt(origin + dir * length));
-        lo.setMin(rays[i]->to);
-        hi.setMax(rays[i]->to);
+        scratch.units[i] = dir;
+        RaySetup& ray = scratch.rays[i];
+        ray.Set(from, ToBt(origin + dir * length));
+        scratch.used[i] = &ray;
+        lo.setMin(ray.to);
+        hi.setMax(ray.to);
     }
     // A ray's slab test may accept a volume a rounding error away from the segment: pad the box.
     btVector3 extent = lo.absolute();
@@ -69,33 +110,39 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
     hi += btVector3(pad, pad, pad);
 
     const QueryFilter filter{layerMask, hitTriggers};
-    std::vector<Candidate> candidates;
-    Gatherer gatherer(filter, candidates);
+    std::vector<Candidate>& candidates = scratch.candidates;
+    candidates.clear();
     auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    for (btDbvt& set : broadphase.m_sets)
-        set.collideTV(set.m_root, box, gatherer);
+    for (const btDbvt& set : broadphase.m_sets)
+        Gather(set, box, filter, scratch.stack, candidates);
     if (candidates.empty()) return;
 
-    std::vector<const RaySetup*> rayList(n, nullptr);
-    for (std::size_t i = 0; i < n; ++i)
-        if (rays[i]) rayList[i] = &*rays[i];
-    std::vector<std::unique_ptr<MeshRayFan>> meshes;
+    std::size_t meshCount = 0;
     for (Candidate& c : candidates) {
+        c.holdsOrigin = StrictlyInside(from, c.leaf->volume);
         if (c.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
-        c.mesh = static_cast<int>(meshes.size());
-        meshes.push_back(std::make_unique<MeshRayFan>(c.object, rayList));
+        if (meshCount == scratch.meshes.size()) scratch.meshes.emplace_back();
+        c.mesh = static_cast<int>(meshCount);
+        scratch.meshes[meshCount++].Reset(c.object, lo, hi);
     }
 
     for (std::size_t i = 0; i < n; ++i) {
-        if (!rays[i]) continue;
-        const RaySetup& ray = *rays[i];
+        if (scratch.used[i] == nullptr) continue;
+        RaySetup& ray = scratch.rays[i];
+        btVector3 rayLo = ray.from;
+        rayLo.setMin(ray.to);
+        btVector3 rayHi = ray.from;
+        rayHi.setMax(ray.to);
         RayCallback cb(filter, false);
         for (const Candidate& c : candidates) {
             if (cb.m_closestHitFraction == btScalar(0.f)) break;
-            if (!ray.Reaches(c.leaf->volume)) continue;
+            if (!c.holdsOrigin) {
+                if (ClearlyApart(rayLo, rayHi, c.leaf->volume, pad)) continue;
+                if (!ray.Reaches(c.leaf->volume)) continue;
+            }
             if (c.mesh >= 0) {
-                meshes[static_cast<std::size_t>(c.mesh)]->Test(i, cb);
+                scratch.meshes[static_cast<std::size_t>(c.mesh)].Test(ray, cb);
             } else {
                 RayTestObject(ray, c.object, cb);
             }
@@ -103,7 +150,7 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         if (!cb.best) continue;
         WorldHit hit = *cb.best;
         hit.distance *= length;
-        hit.point = origin + units[i] * hit.distance;
+        hit.point = origin + scratch.units[i] * hit.distance;
         hits[i] = hit;
     }
 }

@@ -14,31 +14,33 @@ namespace engine {
 
 class MeshRayFan {
 public:
-    // The fan's rays in world space (null entries are skipped) against a mesh object.
-    MeshRayFan(const btCollisionObject* object, const std::vector<const RaySetup*>& rays);
+    // A mesh object and a world-space box holding every ray of the fan. A fan object is reused from
+    // query to query, keeping its buffers.
+    void Reset(const btCollisionObject* object, const btVector3& lo, const btVector3& hi);
 
-    // Ray `index` against the gathered triangles; hits go to the callback as the world ray test's would.
-    void Test(std::size_t index, btCollisionWorld::RayResultCallback& callback) const;
+    // One ray of the fan against the gathered triangles; hits go to the callback as the world ray test's
+    // would.
+    void Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& callback);
 
 private:
     struct Leaf {
         unsigned short quantizedMin[3];
         unsigned short quantizedMax[3];
         btVector3 bounds[2];
-        btVector3 triangle[3];
         int part;
         int triangleIndex;
+        bool fetched;
+        btVector3 triangle[3];  // read on first use
     };
-    struct LocalRay {
-        bool used = false;
-        btVector3 from;
-        btVector3 to;
-    };
+    void Fetch(Leaf& leaf) const;
 
-    const btCollisionObject* object_;
-    const btBvhTriangleMeshShape* mesh_;
-    const btQuantizedBvh* tree_;
-    std::vector<LocalRay> rays_;
+    const btCollisionObject* object_ = nullptr;
+    const btBvhTriangleMeshShape* mesh_ = nullptr;
+    const btQuantizedBvh* tree_ = nullptr;
+    btTransform worldToObject_;
+    bool haveStart_ = false;
+    btVector3 start_;  // the last ray's start in world space and in the mesh's frame
+    btVector3 localStart_;
     std::vector<Leaf> leaves_;  // in the tree's walk order
 };
 

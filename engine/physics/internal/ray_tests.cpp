@@ -7,11 +7,14 @@
 
 namespace engine {
 
-RaySetup::RaySetup(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom), to(rayTo) {
-    fromTransform.setIdentity();
-    fromTransform.setOrigin(from);
-    toTransform.setIdentity();
-    toTransform.setOrigin(to);
+void RaySetup::Set(const btVector3& rayFrom, const btVector3& rayTo) {
+    from = rayFrom;
+    to = rayTo;
+    walkReady = false;
+}
+
+void RaySetup::PrepareWalk() {
+    walkReady = true;
     btVector3 direction = to - from;
     direction.normalize();
     for (int i = 0; i < 3; ++i) {
@@ -22,7 +25,8 @@ RaySetup::RaySetup(const btVector3& rayFrom, const btVector3& rayTo) : from(rayF
     lambdaMax = direction.dot(to - from);
 }
 
-bool RaySetup::Reaches(const btDbvtVolume& volume) const {
+bool RaySetup::Reaches(const btDbvtVolume& volume) {
+    if (!walkReady) PrepareWalk();
     const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
     btScalar tmin = 1.0f;
     return btRayAabb2(from, inverseDirection, signs, bounds, tmin, 0.0f, lambdaMax);
@@ -72,9 +76,15 @@ void RayTestObject(const RaySetup& ray, const btCollisionObject* object,
                    btCollisionWorld::RayResultCallback& callback) {
     const btCollisionShape* shape = object->getCollisionShape();
     if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-        btCollisionWorld::rayTestSingle(ray.fromTransform, ray.toTransform,
-                                        const_cast<btCollisionObject*>(object), shape,
-                                        object->getWorldTransform(), callback);
+        // The world ray test's own transforms of the ray's ends.
+        btTransform fromTransform;
+        fromTransform.setIdentity();
+        fromTransform.setOrigin(ray.from);
+        btTransform toTransform;
+        toTransform.setIdentity();
+        toTransform.setOrigin(ray.to);
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, const_cast<btCollisionObject*>(object),
+                                        shape, object->getWorldTransform(), callback);
         return;
     }
     const auto* box = static_cast<const btBoxShape*>(shape);
@@ -117,8 +127,9 @@ private:
 
 }  // namespace
 
-void WorldRayTest(btBroadphaseInterface& broadphase, const RaySetup& ray,
+void WorldRayTest(btBroadphaseInterface& broadphase, RaySetup& ray,
                   btCollisionWorld::RayResultCallback& callback) {
+    if (!ray.walkReady) ray.PrepareWalk();
     BroadphaseRayTester tester(ray, callback);
     broadphase.rayTest(ray.from, ray.to, tester);
 }

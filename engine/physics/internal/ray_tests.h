@@ -12,16 +12,19 @@ namespace engine {
 struct RaySetup {
     btVector3 from;
     btVector3 to;
-    btTransform fromTransform;
-    btTransform toTransform;
+    // For the slab tests of the walk, made by PrepareWalk.
+    bool walkReady = false;
     btVector3 inverseDirection;  // of the unit direction; BT_LARGE_FLOAT where a component is 0
     unsigned int signs[3] = {0, 0, 0};
     btScalar lambdaMax = 0;  // the ray's length along its unit direction
 
-    RaySetup(const btVector3& from, const btVector3& to);
+    RaySetup() = default;
+    RaySetup(const btVector3& from, const btVector3& to) { Set(from, to); }
+    void Set(const btVector3& from, const btVector3& to);
+    void PrepareWalk();
 
     // Whether the broadphase walk reaches a tree node of this volume (its slab test, no margin).
-    bool Reaches(const btDbvtVolume& volume) const;
+    bool Reaches(const btDbvtVolume& volume);
 };
 
 // Tests one collision object and reports a hit to the callback as the world ray test would, except for
@@ -31,7 +34,7 @@ void RayTestObject(const RaySetup& ray, const btCollisionObject* object,
                    btCollisionWorld::RayResultCallback& callback);
 
 // btCollisionWorld::rayTest on the broadphase, each object it reaches tested by RayTestObject.
-void WorldRayTest(btBroadphaseInterface& broadphase, const RaySetup& ray,
+void WorldRayTest(btBroadphaseInterface& broadphase, RaySetup& ray,
                   btCollisionWorld::RayResultCallback& callback);
 
 }  // namespace engine
