@@ -82,6 +82,8 @@ public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
     virtual void RenderFrame(const FrameData& frame) = 0;
+    // Whether overlays handed to this backend are drawn (the UI builds its draw list only for one that does).
+    virtual bool DrawsOverlays() const { return true; }
     const RenderStats& stats() const { return stats_; }
 
 protected:
@@ -93,6 +95,7 @@ class NullRenderBackend : public RenderBackend {
 public:
     const char* name() const override { return "null"; }
     void RenderFrame(const FrameData& frame) override;
+    bool DrawsOverlays() const override { return false; }
     int framesRendered() const { return frames_; }
 
 private:

@@ -197,8 +197,12 @@ void UISystem::UpdateUI(float) {
     events_.Process(pointers);
     FeedKeyboard();
 
+    if (!submitOverlay || !OverlaysDrawn()) {
+        batch_.Clear();
+        return;
+    }
     BuildDrawList();
-    if (submitOverlay && !batch_.Empty()) SubmitOverlay(batch_);
+    if (!batch_.Empty()) SubmitOverlay(batch_);
 }
 
 const OverlayBatch& UISystem::BuildDrawList() {
