@@ -48,6 +48,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     world_->addRigidBody(body, 0, kProxySolid);
     anyDirty_ = true;
     bodies_.emplace(b->id, std::move(rec));
+    bodyListStale_ = true;
     return b;
 }
 
@@ -69,6 +70,7 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
     }
     world_->removeRigidBody(b->body.get());
     bodies_.erase(b->id);
+    bodyListStale_ = true;
 }
 
 void* PhysicsWorld::BodyUser(const BodyRec* b) const {
@@ -199,6 +201,8 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     const btTransform bodyWorld = objectWorld * b->principal;
     body->setWorldTransform(bodyWorld);
     body->setInterpolationWorldTransform(bodyWorld);
+    ++b->poseVersion;
+    b->touchedThisStep = true;
     ApplyMassToBullet(b);
 
     if (b->ccd != CollisionDetectionMode::Discrete && !solids.empty()) {
@@ -218,9 +222,12 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     world_->addRigidBody(body, ProxyGroup(b->tag.layersPresent), kProxySolid);
     if (b->isKinematic) {
         body->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (b->sleepRequested && body->getActivationState() == ISLAND_SLEEPING) {
+        // Put to sleep before its shape was built (a prop placed at rest): it stays asleep.
     } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
         body->activate(true);
     }
+    b->sleepRequested = false;
     b->hasAttachedTriggers = false;
     for (ColliderRec* c : b->colliders) {
         if (c->settings.isTrigger) AddColliderObject(c);
@@ -238,8 +245,8 @@ void PhysicsWorld::MarkDirty(BodyRec* b) {
 void PhysicsWorld::RebuildDirty() {
     if (!anyDirty_) return;
     anyDirty_ = false;
-    for (auto& [id, b] : bodies_) {
-        if (b->dirty) RebuildBody(b.get());
+    for (BodyRec* b : BodyList()) {
+        if (b->dirty) RebuildBody(b);
     }
 }
 
@@ -250,6 +257,21 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
         if (!c->inWorld) continue;
         c->object->setWorldTransform(objectWorld * ToBt(c->pose) * c->shapeOffset);
     }
+}
+
+const std::vector<BodyRec*>& PhysicsWorld::BodyList() {
+    if (bodyListStale_) {
+        bodyList_.clear();
+        bodyList_.reserve(bodies_.size());
+        for (auto& [id, b] : bodies_)
+            bodyList_.push_back(b.get());
+        bodyListStale_ = false;
+    }
+    return bodyList_;
+}
+
+std::uint64_t PhysicsWorld::PoseVersion(const BodyRec* b) const {
+    return b->poseVersion;
 }
 
 Pose PhysicsWorld::GetPose(const BodyRec* b) const {
@@ -272,6 +294,7 @@ void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
     const btTransform t = ToBt(p) * b->principal;
     body->setWorldTransform(t);
     body->setInterpolationWorldTransform(t);
+    ++b->poseVersion;
     body->updateInertiaTensor();
     world_->updateSingleAabb(body);
     if (!b->isKinematic) body->activate(true);
@@ -464,6 +487,7 @@ Vector3 PhysicsWorld::GetPointVelocity(const BodyRec* b, Vector3 worldPoint) con
 
 void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
     if (Refuse(b->user, "force", force)) return;
+    b->mayHavePending = true;
     switch (mode) {
         case ForceMode::Force:
             b->force += force;
@@ -482,6 +506,7 @@ void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
 
 void PhysicsWorld::AddTorque(BodyRec* b, Vector3 torque, ForceMode mode) {
     if (Refuse(b->user, "torque", torque)) return;
+    b->mayHavePending = true;
     switch (mode) {
         case ForceMode::Force:
             b->torque += torque;
@@ -552,6 +577,7 @@ void PhysicsWorld::Sleep(BodyRec* b) {
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
     if (b->body->getActivationState() != DISABLE_DEACTIVATION) b->body->setActivationState(ISLAND_SLEEPING);
+    b->sleepRequested = b->dirty;
 }
 
 void PhysicsWorld::WakeUp(BodyRec* b) {

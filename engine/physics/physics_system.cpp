@@ -176,10 +176,14 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
 void PhysicsSystem::WriteBack() {
     const std::vector<Rigidbody*>& ordered = Ordered();
     for (Rigidbody* rb : ordered) {
-        const Pose p = world_.GetPose(rb->rec_);
         Transform& t = rb->transform();
-        if (rb->writtenChangeCount_ == t.ChangeCount() && !rb->interpolated_ && Same(p, rb->writtenPose_))
-            continue;
+        const std::uint64_t version = world_.PoseVersion(rb->rec_);
+        const bool untouched = rb->writtenChangeCount_ == t.ChangeCount() && !rb->interpolated_;
+        // Asleep through the step: the pose is the one compared last time.
+        if (untouched && version == rb->writtenPoseVersion_) continue;
+        rb->writtenPoseVersion_ = version;
+        const Pose p = world_.GetPose(rb->rec_);
+        if (untouched && Same(p, rb->writtenPose_)) continue;
         t.SetPositionAndRotation(p.position, p.rotation);
         rb->writtenPose_ = p;
         rb->interpolated_ = false;

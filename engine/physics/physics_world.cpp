@@ -27,6 +27,25 @@ void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
+// Bullet's world, except that sleeping bodies are not carried forward each step: a level full of resting
+// props then costs little. (Bullet's own step predicts the motion of every body, asleep or not; a sleeping
+// body's prediction is never read before the step that wakes it predicts it again, and our bodies have no
+// Bullet damping, so nothing else changes.)
+class SleepingBodiesStayPut : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
@@ -35,8 +54,8 @@ PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<ContactSolver>(this);
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<SleepingBodiesStayPut>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
     world_->setGravity(btVector3(0, 0, 0));  // gravity is folded into velocities by FoldForces
     world_->setForceUpdateAllAabbs(false);   // static objects update their box when moved
     filter_ = MakePairFilter(this);
@@ -222,6 +241,8 @@ void PhysicsWorld::SetColliderPose(ColliderRec* c, const Pose& pose) {
         return;
     }
     c->pose = pose;
+    if (!c->movedThisStep) movedStatics_.push_back(c->id);
+    c->movedThisStep = true;
     if (c->object) {
         c->object->setWorldTransform(ToBt(pose) * c->shapeOffset);
         if (c->inWorld) world_->updateSingleAabb(c->object.get());
@@ -442,6 +463,8 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
         o->setWorldTransform(ToBt(c->pose) * c->shapeOffset);
     }
     o->setCollisionFlags(flags);
+    if (!c->movedThisStep) movedStatics_.push_back(c->id);
+    c->movedThisStep = true;
     c->tag = ObjectTag{};
     c->tag.body = c->body;
     c->tag.collider = c;

@@ -192,6 +192,9 @@ public:
 
     // Pose of the body's object (not of its centre of mass).
     Pose GetPose(const BodyRec* body) const;
+    // Changes whenever the body's pose may have changed (a step it was awake in, a teleport, a rebuild):
+    // the pose of a body whose version stands is the one read before.
+    std::uint64_t PoseVersion(const BodyRec* body) const;
     // Pose before the last step, for render interpolation.
     Pose GetPreviousPose(const BodyRec* body) const;
     // Teleport: no velocity results, kinematic or not.
@@ -325,6 +328,8 @@ private:
     void UpdateJointFrames(BodyRec* body);
     void ConfigureJoint(JointRec* joint);
     void DropPairsOf(const ColliderRec* collider);
+    // The bodies in id order (the map's order), kept in a list for the per-step loops.
+    const std::vector<BodyRec*>& BodyList();
 
     void ApplySleepThresholds(BodyRec* body);
 
@@ -345,7 +350,10 @@ private:
     bool anyDirty_ = false;
     int stepCount_ = 0;
     float lastDt_ = 0.02f;
-    std::map<int, std::unique_ptr<BodyRec>> bodies_;         // by id: deterministic order
+    std::map<int, std::unique_ptr<BodyRec>> bodies_;  // by id: deterministic order
+    std::vector<BodyRec*> bodyList_;                  // the same, for iterating
+    bool bodyListStale_ = true;
+    std::vector<int> movedStatics_;  // ids of static colliders added or moved since the last step
     std::map<int, std::unique_ptr<ColliderRec>> colliders_;  // by id
     std::map<int, std::unique_ptr<JointRec>> joints_;
     std::vector<JointRec*> brokenJoints_;

@@ -57,6 +57,7 @@ void Rigidbody::CreateRec() {
     for (Modifier& m : modifiers_)
         m.worldId = w.AddContactModifier(rec_, m.hook);
     writtenChangeCount_ = t.ChangeCount();
+    writtenPoseVersion_ = 0;
     interpolated_ = false;
 }
 

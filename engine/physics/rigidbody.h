@@ -151,6 +151,7 @@ private:
     // Transform bookkeeping of PhysicsSystem.
     std::uint32_t writtenChangeCount_ = 0;
     Pose writtenPose_;
+    std::uint64_t writtenPoseVersion_ = 0;  // the world's pose version writtenPose_ was compared at
     bool interpolated_ = false;
     std::uint32_t interpolatedChangeCount_ = 0;
 };

@@ -70,6 +70,20 @@ TEST_F(World, SettledPileFallsAsleepWithinTwoSeconds) {
     EXPECT_FALSE(world.IsSleeping(pile.front()));
 }
 
+// A body put to sleep as it is made (a prop placed at rest) stays asleep until something pushes it.
+TEST_F(World, ABodyPutToSleepAtOnceStaysAsleepUntilPushed) {
+    Ground();
+    BodyRec* crate = BoxBody({0, 0.5f, 0});
+    world.Sleep(crate);
+    Steps(3);
+    EXPECT_TRUE(world.IsSleeping(crate));
+    EXPECT_NEAR(world.GetPose(crate).position.y, 0.5f, 1e-6f);
+    world.AddForce(crate, {0, 0, 50}, ForceMode::Impulse);
+    world.Step(0.02f);
+    EXPECT_FALSE(world.IsSleeping(crate));
+    EXPECT_GT(world.GetPose(crate).position.z, 0.1f);
+}
+
 // One step of each force mode on a 2 kg body in zero gravity.
 TEST_F(World, ForceModesChangeVelocityByTheirOwnRule) {
     struct Case {
