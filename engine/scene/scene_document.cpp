@@ -46,19 +46,19 @@ public:
     bool String(std::string_view& raw) {
         if (!At('"')) return false;
         const std::size_t start = ++pos;
-        while (pos < text_.size()) {
-            const char c = text_[pos];
-            if (c == '\\') {
-                pos += 2;
-            } else if (c == '"') {
-                raw = text_.substr(start, pos - start);
-                ++pos;
+        while (true) {
+            const std::size_t quote = text_.find('"', pos);
+            if (quote == std::string_view::npos) return false;
+            // Escaped when an odd number of backslashes stands before it.
+            std::size_t slashes = 0;
+            while (quote - slashes > start && text_[quote - slashes - 1] == '\\')
+                ++slashes;
+            pos = quote + 1;
+            if (slashes % 2 == 0) {
+                raw = text_.substr(start, quote - start);
                 return true;
-            } else {
-                ++pos;
             }
         }
-        return false;
     }
 
     // Any value: strings and brackets are followed; other tokens run to the next delimiter.
@@ -72,23 +72,20 @@ public:
         }
         if (c == '{' || c == '[') {
             int depth = 0;
-            while (pos < text_.size()) {
+            while (true) {
+                while (pos < text_.size() && !Structural(text_[pos]))
+                    ++pos;
+                if (pos >= text_.size()) return false;
                 const char d = text_[pos];
                 if (d == '"') {
                     std::string_view raw;
                     if (!String(raw)) return false;
                     continue;
                 }
-                if (d == '{' || d == '[') ++depth;
-                if (d == '}' || d == ']') {
-                    if (--depth == 0) {
-                        ++pos;
-                        return true;
-                    }
-                }
+                depth += d == '{' || d == '[' ? 1 : -1;
                 ++pos;
+                if (depth == 0) return true;
             }
-            return false;
         }
         const std::size_t start = pos;
         while (pos < text_.size() && text_[pos] != ',' && text_[pos] != '}' && text_[pos] != ']' &&
@@ -98,6 +95,8 @@ public:
     }
 
 private:
+    static bool Structural(char c) { return c == '"' || c == '{' || c == '}' || c == '[' || c == ']'; }
+
     std::string_view text_;
 };
 
@@ -188,12 +187,15 @@ bool ParseSceneDocument(std::string_view text, json& out, std::string& error) {
 }
 
 bool ReadSceneDocument(const std::string& fullPath, json& out, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "file not found";
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
     return ParseSceneDocument(text, out, error);
 }
 
