@@ -1,11 +1,12 @@
 #include "engine/scene/scene_document.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
-#include <future>
 #include <iterator>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,172 +19,204 @@ namespace {
 
 using nlohmann::json;
 
-// Scenes with fewer objects than this are parsed in one piece.
-constexpr std::size_t kSplitFrom = 256;
-constexpr unsigned kMaxThreads = 4;
-
-struct Span {
-    std::size_t begin = 0;
-    std::size_t end = 0;  // one past the last character
-};
-
-// Finds where JSON values begin and end without building them; any doubt gives up (the whole text is
-// then parsed as usual, which reports the fault).
-class Scanner {
+// Builds the values nlohmann's parser builds for the same text, or gives up on anything beyond plain
+// JSON (the caller then parses the text the usual way, which also words the faults).
+class PlainJsonReader {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    explicit PlainJsonReader(std::string_view text)
+        : p_(text.data()), end_(text.data() + text.size()), buffers_(kMaxDepth + 1) {}
 
-    std::size_t pos = 0;
-
-    void SkipSpace() {
-        while (pos < text_.size() &&
-               (text_[pos] == ' ' || text_[pos] == '\n' || text_[pos] == '\r' || text_[pos] == '\t'))
-            ++pos;
-    }
-    bool At(char c) const { return pos < text_.size() && text_[pos] == c; }
-
-    // A string token; its raw text (escapes left as they are) goes to raw.
-    bool String(std::string_view& raw) {
-        if (!At('"')) return false;
-        const std::size_t start = ++pos;
-        while (true) {
-            const std::size_t quote = text_.find('"', pos);
-            if (quote == std::string_view::npos) return false;
-            // Escaped when an odd number of backslashes stands before it.
-            std::size_t slashes = 0;
-            while (quote - slashes > start && text_[quote - slashes - 1] == '\\')
-                ++slashes;
-            pos = quote + 1;
-            if (slashes % 2 == 0) {
-                raw = text_.substr(start, quote - start);
-                return true;
-            }
-        }
-    }
-
-    // Any value: strings and brackets are followed; other tokens run to the next delimiter.
-    bool Value() {
+    bool Read(json& out) {
         SkipSpace();
-        if (pos >= text_.size()) return false;
-        const char c = text_[pos];
-        if (c == '"') {
-            std::string_view raw;
-            return String(raw);
-        }
-        if (c == '{' || c == '[') {
-            int depth = 0;
-            while (true) {
-                while (pos < text_.size() && !Structural(text_[pos]))
-                    ++pos;
-                if (pos >= text_.size()) return false;
-                const char d = text_[pos];
-                if (d == '"') {
-                    std::string_view raw;
-                    if (!String(raw)) return false;
-                    continue;
-                }
-                depth += d == '{' || d == '[' ? 1 : -1;
-                ++pos;
-                if (depth == 0) return true;
-            }
-        }
-        const std::size_t start = pos;
-        while (pos < text_.size() && text_[pos] != ',' && text_[pos] != '}' && text_[pos] != ']' &&
-               text_[pos] != ' ' && text_[pos] != '\n' && text_[pos] != '\r' && text_[pos] != '\t')
-            ++pos;
-        return pos > start;
+        if (!Value(out, 0)) return false;
+        SkipSpace();
+        return p_ == end_;
     }
 
 private:
-    static bool Structural(char c) { return c == '"' || c == '{' || c == '}' || c == '[' || c == ']'; }
+    static constexpr int kMaxDepth = 128;
 
-    std::string_view text_;
-};
+    bool At(char c) const { return p_ < end_ && *p_ == c; }
+    void SkipSpace() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
 
-// The "objects" array of a top-level object and the spans of its elements.
-bool FindObjects(std::string_view text, Span& array, std::vector<Span>& elements) {
-    Scanner s(text);
-    s.SkipSpace();
-    if (!s.At('{')) return false;
-    ++s.pos;
-    bool found = false;
-    s.SkipSpace();
-    if (s.At('}')) return false;
-    while (true) {
-        s.SkipSpace();
-        std::string_view key;
-        if (!s.String(key)) return false;
-        s.SkipSpace();
-        if (!s.At(':')) return false;
-        ++s.pos;
-        s.SkipSpace();
-        if (key == "objects") {
-            if (found || !s.At('[')) return false;  // a second "objects" or not an array: parse as usual
-            found = true;
-            array.begin = s.pos++;
-            s.SkipSpace();
-            if (!s.At(']')) {
-                while (true) {
-                    s.SkipSpace();
-                    const std::size_t start = s.pos;
-                    if (!s.Value()) return false;
-                    elements.push_back({start, s.pos});
-                    s.SkipSpace();
-                    if (s.At(']')) break;
-                    if (!s.At(',')) return false;
-                    ++s.pos;
-                }
+    bool Value(json& out, int depth) {
+        if (p_ >= end_) return false;
+        switch (*p_) {
+            case '{':
+                return Object(out, depth + 1);
+            case '[':
+                return Array(out, depth + 1);
+            case '"': {
+                std::string s;
+                if (!String(s)) return false;
+                out = std::move(s);
+                return true;
             }
-            array.end = ++s.pos;
-        } else if (!s.Value()) {
+            case 't':
+                return Word("true", 4, out, json(true));
+            case 'f':
+                return Word("false", 5, out, json(false));
+            case 'n':
+                return Word("null", 4, out, json(nullptr));
+            default:
+                return Number(out);
+        }
+    }
+
+    bool Word(const char* word, std::size_t n, json& out, json value) {
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        out = std::move(value);
+        return true;
+    }
+
+    bool Object(json& out, int depth) {
+        if (depth > kMaxDepth) return false;
+        ++p_;
+        out = json::object();
+        auto& object = out.get_ref<json::object_t&>();
+        SkipSpace();
+        if (At('}')) {
+            ++p_;
+            return true;
+        }
+        std::string key;
+        while (true) {
+            SkipSpace();
+            if (!At('"') || !String(key)) return false;
+            SkipSpace();
+            if (!At(':')) return false;
+            ++p_;
+            SkipSpace();
+            if (!Value(object[key], depth)) return false;  // a repeated key keeps its last value
+            SkipSpace();
+            if (At(',')) {
+                ++p_;
+                continue;
+            }
+            if (!At('}')) return false;
+            ++p_;
+            return true;
+        }
+    }
+
+    // The elements gather in a buffer kept per depth, so that the array is allocated once at its size.
+    bool Array(json& out, int depth) {
+        if (depth > kMaxDepth) return false;
+        ++p_;
+        out = json::array();
+        SkipSpace();
+        if (At(']')) {
+            ++p_;
+            return true;
+        }
+        if (buffers_.size() <= static_cast<std::size_t>(depth))
+            buffers_.resize(static_cast<std::size_t>(depth) + 1);
+        std::vector<json>& elements = buffers_[static_cast<std::size_t>(depth)];
+        elements.clear();
+        while (true) {
+            SkipSpace();
+            if (!Value(elements.emplace_back(), depth)) return false;
+            SkipSpace();
+            if (At(',')) {
+                ++p_;
+                continue;
+            }
+            if (!At(']')) return false;
+            ++p_;
+            auto& array = out.get_ref<json::array_t&>();
+            array.reserve(elements.size());
+            std::move(elements.begin(), elements.end(), std::back_inserter(array));
+            elements.clear();
+            return true;
+        }
+    }
+
+    // Strings of printable ASCII without escapes.
+    bool String(std::string& out) {
+        const char* start = ++p_;
+        while (p_ < end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.assign(start, p_);
+                ++p_;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+            ++p_;
+        }
+        return false;
+    }
+
+    // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?; whole numbers without a sign are unsigned,
+    // with one signed, others double, as nlohmann reads them (out of range: left to it).
+    bool Number(json& out) {
+        const char* start = p_;
+        const char* q = p_;
+        auto digit = [&] { return q < end_ && *q >= '0' && *q <= '9'; };
+        const bool negative = q < end_ && *q == '-';
+        if (negative) ++q;
+        if (q < end_ && *q == '0') {
+            ++q;
+        } else if (digit()) {
+            while (digit())
+                ++q;
+        } else {
             return false;
         }
-        s.SkipSpace();
-        if (s.At('}')) break;
-        if (!s.At(',')) return false;
-        ++s.pos;
+        bool whole = true;
+        if (q < end_ && *q == '.') {
+            ++q;
+            if (!digit()) return false;
+            while (digit())
+                ++q;
+            whole = false;
+        }
+        if (q < end_ && (*q == 'e' || *q == 'E')) {
+            ++q;
+            if (q < end_ && (*q == '+' || *q == '-')) ++q;
+            if (!digit()) return false;
+            while (digit())
+                ++q;
+            whole = false;
+        }
+        p_ = q;
+        if (whole && negative) {
+            std::int64_t v = 0;
+            const auto r = std::from_chars(start, q, v);
+            if (r.ec != std::errc() || r.ptr != q) return false;
+            out = v;
+        } else if (whole) {
+            std::uint64_t v = 0;
+            const auto r = std::from_chars(start, q, v);
+            if (r.ec != std::errc() || r.ptr != q) return false;
+            out = v;
+        } else {
+            double v = 0;
+            const auto r = std::from_chars(start, q, v);
+            if (r.ec != std::errc() || r.ptr != q) return false;
+            out = v;
+        }
+        return true;
     }
-    return found;
-}
+
+    const char* p_;
+    const char* end_;
+    std::vector<std::vector<json>> buffers_;  // one per depth, never reallocated while in use
+};
 
 }  // namespace
 
 bool ParseSceneDocument(std::string_view text, json& out, std::string& error) {
-    Span array;
-    std::vector<Span> elements;
-    const unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (threads < 2 || !FindObjects(text, array, elements) || elements.size() < kSplitFrom)
-        return ParseJsonDocument(text, out, error);
-
-    // The document with an empty "objects" array, and the elements in contiguous runs, one run a thread.
-    std::string rest;
-    rest.reserve(text.size() - (array.end - array.begin) + 2);
-    rest.append(text.substr(0, array.begin)).append("[]").append(text.substr(array.end));
-    std::vector<json> parsed(elements.size());
-    auto parseRun = [&](std::size_t first, std::size_t last) {
-        std::string ignored;
-        for (std::size_t i = first; i < last; ++i) {
-            const Span e = elements[i];
-            if (!ParseJsonDocument(text.substr(e.begin, e.end - e.begin), parsed[i], ignored)) return false;
-        }
+    json document;
+    if (PlainJsonReader(text).Read(document)) {
+        out = std::move(document);
         return true;
-    };
-    const std::size_t per = (elements.size() + threads - 1) / threads;
-    std::vector<std::future<bool>> runs;
-    for (std::size_t first = per; first < elements.size(); first += per)
-        runs.push_back(
-            std::async(std::launch::async, parseRun, first, std::min(first + per, elements.size())));
-    bool ok = parseRun(0, std::min(per, elements.size()));
-    for (std::future<bool>& r : runs)
-        ok = r.get() && ok;
-    std::string restError;
-    if (!ok || !ParseJsonDocument(rest, out, restError) || !out.is_object())
-        return ParseJsonDocument(text, out, error);
-    json& objects = out["objects"];
-    auto& list = objects.get_ref<json::array_t&>();
-    list.reserve(parsed.size());
-    std::move(parsed.begin(), parsed.end(), std::back_inserter(list));
-    return true;
+    }
+    return ParseJsonDocument(text, out, error);
 }
 
 bool ReadSceneDocument(const std::string& fullPath, json& out, std::string& error) {

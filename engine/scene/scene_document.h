@@ -1,7 +1,7 @@
 #pragma once
 
-// Engine-internal: reading scene files, whose "objects" array of a large scene is parsed on several
-// threads.
+// Engine-internal: reading scene files. Large scenes are plain JSON (names, numbers, nested records), which
+// a strict reader of our own turns into the document faster than the general parser does.
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,9 @@
 
 namespace engine {
 
-// Parses a scene document; the result (or the error) is what ParseJsonDocument gives. When the text is an
-// object with one "objects" array of many elements, the elements are parsed on several threads.
+// Parses a scene document; the result (or the error) is what ParseJsonDocument gives. Text the fast reader
+// is not sure of (escapes, bytes outside ASCII, numbers out of range, deep nesting, faults) is left to
+// ParseJsonDocument.
 bool ParseSceneDocument(std::string_view text, nlohmann::json& out, std::string& error);
 
 // Reads and parses a scene file; false with a reason ("file not found", "not valid JSON: ...").

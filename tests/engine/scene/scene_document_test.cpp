@@ -1,4 +1,4 @@
-// Scene documents parsed in pieces give what one parse of the whole text gives, errors included.
+// Scene documents read by the plain reader give what the general parser gives, errors included.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,51 +11,48 @@
 namespace engine {
 namespace {
 
-// n objects with awkward strings (escaped quotes, brackets, braces, commas), nesting and numbers, between
-// other top-level keys.
-std::string Document(int n, const std::string& space = " ") {
-    std::string objects;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) objects += "," + space;
-        objects += "{\"name\":\"o" + std::to_string(i) + " \\\"[{,}]\\\" \\\\\"," + space + "\"position\":[" +
-                   std::to_string(i) + ".5,-1e-3,2]," +
-                   "\"components\":[{\"type\":\"T\",\"list\":[[1],[],{\"k\":null}],\"flag\":true}]," +
-                   "\"children\":[{\"name\":\"c\\u00e9\"}]}";
-    }
-    return "{" + space + "\"version\":1," + space + "\"objects\":" + space + "[" + space + objects + space +
-           "]," + space + "\"after\":{\"x\":[1,2]}" + space + "}";
+::testing::AssertionResult SameAsTheGeneralParser(const std::string& text) {
+    nlohmann::json general, scene;
+    std::string e1, e2;
+    const bool ok1 = ParseJsonDocument(text, general, e1);
+    const bool ok2 = ParseSceneDocument(text, scene, e2);
+    if (ok1 != ok2 || e1 != e2) return ::testing::AssertionFailure() << "'" << e1 << "' / '" << e2 << "'";
+    if (!ok1) return ::testing::AssertionSuccess();
+    // Equal values of equal types: 1 and 1.0 differ in type and would compare equal.
+    if (general != scene || general.dump() != scene.dump())
+        return ::testing::AssertionFailure() << scene.dump();
+    return ::testing::AssertionSuccess();
 }
 
-TEST(SceneDocumentTest, PiecesGiveTheWholeParse) {
-    for (const std::string& space : {std::string(""), std::string(" \n\t")}) {
-        for (int n : {0, 3, 700}) {
-            const std::string text = Document(n, space);
-            nlohmann::json whole, pieces;
-            std::string e1, e2;
-            ASSERT_TRUE(ParseJsonDocument(text, whole, e1)) << e1;
-            ASSERT_TRUE(ParseSceneDocument(text, pieces, e2)) << e2;
-            EXPECT_EQ(pieces, whole) << n << " objects";
-            EXPECT_EQ(pieces["objects"].size(), static_cast<std::size_t>(n));
-        }
-    }
+TEST(SceneDocumentTest, ValuesAndTypesAreTheGeneralParsers) {
+    const std::string cases[] = {
+        R"({"objects": [{"name": "Crate", "position": [1.5, -2, 3e-2], "active": true, "layer": 8,
+            "components": [{"type": "T", "list": [[], {}, [0, -0, 10, 1.0, 1E3, 0.1]], "ref": null}],
+            "children": []}]})",
+        "{\n\t\"a\" : 1 , \"a\" : 2 ,\r\n \"b\":{\"c\":[{\"d\":[]}]}}",  // a repeated key keeps the last
+        R"([18446744073709551615, -9223372036854775808, 123456789012345678901234, 1e400, 4.9e-324])",
+        R"({"name": "caf\u00e9 \"quoted\" \\ done", "utf8": "é"})",  // escapes and non-ASCII: general parser
+        R"("just a string")",
+        "  17  ",
+    };
+    for (const std::string& text : cases)
+        EXPECT_TRUE(SameAsTheGeneralParser(text)) << text;
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "[";
+    for (int i = 0; i < 300; ++i)
+        deep += "]";
+    EXPECT_TRUE(SameAsTheGeneralParser(deep));
 }
 
-TEST(SceneDocumentTest, FaultsReadAsTheWholeParseReportsThem) {
-    std::string broken = Document(700);
-    broken.insert(broken.find("\"o500"), "\"oops\": ");  // a key inside an array, deep in the text
-    const std::string cases[] = {broken, Document(700).substr(0, 5000), "[1, 2]", "{\"objects\": 3}",
-                                 "{\"objects\": [], \"objects\": [1]}"};
-    for (const std::string& text : cases) {
-        nlohmann::json whole, pieces;
-        std::string e1, e2;
-        const bool ok1 = ParseJsonDocument(text, whole, e1);
-        const bool ok2 = ParseSceneDocument(text, pieces, e2);
-        EXPECT_EQ(ok1, ok2);
-        EXPECT_EQ(e1, e2);
-        if (ok1) {
-            EXPECT_EQ(whole, pieces);
-        }
-    }
+TEST(SceneDocumentTest, FaultsReadAsTheGeneralParserReportsThem) {
+    const std::string cases[] = {
+        "",         "{",         R"({"a": 1,})", R"({"a" 1})", "[1 2]",          "[01]",  "[1.]",
+        "[.5]",     "[1e]",      "[-]",          "[tru]",      "[nulll]",        "{} {}", "[\"\t\"]",
+        "{'a': 1}", "// no\n{}", "[+1]",         "[NaN]",      "\xEF\xBB\xBF{}",
+    };
+    for (const std::string& text : cases)
+        EXPECT_TRUE(SameAsTheGeneralParser(text)) << text;
 }
 
 }  // namespace
