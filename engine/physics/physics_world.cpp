@@ -463,6 +463,10 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
         o->setWorldTransform(ToBt(c->pose) * c->shapeOffset);
     }
     o->setCollisionFlags(flags);
+    if (!attachedTrigger) {
+        ++staticsAdded_;
+        stepsSinceStaticAdded_ = 0;
+    }
     if (!c->movedThisStep) movedStatics_.push_back(c->id);
     c->movedThisStep = true;
     c->tag = ObjectTag{};
@@ -477,6 +481,20 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
     // Static objects count as asleep, so that resting bodies next to them are left alone.
     if (!attachedTrigger) o->forceActivationState(ISLAND_SLEEPING);
     c->inWorld = true;
+}
+
+// Static colliders added one by one along a track (as level builders make them) grow Bullet's tree of
+// fixed objects into a long chain that every moving body and every ray then walks: once they have settled
+// into that tree, a tree much deeper than a balanced one is rebuilt balanced. Small levels never get here.
+void PhysicsWorld::BalanceStaticTree() {
+    if (staticsAdded_ == 0) return;
+    // New objects reach the fixed tree two steps after they were added.
+    if (++stepsSinceStaticAdded_ < 3) return;
+    staticsAdded_ = 0;
+    btDbvt& fixed = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
+    if (fixed.m_leaves < 64) return;
+    const int balanced = static_cast<int>(std::ceil(std::log2(static_cast<float>(fixed.m_leaves))));
+    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 8) fixed.optimizeTopDown();
 }
 
 void PhysicsWorld::RemoveColliderObject(ColliderRec* c) {

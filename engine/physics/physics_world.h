@@ -328,6 +328,7 @@ private:
     void UpdateJointFrames(BodyRec* body);
     void ConfigureJoint(JointRec* joint);
     void DropPairsOf(const ColliderRec* collider);
+    void BalanceStaticTree();
     // The bodies in id order (the map's order), kept in a list for the per-step loops.
     const std::vector<BodyRec*>& BodyList();
 
@@ -354,6 +355,8 @@ private:
     std::vector<BodyRec*> bodyList_;                  // the same, for iterating
     bool bodyListStale_ = true;
     std::vector<int> movedStatics_;  // ids of static colliders added or moved since the last step
+    int staticsAdded_ = 0;           // since the static tree was last looked at
+    int stepsSinceStaticAdded_ = 0;
     std::map<int, std::unique_ptr<ColliderRec>> colliders_;  // by id
     std::map<int, std::unique_ptr<JointRec>> joints_;
     std::vector<JointRec*> brokenJoints_;

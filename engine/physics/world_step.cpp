@@ -83,6 +83,7 @@ void PhysicsWorld::Step(float dt) {
         }
     }
     GatherEvents();
+    BalanceStaticTree();
     for (BodyRec* b : bodies)
         b->touchedThisStep = false;
     for (int id : movedStatics_) {

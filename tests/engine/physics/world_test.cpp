@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/physics/internal/records.h"
+#include "engine/physics/physics.h"
 #include "tests/engine/physics/world_fixture.h"
 
 namespace engine {
@@ -82,6 +84,19 @@ TEST_F(World, ABodyPutToSleepAtOnceStaysAsleepUntilPushed) {
     world.Step(0.02f);
     EXPECT_FALSE(world.IsSleeping(crate));
     EXPECT_GT(world.GetPose(crate).position.z, 0.1f);
+}
+
+// A long row of static colliders, added one by one as a level builder adds them, ends in a shallow tree
+// of fixed objects once they have settled into it (a chain would make every body and ray walk it all).
+TEST_F(World, ARowOfStaticCollidersEndsInAShallowTree) {
+    for (int i = 0; i < 400; ++i)
+        StaticBox({0, -0.5f, 2.0f * static_cast<float>(i)}, {10, 1, 2});
+    Steps(3);
+    const btDbvt& fixed = static_cast<btDbvtBroadphase*>(world.BulletWorld()->getBroadphase())->m_sets[1];
+    EXPECT_EQ(fixed.m_leaves, 400);
+    EXPECT_LE(btDbvt::maxdepth(fixed.m_root), 2 * 9 + 8);
+    // Rays still find the boxes.
+    EXPECT_TRUE(world.Raycast({0, 1, 555}, Vector3::down(), 5.0f, Physics::AllLayers, false).has_value());
 }
 
 // One step of each force mode on a 2 kg body in zero gravity.
