@@ -116,8 +116,11 @@ bool GhostBikeController::SpawnModel(Vector3 position, Quaternion rotation) {
     }
     if (engine::Rigidbody* body = _rigidbody.Get()) body->SetConstraints(engine::RigidbodyConstraints::None);
     StripModel(*model);
-    for (Wheel* wheel : model->GetComponentsInChildren<Wheel>(true))
+    wheels_.clear();
+    for (Wheel* wheel : model->GetComponentsInChildren<Wheel>(true)) {
         wheel->SetGhostWheel(*this);
+        wheels_.emplace_back(wheel);
+    }
 
     if (first) {
         run.SetGhost(*this);
@@ -241,11 +244,26 @@ void GhostBikeController::UpdateBike(float g, float dt) {
             body->SetVelocity(velocity);
             if (const auto spin = ghost_pose::AngularVelocity(body->Rotation(), rotation, dt))
                 body->SetAngularVelocity(*spin);
+            CarryWheels(*body);
             return;
         }
     }
     _reset = false;
     Respawn(target, rotation);
+}
+
+// The wheels hang on joints: moving them with the body leaves the joints nothing to pull back on it.
+void GhostBikeController::CarryWheels(const engine::Rigidbody& body) {
+    const Vector3 velocity = body.Velocity();
+    const Vector3 spin = body.AngularVelocity();
+    const Vector3 centre = body.WorldCenterOfMass();
+    for (const engine::Ref<Wheel>& ref : wheels_) {
+        const Wheel* wheel = ref.Get();
+        engine::Rigidbody* wheelBody = wheel != nullptr && wheel->IsAlive() ? wheel->Rigidbody() : nullptr;
+        if (wheelBody == nullptr) continue;
+        wheelBody->SetVelocity(velocity + Vector3::Cross(spin, wheelBody->WorldCenterOfMass() - centre));
+        wheelBody->SetAngularVelocity(spin);
+    }
 }
 
 void GhostBikeController::UpdateInput(float g) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bike/ghost/ghost_pose.h"
 #include "core/ghost/track_data.h"
@@ -17,6 +18,7 @@ namespace engine {
 class Material;
 class Rigidbody;
 }  // namespace engine
+class Wheel;
 
 // Replays a recorded drive as a ghost bike beside the player: a copy of a bike model with its rider,
 // stripped of what would drive, sound or kill it, on the ghost layer. Each physics step its body gets
@@ -105,6 +107,7 @@ private:
     void UpdateIsAlive(float g);
     void UpdateBike(float g, float dt);
     void UpdateInput(float g);
+    void CarryWheels(const engine::Rigidbody& body);
     void SetFinished();
     void PutCameraOnGhost();
 
@@ -125,6 +128,7 @@ private:
     engine::Ref<engine::Transform> _transform;
     engine::Ref<engine::Transform> rearWheelTransform_;
     engine::Ref<engine::Transform> levelFrame_;  // the model's yaw-only frame, for the camera
+    std::vector<engine::Ref<Wheel>> wheels_;
     bool _DEBUG_IsCameraSet = false;
     std::size_t _nextIsAliveIndex = 0;
     bool _reset = false;

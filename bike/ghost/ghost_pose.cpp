@@ -55,6 +55,7 @@ Vector3 LinearVelocity(Vector3 from, Vector3 to, float dt) {
 
 std::optional<Vector3> AngularVelocity(Quaternion from, Quaternion to, float dt) {
     Quaternion delta = Quaternion::Normalize(to * Quaternion::Inverse(from));
+    if (!std::isfinite(delta.w) || !IsFinite({delta.x, delta.y, delta.z})) return std::nullopt;
     if (delta.w < 0.0f) delta = {-delta.x, -delta.y, -delta.z, -delta.w};  // the short way round
     const Vector3 v{delta.x, delta.y, delta.z};
     const float s = v.Magnitude();
