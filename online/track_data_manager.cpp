@@ -39,6 +39,10 @@ TrackDataManager* TrackDataManager::Instance() {
     return engine::Singleton<TrackDataManager>::Get();
 }
 
+bool TrackDataManager::IsKeptRunTime(float time, float threeStarTime) {
+    return time <= kMaxRecordedRunTime && time <= 1.5f * threeStarTime;
+}
+
 void TrackDataManager::Awake() {
     engine::Singleton<TrackDataManager>::Claim(this);
 }
@@ -153,7 +157,7 @@ void TrackDataManager::StopRecording() {
     const float t = level->GameTime();
     const LevelDataManager* levels = LevelDataManager::Instance();
     const float threeStars = levels != nullptr ? levels->GetTargetTimeFor3Stars(level->LevelIndex()) : 0.0f;
-    if (t > kMaxRecordedRunTime || t > 1.5f * threeStars) return;
+    if (!IsKeptRunTime(t, threeStars)) return;
     lastDrive_ = BuildDrive(t);
     // Versus results and drives for the tournament's levels go to the tournament manager, which this game
     // does not have yet; the local ghost does not depend on them.

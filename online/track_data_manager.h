@@ -25,6 +25,8 @@ public:
     static constexpr float kMaxRecordedRunTime = 120.0f;
 
     static TrackDataManager* Instance();
+    // A run of this time (s) is kept as a drive for a level of this 3-star time.
+    static bool IsKeptRunTime(float time, float threeStarTime);
 
     // A drive waits to be spawned as a ghost.
     bool GhostDriveFound = false;
