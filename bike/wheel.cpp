@@ -166,7 +166,8 @@ void Wheel::Start() {
     }
     // What the wheel rides with: the bike body, or the ghost's bike root.
     engine::Transform* carrier = nullptr;
-    if (engine::Rigidbody* body = rigidbody_.Get(); body != nullptr && !isGhost_) body->SetSolverIterations(50);
+    if (engine::Rigidbody* body = rigidbody_.Get(); body != nullptr && !isGhost_)
+        body->SetSolverIterations(50);
     if (GhostBikeController* ghost = ghost_.Get()) {
         diedSubscription_ = ghost->OnGhostDied.SubscribeScoped([this] { OnPlayerDied(); });
         destroyedSubscription_ = ghost->OnBikeDestroyed.SubscribeScoped([this] { OnPlayerDestroyed(); });

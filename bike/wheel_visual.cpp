@@ -29,9 +29,9 @@ struct VisualFan {
     Vector3 directions[N];
     VisualFan() {
         for (int i = 0; i < N; ++i)
-            directions[i] = Quaternion::AngleAxis(-45.0f + 90.0f * static_cast<float>(i) / (N - 1),
-                                                  Vector3::right()) *
-                            Vector3::down();
+            directions[i] =
+                Quaternion::AngleAxis(-45.0f + 90.0f * static_cast<float>(i) / (N - 1), Vector3::right()) *
+                Vector3::down();
     }
 };
 // A ghost's wheel makes do with half the rays.

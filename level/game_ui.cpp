@@ -231,7 +231,8 @@ void GameUI::ProgressStep() {
     const LevelController* level = LevelController::Instance();
     if (level == nullptr || !level->IsVersusLevel) return;
     const GhostBikeController* ghost = level->Ghost();
-    SetLevelProgressPercentOpponent(ghost != nullptr ? path->GetPercentageOnPath(ghost->Position(), false) : 0.0f);
+    SetLevelProgressPercentOpponent(ghost != nullptr ? path->GetPercentageOnPath(ghost->Position(), false)
+                                                     : 0.0f);
 }
 
 void GameUI::StartCountdown(float /*length*/) {

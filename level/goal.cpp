@@ -6,8 +6,8 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/scene_object.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "level/level_controller.h"
 

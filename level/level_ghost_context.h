@@ -16,7 +16,8 @@ public:
     bool IsRunning() const override;
     float GameTime() const override;
     float GhostGameTime() const override;
-    engine::SceneObject* SpawnBike(engine::Vector3 position, engine::Quaternion rotation, ::Bike bike) override;
+    engine::SceneObject* SpawnBike(engine::Vector3 position, engine::Quaternion rotation,
+                                   ::Bike bike) override;
     void SetGhost(GhostBikeController& ghost) override;
     bool ListenGhostFinish(GhostBikeController& ghost) override;
     bool IsCurvedLevel() const override;

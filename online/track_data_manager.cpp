@@ -81,6 +81,10 @@ void TrackDataManager::StartRecording() {
 }
 
 void TrackDataManager::FixedUpdate() {
+    UpdateRecording();
+}
+
+void TrackDataManager::UpdateRecording() {
     LevelController* level = LevelController::Instance();
     BikeController* bike = level != nullptr ? level->PlayerBike() : nullptr;
     // A level played on its own (test mode) records nothing.
@@ -110,7 +114,8 @@ void TrackDataManager::UpdateRecording(LevelController& level, BikeController& b
         }
         return;
     }
-    const bool finished = level.GameResult() == GameResult::Victory || (level.IsVersusLevel && level.IsGoalReached());
+    const bool finished =
+        level.GameResult() == GameResult::Victory || (level.IsVersusLevel && level.IsGoalReached());
     if (finished) {
         if (_isRecording) {
             RecordSample(level, bike);
@@ -166,7 +171,8 @@ void TrackDataManager::StopRecording() {
 }
 
 void TrackDataManager::SaveTrackData(const TrackData& data) {
-    if (const LevelController* level = LevelController::Instance()) local_ghost::Save(level->LevelIndex(), data);
+    if (const LevelController* level = LevelController::Instance())
+        local_ghost::Save(level->LevelIndex(), data);
 }
 
 std::optional<TrackData> TrackDataManager::LoadTrackData() const {

@@ -46,6 +46,11 @@ public:
     // The drive built at the last stop that kept its run; nothing before one.
     const std::optional<TrackData>& LastDrive() const { return lastDrive_; }
 
+    // One physics step of the recorder (its FixedUpdate): samples the player's bike as the run asks.
+    void UpdateRecording();
+    // Drops the recording (the level controller's data reset).
+    void Clear();
+
     // Ends a recording that reached the goal: drops a run over the time limits, otherwise builds the
     // drive and stores a record run as the level's local ghost.
     void StopRecording();
@@ -63,7 +68,6 @@ protected:
 
 private:
     void ListenToLevelController();
-    void Clear();
     void StartRecording();
     void UpdateRecording(LevelController& level, BikeController& bike);
     void RecordSample(const LevelController& level, const BikeController& bike);

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libglm-dev
-  libopenal-dev nlohmann-json3-dev zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core
+  libopenal-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-14 libclang-rt-14-dev
 )

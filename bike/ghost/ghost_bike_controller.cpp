@@ -62,7 +62,8 @@ bool GhostBikeController::Initialize(TrackData data, std::optional<Vector3> over
         if (!_isInitialized) engine::Destroy(gameObject());
     });
     if (ReadyToSpawn()) {
-        if (!SpawnModel(overridePosition_.value_or(Vector3::zero()), overrideRotation_.value_or(Quaternion::identity())))
+        if (!SpawnModel(overridePosition_.value_or(Vector3::zero()),
+                        overrideRotation_.value_or(Quaternion::identity())))
             return false;
     } else {
         StartRoutine(InitializationRoutine());
@@ -72,14 +73,16 @@ bool GhostBikeController::Initialize(TrackData data, std::optional<Vector3> over
 
 bool GhostBikeController::ReadyToSpawn() const {
     const GhostRunContext& run = GhostRunContext::Current();
-    return run.PlayerBike() != nullptr && run.LevelRoot() != nullptr && (run.IsVersusLevel() || run.IsRunning());
+    return run.PlayerBike() != nullptr && run.LevelRoot() != nullptr &&
+           (run.IsVersusLevel() || run.IsRunning());
 }
 
 // A local ghost appears when the player starts; a versus opponent as soon as the level is there.
 engine::Routine GhostBikeController::InitializationRoutine() {
     while (!ReadyToSpawn())
         co_await NextFrame();
-    SpawnModel(overridePosition_.value_or(Vector3::zero()), overrideRotation_.value_or(Quaternion::identity()));
+    SpawnModel(overridePosition_.value_or(Vector3::zero()),
+               overrideRotation_.value_or(Quaternion::identity()));
 }
 
 bool GhostBikeController::SpawnModel(Vector3 position, Quaternion rotation) {
@@ -91,7 +94,8 @@ bool GhostBikeController::SpawnModel(Vector3 position, Quaternion rotation) {
         if (!overrideRotation_ && player != nullptr) rotation = player->transform().Rotation();
         _isVersus = run.IsVersusLevel();
     }
-    if (engine::SceneObject* root = run.LevelRoot(); root != nullptr && transform().Parent() != &root->transform())
+    if (engine::SceneObject* root = run.LevelRoot();
+        root != nullptr && transform().Parent() != &root->transform())
         transform().SetParent(&root->transform(), true);
 
     engine::SceneObject* model = run.SpawnBike(position, rotation, _trackData.Bike);
@@ -135,10 +139,12 @@ bool GhostBikeController::SpawnModel(Vector3 position, Quaternion rotation) {
 // Whatever would drive the copy, make it sound, count its tricks or let it die goes before its first
 // frame; the rider's parts ride along without physics of their own.
 void GhostBikeController::StripModel(engine::SceneObject& model) {
-    if (BikeController* bike = model.GetComponentInChildren<BikeController>(true)) engine::DestroyImmediate(bike);
+    if (BikeController* bike = model.GetComponentInChildren<BikeController>(true))
+        engine::DestroyImmediate(bike);
     if (::TrickController* tricks = model.GetComponentInChildren<::TrickController>(true))
         engine::DestroyImmediate(tricks);
-    if (MenuBikeParts* parts = model.GetComponentInChildren<MenuBikeParts>(true)) engine::DestroyImmediate(parts);
+    if (MenuBikeParts* parts = model.GetComponentInChildren<MenuBikeParts>(true))
+        engine::DestroyImmediate(parts);
     DestroyAllImmediate<ForwardCollision>(model);
     DestroyAllImmediate<BodyPartCollisionDetector>(model);
 
@@ -238,8 +244,8 @@ void GhostBikeController::UpdateBike(float g, float dt) {
     engine::Rigidbody* body = _rigidbody.Get();
     if (!_reset && body != nullptr) {
         // The body moves about its centre of mass: aim that at where it sits in the target pose.
-        const Vector3 velocity = ghost_pose::LinearVelocity(
-            body->WorldCenterOfMass(), target + rotation * body->CenterOfMass(), dt);
+        const Vector3 velocity = ghost_pose::LinearVelocity(body->WorldCenterOfMass(),
+                                                            target + rotation * body->CenterOfMass(), dt);
         if (ghost_pose::IsFinite(velocity) && velocity.Magnitude() <= ghost_pose::kMaxDriveSpeed) {
             body->SetVelocity(velocity);
             if (const auto spin = ghost_pose::AngularVelocity(body->Rotation(), rotation, dt))
@@ -304,7 +310,8 @@ void GhostBikeController::Update() {
     _wasFipForwardDown = isFlipForwardDown_;
     _wasFlipBackwardDown = isFlipBackwardDown_;
     // Development key G: the camera rides with the ghost from here on.
-    if (_isInitialized && DevMode::IsOn() && engine::Input::GetKeyDown(engine::KeyCode::G)) PutCameraOnGhost();
+    if (_isInitialized && DevMode::IsOn() && engine::Input::GetKeyDown(engine::KeyCode::G))
+        PutCameraOnGhost();
 }
 
 void GhostBikeController::PutCameraOnGhost() {

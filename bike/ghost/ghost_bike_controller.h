@@ -34,7 +34,8 @@ public:
     static constexpr int kGhostLayer = 11;
     static constexpr float TournamentGameplayBikeOffset = ghost_pose::TournamentGameplayBikeOffset;
     static constexpr float TournamentStartBikeOffset = ghost_pose::TournamentStartBikeOffset;
-    static constexpr bool TournamentUseOffsetOnlyIfNearPlayer = ghost_pose::TournamentUseOffsetOnlyIfNearPlayer;
+    static constexpr bool TournamentUseOffsetOnlyIfNearPlayer =
+        ghost_pose::TournamentUseOffsetOnlyIfNearPlayer;
     static constexpr float TournamentOffsetDistanceForPlayerBike =
         ghost_pose::TournamentOffsetDistanceForPlayerBike;
 

@@ -42,7 +42,8 @@ float VersusOffset(float g, float distanceToPlayer) {
     const float offset = TournamentStartBikeOffset +
                          (TournamentGameplayBikeOffset - TournamentStartBikeOffset) * Mathf::Clamp01(g);
     if (!TournamentUseOffsetOnlyIfNearPlayer) return offset;
-    return offset * (1.0f - Mathf::Clamp01(std::min(distanceToPlayer / TournamentOffsetDistanceForPlayerBike, g)));
+    return offset *
+           (1.0f - Mathf::Clamp01(std::min(distanceToPlayer / TournamentOffsetDistanceForPlayerBike, g)));
 }
 
 Quaternion TargetRotation(float pitch, float heading) {

@@ -123,7 +123,8 @@ TEST_F(GhostVisits, ARecordRunBecomesTheLocalGhostAndTheNextVisitReplaysIt) {
     EXPECT_FALSE(recorded.DeathData.has_value()) << "no deaths, no death list";
     const std::vector<TrackDataPoint>& samples = *recorded.Data;
     for (std::size_t i = 3; i + 1 < samples.size(); ++i) {
-        ASSERT_NEAR(samples[i].Time - samples[i - 1].Time, 0.04f, 1e-4f) << "one sample per two steps, at " << i;
+        ASSERT_NEAR(samples[i].Time - samples[i - 1].Time, 0.04f, 1e-4f)
+            << "one sample per two steps, at " << i;
     }
     const std::filesystem::path file = local_ghost::FilePath(index);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
@@ -152,7 +153,8 @@ TEST_F(GhostVisits, ARecordRunBecomesTheLocalGhostAndTheNextVisitReplaysIt) {
         const engine::Vector3 at = ghost->Position();
         LevelPath& path = *LevelPath::Instance();
         const float z = path.GetPercentageOnPath(at, false);
-        const float pitch = RecordedPitch(ghost->Transform()->Forward(), ghost->YRotation(), path.IsCurvedLevel);
+        const float pitch =
+            RecordedPitch(ghost->Transform()->Forward(), ghost->YRotation(), path.IsCurvedLevel);
         ASSERT_NEAR(at.y, want.y, kQuantumY + std::fabs(read.y - want.y)) << "t " << t;
         ASSERT_NEAR(z, want.z, kQuantumZ + std::fabs(read.z - want.z)) << "t " << t;
         ASSERT_LT(std::fabs(engine::Mathf::DeltaAngle(pitch, want.pitch)),
@@ -169,7 +171,8 @@ TEST_F(GhostVisits, ARecordRunBecomesTheLocalGhostAndTheNextVisitReplaysIt) {
     engine::SceneObject& model = *ghost->Model();
     EXPECT_EQ(model.layer(), GhostBikeController::kGhostLayer);
     EXPECT_TRUE(ghost->transform().IsChildOf(engine::FindObjectOfType<LevelMetaData>()->transform()));
-    for (const engine::MeshRenderer* r : ghost->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    for (const engine::MeshRenderer* r :
+         ghost->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
         ASSERT_NE(r->sharedMaterial(), nullptr);
         EXPECT_EQ(r->sharedMaterial()->name, "Ghost");
         EXPECT_TRUE(r->sharedMaterial()->IsTransparent());
@@ -250,7 +253,8 @@ TEST_F(GhostVisits, VersusRacesAgainstADriveFromAFile) {
         GhostBikeController& ghost = *level.Ghost();
         EXPECT_NE(level.GameState(), GameState::Running) << "the opponent is there before the start";
         EXPECT_TRUE(ghost.IsVersus());
-        for (const engine::MeshRenderer* r : ghost.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        for (const engine::MeshRenderer* r :
+             ghost.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
             EXPECT_NE(r->sharedMaterial()->name, "Ghost") << "an opponent is drawn as it is";
         const Goal* goal = LevelPath::Instance()->Goal();
         ASSERT_NE(goal, nullptr);

@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(LocalGhost, ADriveIsKeptPerLevelAndAppVersion) {
-    EXPECT_EQ(local_ghost::FilePath(7), std::filesystem::path(folder.Path()) /
-                                            (FirebaseDb::AppVersion() + "_Drives") / "7");
+    EXPECT_EQ(local_ghost::FilePath(7),
+              std::filesystem::path(folder.Path()) / (FirebaseDb::AppVersion() + "_Drives") / "7");
     EXPECT_EQ(FirebaseDb::AppVersion().find('.'), std::string::npos);
     EXPECT_EQ(local_ghost::FilePath(1000007).filename(), "1000007") << "a second round has its own file";
 

@@ -31,14 +31,15 @@ TEST(GhostPose, SegmentsAndInputSamplesAroundATime) {
         std::size_t segment;  // the pose is aimed at t
         std::size_t input;    // the inputs of clock t
     };
-    for (const Case& c : std::vector<Case>{{-1.0f, 0, 0},
-                                           {0.0f, 0, 0},
-                                           {0.02f, 0, 0},
-                                           {0.04f, 0, 0},  // exactly at a sample: its own segment, the one before
-                                           {0.05f, 1, 1},
-                                           {0.08f, 1, 1},
-                                           {0.1f, 3, 3},  // two samples at 0.08: the later one
-                                           {5.0f, 3, 4}}) {
+    for (const Case& c :
+         std::vector<Case>{{-1.0f, 0, 0},
+                           {0.0f, 0, 0},
+                           {0.02f, 0, 0},
+                           {0.04f, 0, 0},  // exactly at a sample: its own segment, the one before
+                           {0.05f, 1, 1},
+                           {0.08f, 1, 1},
+                           {0.1f, 3, 3},  // two samples at 0.08: the later one
+                           {5.0f, 3, 4}}) {
         SCOPED_TRACE(c.t);
         EXPECT_EQ(ghost_pose::SegmentAt(points, c.t), c.segment);
         EXPECT_EQ(ghost_pose::InputSampleAt(points, c.t), c.input);

@@ -57,7 +57,8 @@ public:
     float GhostGameTime() const override { return ghostTime; }
     engine::SceneObject* SpawnBike(Vector3 position, Quaternion rotation, ::Bike) override {
         ++spawns;
-        return &engine::Instantiate(*engine::LoadTemplate("templates/bikes/motocross.json"), position, rotation);
+        return &engine::Instantiate(*engine::LoadTemplate("templates/bikes/motocross.json"), position,
+                                    rotation);
     }
     void SetGhost(GhostBikeController&) override { ++setGhostCalls; }
     bool ListenGhostFinish(GhostBikeController&) override {
@@ -136,18 +137,20 @@ protected:
         GhostRunContext::Remove(&run);
     }
 
-    GhostBikeController& NewGhost() { return engine::CreateObject("Ghost").AddComponent<GhostBikeController>(); }
-    // Starts the run and its clock.
-    void Go() {
-        run.running = run.clockRunning = true;
+    GhostBikeController& NewGhost() {
+        return engine::CreateObject("Ghost").AddComponent<GhostBikeController>();
     }
+    // Starts the run and its clock.
+    void Go() { run.running = run.clockRunning = true; }
     // The drive's pose at clock t, interpolated.
     static Vector3 DrivePosition(const TrackData& drive, float t) {
         const std::vector<TrackDataPoint>& d = *drive.Data;
         std::size_t i = 0;
         while (i + 2 < d.size() && d[i + 1].Time < t)
             ++i;
-        const float f = d[i].Time == d[i + 1].Time ? 0.0f : std::clamp((t - d[i].Time) / (d[i + 1].Time - d[i].Time), 0.0f, 1.0f);
+        const float f = d[i].Time == d[i + 1].Time
+                            ? 0.0f
+                            : std::clamp((t - d[i].Time) / (d[i + 1].Time - d[i].Time), 0.0f, 1.0f);
         return {0.0f, d[i].Y + f * (d[i + 1].Y - d[i].Y), (d[i].Z + f * (d[i + 1].Z - d[i].Z)) * kPathLength};
     }
 
@@ -184,7 +187,8 @@ TEST_F(GhostReplay, ALocalGhostWaitsForTheRunThenRidesTheDriveAndFinishesOnItsOw
         f.Frames(1);
         // Each step aims at the pose of the end of that step.
         const Vector3 expected = DrivePosition(drive, run.ghostTime + kStep);
-        worst = std::max(worst, Vector3::Distance(ghost.Position(), {ghost.Position().x, expected.y, expected.z}));
+        worst = std::max(worst,
+                         Vector3::Distance(ghost.Position(), {ghost.Position().x, expected.y, expected.z}));
     }
     EXPECT_LT(worst, 0.01f) << "the ghost keeps to the drive";
     EXPECT_NEAR(ghost.Position().x, 0.0f, 0.01f) << "on the path's line, not the player's";
