@@ -55,6 +55,14 @@ public:
     virtual bool ShouldHoldAbsolutelyStill() const { return false; }
     virtual BikeLevelPlane LevelPlane() const { return {}; }
 
+    // Index of the level being run (it names the level's scene); -1 with no level.
+    virtual int LevelIndex() const { return -1; }
+    // A respawn at a checkpoint, raised once the new bike stands there: level objects put back their state.
+    [[nodiscard]] virtual engine::ScopedSubscription OnCheckpointActivated(
+        std::function<void()> /*handler*/) {
+        return {};
+    }
+
     // The run's player bike, and its changes and end, for the gameplay camera.
     virtual BikeController* PlayerBike() const { return nullptr; }
     [[nodiscard]] virtual engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> /*handler*/) {

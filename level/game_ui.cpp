@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bike/ghost/ghost_bike_controller.h"
+#include "bike/sound/sound_controller.h"
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/level_data_manager.h"
@@ -213,6 +214,7 @@ void GameUI::CountdownStep() {
         return;
     }
     if (n != currentCountdownNumber_) {
+        if (SoundController* sound = SoundController::Instance()) sound->PlayCountdownBeep(n <= 0);
         SetText(CountdownText, n > 0 ? std::to_string(n) : "GO!");
         Show(CountDownBg, n > 0);
         currentCountdownNumber_ = n;
@@ -344,6 +346,17 @@ void GameUI::AnimateNewCollectedCollectible() {
 void GameUI::OnPauseButtonClicked() {
     Show(GameOnUI, false);
     Show(PauseUI, true);
+}
+
+void GameUI::OnApplicationPause(bool paused) {
+    const engine::SceneObject* pauseButton = PauseButton.Get();
+    if (paused && state_ == GameUIState::InGame && pauseButton != nullptr && pauseButton->activeInHierarchy())
+        OnPauseButtonClicked();
+}
+
+void GameUI::OnRestartKeyPressed() {
+    const LevelController* level = LevelController::Instance();
+    if (state_ == GameUIState::InGame && level != nullptr && !level->IsVersusLevel) OnRestartButtonClicked();
 }
 
 void GameUI::OnResumeClicked(bool toggleFlips) {
@@ -483,5 +496,6 @@ REFLECT(GameUI, FIELD(GameTimeText), FIELD(CountdownText), FIELD(SecretCollectib
         METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp), METHOD(OnFlipForwardDown),
         METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown), METHOD(OnFlipBackwardUp), METHOD(OnJumpDown),
         METHOD(OnJumpUp), METHOD(SwitchOff), METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked),
-        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnMenuButtonClicked),
-        METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed), METHOD(OnSkipLevelClicked));
+        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed),
+        METHOD(OnMenuButtonClicked), METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed),
+        METHOD(OnSkipLevelClicked));

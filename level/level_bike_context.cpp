@@ -53,6 +53,17 @@ BikeLevelPlane LevelBikeContext::LevelPlane() const {
     return plane;
 }
 
+int LevelBikeContext::LevelIndex() const {
+    const LevelController* level = LevelController::Instance();
+    return level != nullptr ? level->LevelIndex() : -1;
+}
+
+engine::ScopedSubscription LevelBikeContext::OnCheckpointActivated(std::function<void()> handler) {
+    LevelController* level = LevelController::Instance();
+    return level != nullptr ? level->OnCheckpointActivated.SubscribeScoped(std::move(handler))
+                            : engine::ScopedSubscription{};
+}
+
 BikeController* LevelBikeContext::PlayerBike() const {
     const LevelController* level = LevelController::Instance();
     return level != nullptr ? level->PlayerBike() : nullptr;

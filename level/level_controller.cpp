@@ -2,6 +2,7 @@
 
 #include "bike/bike_controller.h"
 #include "bike/ghost/ghost_bike_controller.h"
+#include "bike/sound/sound_controller.h"
 #include "bike/trick_controller.h"
 #include "core/catalogues/game_data.h"
 #include "core/catalogues/level_meta_data.h"
@@ -34,6 +35,10 @@ namespace {
 std::string AnalyticsCode(int levelIndex) {
     const LevelDataManager* levels = LevelDataManager::Instance();
     return levels != nullptr ? levels->GetAnalyticsLevelCode(levelIndex) : std::string();
+}
+
+void PlayCheckpointSound() {
+    if (SoundController* sound = SoundController::Instance()) sound->PlayCheckpointSound();
 }
 
 }  // namespace
@@ -148,12 +153,15 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
     if (gameState_ == GameState::Null) {
         gameState_ = GameState::NotStarted;
         OnLevelLoaded.Invoke();
+        // The level calls the long-lived sound controller, which may have woken before any level existed.
+        if (SoundController* sound = SoundController::Instance()) sound->PlayGameMusic();
         if (ShouldUseCountdown()) StartCountdown();
         if (!DEBUG_TESTAUSTILA && !IsVersusLevel) {
             LevelOnlineHooks::Current().LoadGhostData();
         }
     } else if (DEBUG_TESTAUSTILA && gameTime_ < 0.1f) {
         OnLevelLoaded.Invoke();
+        if (SoundController* sound = SoundController::Instance()) sound->PlayGameMusic();
     }
     return &root;
 }
@@ -214,7 +222,10 @@ void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
     checkpoint.SetTag("Untagged");
     checkpoint_.Reset(&checkpoint);
     _checkPoint.Reset(checkpoint.GetComponentInParent<CheckPoint>(true));
-    if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointReached();
+    if (CheckPoint* cp = _checkPoint.Get()) {
+        cp->SetCheckpointReached();
+        PlayCheckpointSound();
+    }
     ++checkPointReachedCount;
     LevelOnlineHooks::Current().SetCheckPointReached(levelIndex_, checkPointReachedCount,
                                                      IsSecondRoundLevel());
@@ -239,7 +250,10 @@ void LevelController::SetCheckpointButtonClicked() {
     SpawnBike(_checkpointPosition, _checkpointRotation, ::Bike::Null);
     if (!IsVersusLevel) gameState_ = GameState::NotStarted;
     OnCheckpointActivated.Invoke();
-    if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointUsed();
+    if (CheckPoint* cp = _checkPoint.Get()) {
+        cp->SetCheckpointUsed();
+        PlayCheckpointSound();
+    }
 }
 
 void LevelController::SetPlayerDead() {

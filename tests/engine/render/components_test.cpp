@@ -146,9 +146,9 @@ TEST_F(ParticleTest, SwitchingTheObjectOffAndOnRestarts) {
     EXPECT_FALSE(ps.IsPlaying());
 }
 
-TEST_F(ParticleTest, SameSeedSameParticles) {
+TEST_F(ParticleTest, SameSeedSameParticlesAndTheSharedSourceUntouched) {
     auto run = [this] {
-        Random::InitState(42);
+        ParticleSystem::RandomSource().InitState(42);
         auto& ps = MakeSystem(50);
         ps.main.startSpeed = MinMaxCurve(1, 5);
         ps.main.gravityModifier = 1;
@@ -157,7 +157,10 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
             ps.Simulate(0.05f);
         return ps.particles();
     };
+    Random::InitState(7);
+    const auto shared = Random::GetState();
     const auto a = run(), b = run();
+    EXPECT_EQ(Random::GetState(), shared);  // effects leave the game's draws alone
     ASSERT_EQ(a.size(), b.size());
     ASSERT_FALSE(a.empty());
     bool varied = false;
