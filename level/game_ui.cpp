@@ -23,6 +23,7 @@
 #include "level/level_bike_context.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
+#include "level/level_rider_hooks.h"
 #include "level/menu_hooks.h"
 #include "level/online_hooks.h"
 #include "level/scene_controller.h"
@@ -51,6 +52,7 @@ GameUI* GameUI::Instance() {
 void GameUI::Awake() {
     engine::Singleton<GameUI>::Set(this);
     LevelBikeContext::Install();
+    LevelRiderHooks::Install();
 }
 
 void GameUI::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include "bike/bike_controller.h"
 #include "bike/ghost/ghost_bike_controller.h"
+#include "bike/rider/driver_animations.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/collider.h"
@@ -36,7 +37,10 @@ void Goal::SetGoalReached() {
     cam->priority = kFinishCameraPriority;
     const LevelController* level = LevelController::Instance();
     if (BikeController* bike = level != nullptr ? level->PlayerBike() : nullptr) {
-        cam->lookAt.Reset(&bike->transform());
+        // The rider's ragdoll root; a bike without a rider is looked at itself.
+        const DriverAnimations* rider = bike->GetComponent<DriverAnimations>();
+        engine::Transform* root = rider != nullptr ? rider->RagdollTransform() : nullptr;
+        cam->lookAt.Reset(root != nullptr ? root : &bike->transform());
     }
 }
 

@@ -23,6 +23,7 @@
 #include "level/level_bike_context.h"
 #include "level/level_ghost_context.h"
 #include "level/level_path.h"
+#include "level/level_rider_hooks.h"
 #include "level/level_runtime_hooks.h"
 #include "level/menu_hooks.h"
 #include "level/online_hooks.h"
@@ -59,6 +60,7 @@ void LevelController::Awake() {
     LevelRuntimeHooks::Install();
     LevelBikeContext::Install();
     LevelGhostContext::Install();
+    LevelRiderHooks::Install();
     SetShadows();
 }
 

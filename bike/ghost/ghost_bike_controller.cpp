@@ -10,6 +10,8 @@
 #include "bike/effects/bike_effects.h"
 #include "bike/ghost/ghost_drive_check.h"
 #include "bike/ghost/ghost_run_context.h"
+#include "bike/rider/character_visual_controller.h"
+#include "bike/rider/driver_animations.h"
 #include "bike/sound/bike_sound_controller.h"
 #include "bike/trick_controller.h"
 #include "bike/wheel.h"
@@ -49,7 +51,27 @@ void DestroyAllImmediate(engine::SceneObject& root) {
 
 }  // namespace
 
-GhostBikeController::GhostBikeController() = default;
+// The ghost as its rider's animation reads it.
+class GhostBikeController::RiderSource final : public GhostRiderSource {
+public:
+    explicit RiderSource(GhostBikeController& ghost) : ghost_(ghost) {}
+    bool WasFlipForwardDownedThisFrame() const override { return ghost_.WasFlipForwardDownedThisFrame(); }
+    bool WasFlipBackwardDownedThisFrame() const override { return ghost_.WasFlipBackwardDownedThisFrame(); }
+    bool IsFlipDown() const override { return ghost_.IsFlipDown(); }
+    Vector3 Position() const override { return ghost_.Position(); }
+    Vector3 Velocity() const override { return ghost_.Velocity(); }
+    engine::ScopedSubscription OnJumpPressed(std::function<void()> handler) override {
+        return ghost_.OnJumpPressed.SubscribeScoped(std::move(handler));
+    }
+    engine::ScopedSubscription OnGhostDied(std::function<void()> handler) override {
+        return ghost_.OnGhostDied.SubscribeScoped(std::move(handler));
+    }
+
+private:
+    GhostBikeController& ghost_;
+};
+
+GhostBikeController::GhostBikeController() : riderSource_(std::make_unique<RiderSource>(*this)) {}
 GhostBikeController::~GhostBikeController() = default;
 
 bool GhostBikeController::Initialize(TrackData data, std::optional<Vector3> overridePosition,
@@ -122,6 +144,11 @@ bool GhostBikeController::SpawnModel(Vector3 position, Quaternion rotation) {
     }
     if (engine::Rigidbody* body = _rigidbody.Get()) body->SetConstraints(engine::RigidbodyConstraints::None);
     StripModel(*model);
+    // The rider leans and jumps with the replayed inputs and wears the drive's profile.
+    for (DriverAnimations* rider : model->GetComponentsInChildren<DriverAnimations>(true))
+        rider->SetGhostGhostBike(*riderSource_);
+    for (CharacterVisualController* looks : model->GetComponentsInChildren<CharacterVisualController>(true))
+        looks->SetGhost(_trackData);
     wheels_.clear();
     for (Wheel* wheel : model->GetComponentsInChildren<Wheel>(true)) {
         wheel->SetGhostWheel(*this);
@@ -180,7 +207,17 @@ void GhostBikeController::DressAsGhost() {
 }
 
 void GhostBikeController::DestroyModel() {
-    // The pieces a death left behind go with the model, as a player bike's go at its respawn.
+    // The pieces a death left behind (the wheels, the rider's ragdoll) go with the model, as a player
+    // bike's go at its respawn; at once, or they would knock the new model off its pose in this step.
+    for (const engine::Ref<Wheel>& wheel : wheels_) {
+        if (Wheel* w = wheel.Get(); w != nullptr && !w->IsAlive()) engine::DestroyImmediate(w->gameObject());
+    }
+    std::vector<engine::SceneObject*> loose;
+    for (engine::Transform* child : transform().Children()) {
+        if (&child->gameObject() != _model.Get()) loose.push_back(&child->gameObject());
+    }
+    for (engine::SceneObject* piece : loose)
+        engine::DestroyImmediate(piece);
     OnBikeDestroyed.Invoke();
     if (engine::SceneObject* model = _model.Get()) engine::DestroyImmediate(model);
     _model.Reset();

@@ -97,6 +97,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    class RiderSource;
+
     bool ReadyToSpawn() const;
     engine::Routine InitializationRoutine();
     // Builds the ghost bike at the pose; false when no model could be made.
@@ -142,5 +144,6 @@ private:
     std::optional<engine::Vector3> overridePosition_;
     std::optional<engine::Quaternion> overrideRotation_;
     std::shared_ptr<engine::Material> ghostMaterial_;
+    std::unique_ptr<RiderSource> riderSource_;  // what the model's rider reads of the ghost
     engine::ScopedSubscription runReset_;
 };
