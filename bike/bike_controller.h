@@ -112,7 +112,8 @@ public:
     void UpdateSlowDownZones();
     void UpdateMovingPhysicsPlatforms();
 
-    // The level heading in degrees (the yaw at creation, replaced by the path on curved levels).
+    // The level heading in degrees: a straight level's start heading, the path's on curved levels, the yaw at
+    // creation without a level.
     float currentYRotation = 0.0f;
 
     void OnTriggerEnter(engine::Collider& other) override;

@@ -28,8 +28,9 @@ struct DriverInput {
 struct BikeLevelPlane {
     enum class Kind { None, Straight, Curved };
     Kind kind = Kind::None;
-    engine::Vector3 normal;   // Straight: the plane's unit normal
+    engine::Vector3 normal;   // Straight: the plane's unit normal, the start heading's right
     engine::Vector3 forward;  // Straight: unit direction from the start to the goal
+    engine::Vector3 point;    // Straight: a point of the plane (the start spot)
 };
 
 // What a bike asks of whoever runs it, and what it tells them: the level runtime in the game (filled from

@@ -49,6 +49,7 @@ BikeLevelPlane LevelBikeContext::LevelPlane() const {
         plane.kind = BikeLevelPlane::Kind::Straight;
         plane.normal = path->LevelPlane().normal;
         plane.forward = path->LevelForward();
+        plane.point = path->StartPosition();
     }
     return plane;
 }

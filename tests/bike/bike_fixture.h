@@ -18,6 +18,7 @@ public:
     DriverInput controls;
     bool started = false;
     bool holdAbsolutelyStill = false;
+    BikeLevelPlane plane;  // none: the bike keeps the plane of its spawn heading
     BikeController* player = nullptr;
     int deaths = 0;
     int goals = 0;
@@ -30,6 +31,7 @@ public:
     bool IsWaitingToStart() const override { return !started; }
     bool IsRunning() const override { return started; }
     bool ShouldHoldAbsolutelyStill() const override { return holdAbsolutelyStill; }
+    BikeLevelPlane LevelPlane() const override { return plane; }
     BikeController* PlayerBike() const override { return player; }
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override {
         return playerBikeSet.SubscribeScoped(std::move(handler));
