@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "bike/trick_types.h"
 #include "core/helpers/hook_slot.h"
@@ -53,6 +54,8 @@ public:
     // The run's countdown asks the bike to freeze where it stands.
     virtual bool ShouldHoldAbsolutelyStill() const { return false; }
     virtual BikeLevelPlane LevelPlane() const { return {}; }
+    // Height of the level's lowest ground (m); nothing without a level. A bike far below it is lost.
+    virtual std::optional<float> LowestGroundHeight() const { return std::nullopt; }
 
     // The run's player bike, and its changes and end, for the gameplay camera.
     virtual BikeController* PlayerBike() const { return nullptr; }

@@ -54,6 +54,11 @@ BikeLevelPlane LevelBikeContext::LevelPlane() const {
     return plane;
 }
 
+std::optional<float> LevelBikeContext::LowestGroundHeight() const {
+    const LevelPath* path = LevelPath::Instance();
+    return path != nullptr ? path->LowestGroundHeight() : std::nullopt;
+}
+
 BikeController* LevelBikeContext::PlayerBike() const {
     const LevelController* level = LevelController::Instance();
     return level != nullptr ? level->PlayerBike() : nullptr;

@@ -17,6 +17,7 @@ public:
     bool IsGameOver() const override;
     bool ShouldHoldAbsolutelyStill() const override;
     BikeLevelPlane LevelPlane() const override;
+    std::optional<float> LowestGroundHeight() const override;
     BikeController* PlayerBike() const override;
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override;
     engine::ScopedSubscription OnGameFinished(std::function<void()> handler) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     bool started = false;
     bool holdAbsolutelyStill = false;
     BikeLevelPlane plane;  // none: the bike keeps the plane of its spawn heading
+    std::optional<float> lowestGround;
     BikeController* player = nullptr;
     int deaths = 0;
     int goals = 0;
@@ -32,6 +34,7 @@ public:
     bool IsRunning() const override { return started; }
     bool ShouldHoldAbsolutelyStill() const override { return holdAbsolutelyStill; }
     BikeLevelPlane LevelPlane() const override { return plane; }
+    std::optional<float> LowestGroundHeight() const override { return lowestGround; }
     BikeController* PlayerBike() const override { return player; }
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override {
         return playerBikeSet.SubscribeScoped(std::move(handler));

@@ -156,8 +156,35 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
         EXPECT_EQ(level.GameResult(), GameResult::Victory);
         EXPECT_TRUE(level.IsGoalReached());
         EXPECT_EQ(level.GetStarsGot(), c.stars) << "time " << level.GameTime();
+        // The ground runs out a little after the goal; the bike stops on it, the gas still held.
+        Frames(150);
+        const BikeController* bike = level.PlayerBike();
+        ASSERT_NE(bike, nullptr);
+        EXPECT_TRUE(bike->IsAlive());
+        EXPECT_LT(bike->GetPlayerCurrentSpeed(), 0.5f) << RunState();
+        EXPECT_GT(bike->Position().y, -1.0f) << RunState();
         engine.reset();
     }
+}
+
+// A bike that leaves the level and falls is lost as in a killzone: the run never goes on for ever.
+TEST_F(GameFixture, AFallOutOfTheLevelIsADeath) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame(LevelScript(1));
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    SceneController::Instance()->LoadLevel(1);
+    LevelController& level = *LevelController::Instance();
+    level.SetLevelIndex(1);
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, kLoadFrames));
+    BikeController& bike = *level.PlayerBike();
+    engine::Transform& root = LevelController::BikeRoot(bike).transform();
+    root.SetPosition(root.Position() + engine::Vector3(0, -30, 0));
+    ASSERT_TRUE(RunUntil(RunOver, 5 * 60)) << RunState();
+    EXPECT_EQ(level.GameResult(), GameResult::Defeat);
+    EXPECT_FALSE(bike.IsAlive());
+    EXPECT_EQ(level.Deaths(), 1);
 }
 
 // Death keeps the clocks running under Defeat; the respawn waits for input at the checkpoint; the run
