@@ -199,6 +199,10 @@ void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
         onPath.y = at.y;
         _checkpointPosition = onPath;
         _checkpointRotation = Quaternion::Euler(0.0f, bike != nullptr ? bike->YRotation() : 0.0f, 0.0f);
+    } else if (path != nullptr) {
+        // On the level's plane, facing along its start heading: where the bike is held.
+        _checkpointPosition = path->LevelPlane().ClosestPointOnPlane(at);
+        _checkpointRotation = Quaternion::Euler(0.0f, path->LevelHeading(), 0.0f);
     } else {
         _checkpointRotation = Quaternion::identity();
         _checkpointPosition = Vector3(bike != nullptr ? bike->Position().x : at.x, at.y, at.z);

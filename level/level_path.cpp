@@ -102,6 +102,12 @@ void LevelPath::InitializePath() {
     path_.Build(startPos, pieces, goalPos);
 }
 
+float LevelPath::LevelHeading() const {
+    const Vector3 along = Vector3::Cross(levelPlane_.normal, Vector3::up());
+    if (along.SqrMagnitude() < 1e-10f) return 0.0f;
+    return engine::Mathf::Repeat(engine::Mathf::Atan2(along.x, along.z) * engine::Mathf::Rad2Deg, 360.0f);
+}
+
 void LevelPath::FindLowestGround() {
     lowestGround_.reset();
     const LevelMetaData* meta = engine::FindObjectOfType<LevelMetaData>();

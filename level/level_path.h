@@ -35,6 +35,8 @@ public:
     // through the start.
     engine::Vector3 LevelForward() const { return levelForward_; }
     engine::Plane LevelPlane() const { return levelPlane_; }
+    // Straight levels: the start spot's heading in degrees, the direction the plane runs in.
+    float LevelHeading() const;
     const std::vector<engine::Vector3>& PathPoints() const { return path_.pathPoints; }
     float CurrentPercentage01() const { return currentPercentage01; }
     int CurrentIndex() const { return currentIndex; }
