@@ -128,8 +128,18 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
         overrideBike = bikes != nullptr ? bikes->CurrentBike() : PlayerPrefsHelper::CurrentBike();
     }
     const GameData* data = GameData::Instance();
-    const std::string prefab = data != nullptr ? data->GetBikePrefab(overrideBike) : std::string();
-    const engine::Template* bikeTemplate = prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    const auto templateOf = [data](::Bike bike) -> const engine::Template* {
+        const std::string prefab = data != nullptr ? data->GetBikePrefab(bike) : std::string();
+        return prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    };
+    const engine::Template* bikeTemplate = templateOf(overrideBike);
+    if (bikeTemplate == nullptr && overrideBike != ::Bike::Motocross) {
+        // A stored id that names no bike (99, 0) would leave the run without one.
+        engine::Log::Error("Unknown bike " + std::to_string(static_cast<int>(overrideBike)) +
+                           ": riding the default bike");
+        overrideBike = ::Bike::Motocross;
+        bikeTemplate = templateOf(overrideBike);
+    }
     if (bikeTemplate == nullptr) {
         engine::Log::Error("No bike to spawn: " + std::string(BikeName(overrideBike)));
         return nullptr;

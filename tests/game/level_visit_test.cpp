@@ -167,6 +167,26 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
     }
 }
 
+// A stored bike id that names no bike (a damaged or hand-edited preference) rides the default bike.
+TEST_F(GameFixture, AnUnknownStoredBikeSpawnsTheDefaultBike) {
+    for (const int stored : {99, 0}) {
+        SCOPED_TRACE("stored bike " + std::to_string(stored));
+        PlayerPrefsHelper::SetIsFirstStart(false);
+        PlayerPrefsHelper::SetInt("currentBike", stored);
+        engine::LogCapture log;
+        StartGame(LevelScript(1));
+        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+        Frames(2);
+        SceneController::Instance()->LoadLevel(1);
+        LevelController::Instance()->SetLevelIndex(1);
+        ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames)) << "a bike was spawned";
+        EXPECT_TRUE(log.Contains("Unknown bike " + std::to_string(stored) + ": riding the default bike"));
+        ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
+        EXPECT_EQ(LevelController::Instance()->GameResult(), GameResult::Victory);
+        engine.reset();
+    }
+}
+
 // A bike that leaves the level and falls is lost as in a killzone: the run never goes on for ever.
 TEST_F(GameFixture, AFallOutOfTheLevelIsADeath) {
     PlayerPrefsHelper::SetIsFirstStart(false);
