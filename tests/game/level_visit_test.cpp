@@ -167,6 +167,25 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
     }
 }
 
+// The gas held down from before the level was ready counts as pressed once the bike can be driven, and
+// again after a respawn.
+TEST_F(GameFixture, AGasKeyHeldThroughTheLoadDrivesTheBike) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame("0 key down W\n");
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    SceneController::Instance()->LoadLevel(2);
+    LevelController& level = *LevelController::Instance();
+    level.SetLevelIndex(2);
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    ASSERT_TRUE(RunUntil([&] { return level.IsCheckpointReached(); }, kRunFrames)) << RunState();
+    level.PlayerBike()->SetBikeExploded();
+    level.SetCheckpointButtonClicked();
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, 10)) << RunState();
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::GameOver; }, kRunFrames)) << RunState();
+    EXPECT_EQ(level.GameResult(), GameResult::Victory);
+}
+
 // A stored bike id that names no bike (a damaged or hand-edited preference) rides the default bike.
 TEST_F(GameFixture, AnUnknownStoredBikeSpawnsTheDefaultBike) {
     for (const int stored : {99, 0}) {
