@@ -171,8 +171,11 @@ void BikeController::FixedUpdate() {
 // The finished run's bike brakes to a stand on the ground, whatever the controls say.
 void BikeController::StopAfterGoal() {
     if (!IsAnyWheelOnGround()) return;
+    // Only the horizontal speed: gravity and the suspension keep the bike on the ground.
     const float step = kGoalStopDeceleration * engine::Time::fixedDeltaTime();
-    rigidbody_->SetVelocity(Vector3::MoveTowards(rigidbody_->Velocity(), Vector3::zero(), step));
+    const Vector3 v = rigidbody_->Velocity();
+    const Vector3 horizontal = Vector3::MoveTowards({v.x, 0.0f, v.z}, Vector3::zero(), step);
+    rigidbody_->SetVelocity({horizontal.x, v.y, horizontal.z});
 }
 
 void BikeController::AddTorqueToWheel(int index, float amount) {

@@ -104,17 +104,13 @@ void BikeController::ForceBikeToCurvedPath() {
     if (Vector3::Dot(normal, Vector3::Cross(f, forward)) < 0.0f) pitch = -pitch;
     t.SetRotation(Quaternion::Slerp(t.Rotation(), Quaternion::Euler(pitch, currentYRotation, 0.0f), 0.5f));
 
+    // Nothing moves across the plane and the bike spins only about its normal: what freezing yaw and roll
+    // does for a heading along z, for any heading. A curved level's heading turns with the path, so there
+    // the bike's own right axis is the one the velocity may not follow.
+    const Vector3 across = plane.kind == BikeLevelPlane::Kind::Curved ? t.Right() : normal;
     const Vector3 v = rigidbody_->Velocity();
-    if (plane.kind == BikeLevelPlane::Kind::Curved) {
-        // The heading turns along the path; the frozen yaw and roll (constraints 96) leave the spin to it.
-        const Vector3 right = t.Right();
-        if (right.SqrMagnitude() > 1e-10f)
-            rigidbody_->SetVelocity(v - right * (Vector3::Dot(v, right) / right.SqrMagnitude()));
-        return;
-    }
-    // A fixed plane of any heading: nothing moves across it and the bike spins only about its normal, which
-    // is what freezing yaw and roll does for a heading along z.
-    rigidbody_->SetVelocity(v - normal * Vector3::Dot(v, normal));
+    if (across.SqrMagnitude() > 1e-10f)
+        rigidbody_->SetVelocity(v - across * (Vector3::Dot(v, across) / across.SqrMagnitude()));
     const Vector3 w = rigidbody_->AngularVelocity();
     rigidbody_->SetAngularVelocity(normal * Vector3::Dot(w, normal));
 }
