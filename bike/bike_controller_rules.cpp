@@ -219,10 +219,11 @@ void BikeController::SetCheckpoint(engine::SceneObject& checkpoint) {
 }
 
 void BikeController::SetGoalReached(engine::Collider& goal) {
-    (void)goal;  // the goal object plays its finish when the run announces its end
     if (!isAlive_ || isGoalReached_) return;
     isGoalReached_ = true;
-    BikeRunContext::Current().SetGoalReached();
+    BikeRunContext& run = BikeRunContext::Current();
+    run.SetGoalReached();
+    run.SetGoalTouched(goal.gameObject());
 }
 
 void BikeController::SetBodyCollision(engine::SceneObject& bodyPart, engine::Collider& other) {

@@ -70,6 +70,8 @@ public:
     virtual void SetPlayer(BikeController& /*bike*/) {}
     virtual void SetCheckpointReached(engine::SceneObject& /*checkpoint*/) {}
     virtual void SetGoalReached() {}
+    // The goal trigger the bike touched, after SetGoalReached: that goal plays its finish.
+    virtual void SetGoalTouched(engine::SceneObject& /*goal*/) {}
     virtual void SetPlayerDead() {}
     // degree: the flip's place in its jump (2 a double, 3 a triple).
     virtual void SetFlip(bool /*isBackflip*/, int /*degree*/) {}

@@ -1,6 +1,7 @@
 #include "level/goal.h"
 
 #include "bike/bike_controller.h"
+#include "bike/camera_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene/reflection.h"
@@ -13,19 +14,10 @@ constexpr int kFinishCameraPriority = 20;
 
 void Goal::Start() {
     _animator.Reset(GetComponentInChildren<engine::Animator>());
-    if (LevelController* level = LevelController::Instance()) {
-        finished_ = level->OnGameFinished.SubscribeScoped([this] {
-            const LevelController* l = LevelController::Instance();
-            if (l != nullptr && l->IsGoalReached()) SetGoalReached();
-        });
-    }
-}
-
-void Goal::OnDestroy() {
-    finished_.Reset();
 }
 
 void Goal::SetGoalReached() {
+    if (!_animator) _animator.Reset(GetComponentInChildren<engine::Animator>());
     if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("goal");
     engine::VirtualCamera* cam = _cam.Get();
     if (cam == nullptr) return;
@@ -34,6 +26,8 @@ void Goal::SetGoalReached() {
     if (BikeController* bike = level != nullptr ? level->PlayerBike() : nullptr) {
         cam->lookAt.Reset(&bike->transform());
     }
+    if (CameraController* cameras = CameraController::Instance())
+        cameras->SetVirtualCamera(*cam, VirtualCameraType::Goal);
 }
 
 REFLECT(Goal, FIELD(ForcePosition), FIELD(ResetPosition), FIELD(_cam), METHOD(SetGoalReached));

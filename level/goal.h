@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 
@@ -9,8 +8,8 @@ class Animator;
 class VirtualCamera;
 }  // namespace engine
 
-// The finish: plays the goal animation and switches to the finish camera once the player's run reaches
-// it (the bike's trigger tagged "goal" tells the level controller, which this goal listens to).
+// The finish: plays the goal animation and hands its finish camera to the camera controller as the goal
+// camera when the player's bike touches its trigger (tagged "goal"; the bike reports the touch).
 class Goal : public engine::Behaviour {
 public:
     bool ForcePosition = false;
@@ -22,9 +21,7 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     engine::Ref<engine::Animator> _animator;
-    engine::ScopedSubscription finished_;
 };

@@ -1,6 +1,8 @@
 #include "level/level_bike_context.h"
 
+#include "engine/scene/scene_object.h"
 #include "level/game_ui.h"
+#include "level/goal.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
 
@@ -86,6 +88,10 @@ void LevelBikeContext::SetCheckpointReached(engine::SceneObject& checkpoint) {
 
 void LevelBikeContext::SetGoalReached() {
     if (LevelController* level = LevelController::Instance()) level->SetGoalReached();
+}
+
+void LevelBikeContext::SetGoalTouched(engine::SceneObject& goal) {
+    if (Goal* finish = goal.GetComponent<Goal>()) finish->SetGoalReached();
 }
 
 void LevelBikeContext::SetPlayerDead() {

@@ -25,6 +25,7 @@ public:
     void SetPlayer(BikeController& bike) override;
     void SetCheckpointReached(engine::SceneObject& checkpoint) override;
     void SetGoalReached() override;
+    void SetGoalTouched(engine::SceneObject& goal) override;
     void SetPlayerDead() override;
     void SetFlip(bool isBackflip, int degree) override;
     void OnTrickDone(float amount, TrickTypes type) override;
