@@ -173,12 +173,15 @@ def main():
             {"name": "GameCamera", "tag": "MainCamera", "position": [6, 2, -4], "components": [
                 {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
                 {"type": "CameraBrain", "defaultBlendTime": 1.5},
-                {"type": "CameraController", "BikeCam": {"object": "GameCamera/BikeCam", "component": "VirtualCamera"}}],
+                # Far and high enough that the bike at rest sits in the middle of the view, above the
+                # on-screen controls along the bottom.
+                {"type": "CameraController", "BikeCam": {"object": "GameCamera/BikeCam", "component": "VirtualCamera"},
+                 "MinFollowOffsetX": 8.0, "MaxFollowOffsetX": 12.0}],
              "children": [{"name": "BikeCam", "components": [{
                  "type": "VirtualCamera", "priority": 15,
                  "lens": {"fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
-                 "body": {"followOffset": [4.5, 1.2, 0], "xDamping": 0.3, "yDamping": 0.6, "zDamping": 0.3},
-                 "aim": {"trackedObjectOffset": [0, 0.4, 1.6], "horizontalDamping": 0.1, "verticalDamping": 0.3}}]}]},
+                 "body": {"followOffset": [8.0, 2.4, 0], "xDamping": 0.3, "yDamping": 0.6, "zDamping": 0.3},
+                 "aim": {"trackedObjectOffset": [0, -0.2, 1.6], "horizontalDamping": 0.1, "verticalDamping": 0.3}}]}]},
             {"template": "templates/ui/loading_screen.json"},
             {"template": "templates/ui/hud.json"},
         ]},
