@@ -5,6 +5,8 @@
 #include "engine/app/preferences.h"
 #include "engine/base/log.h"
 
+#include <algorithm>
+
 LevelDataManager::LevelDataManager() {
     if (!engine::Singleton<LevelDataManager>::Claim(this)) return;
     // Two independent parses: the second round is made from the second.
@@ -139,6 +141,20 @@ void LevelDataManager::LoadStars() {
     if (!store) return;
     _levelStars = store->LevelStars();
     _levelStarsSecondRound = store->LevelStarsSecondRound();
+    // A damaged save or a cloud copy can hold any number; the screens count stars as 0..3.
+    bool clamped = false;
+    for (auto* stars : {&_levelStars, &_levelStarsSecondRound}) {
+        if (!*stars) continue;
+        for (int& s : **stars) {
+            const int inRange = std::clamp(s, 0, 3);
+            clamped = clamped || inRange != s;
+            s = inRange;
+        }
+    }
+    if (clamped && !loggedStarsOutOfRange_) {
+        engine::Log::Error("Stored stars outside 0..3 were read as the nearest of 0 and 3");
+        loggedStarsOutOfRange_ = true;
+    }
 }
 
 void LevelDataManager::LoadTimes() {

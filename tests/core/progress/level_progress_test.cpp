@@ -2,6 +2,7 @@
 #include "core/hooks/level_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "engine/base/log.h"
 #include "tests/core/core_fixture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,22 @@ TEST_F(LevelProgress, RestoredStarsAreTakenUpByTheRecomputation) {
     levels->GetHighestOpenOrderNumber();
     EXPECT_EQ(levels->GetHighestOpenLevelNumber(), 3);
     EXPECT_EQ(levels->GetStarsFromLevel(4), 2);
+}
+
+// A damaged save or a cloud restore can hold any number as stars: they read as 0..3, with one log line.
+TEST_F(LevelProgress, StoredStarsOutsideZeroToThreeAreClamped) {
+    store->SetLevelStars(std::vector<int>{0, 7, -1, 2147483647, -2147483647 - 1});
+    store->SetLevelStarsSecondRound(std::vector<int>{0, 9});
+    engine::LogCapture log;
+    levels->GetHighestOpenOrderNumber();
+    EXPECT_EQ(levels->GetStarsFromLevel(1), 3);
+    EXPECT_EQ(levels->GetStarsFromLevel(2), 0);
+    EXPECT_EQ(levels->GetStarsFromLevel(3), 3);
+    EXPECT_EQ(levels->GetStarsFromLevel(4), 0);
+    EXPECT_EQ(levels->GetStarsFromLevel(1000001), 3);
+    EXPECT_EQ(levels->GetAmountOfLevelsCompleted(), 2);
+    EXPECT_EQ(levels->GetLevelDataAccordingToFilter(LevelSelectFilter::LevelStars).size(), 9u);
+    EXPECT_EQ(log.Count("Stored stars outside 0..3"), 1u);
 }
 
 TEST_F(LevelProgress, NextAndPreviousUnderFilters) {
