@@ -52,7 +52,8 @@ void LocalDataManager::OnFrameEnd(long long frame) {
 
 void LocalDataManager::ReportParseError(std::string_view key, std::string_view error) {
     engine::Log::Error("ERROR PARSING DATA: " + std::string(key));
-    engine::Log::Error(error);
+    // The reader's message can quote the text, which may be long.
+    engine::Log::Error(error.substr(0, 300));
 }
 
 void LocalDataManager::Load() {
