@@ -181,6 +181,7 @@ TEST(LocalDataManager, AnUnreadableFileIsNeverOverwritten) {
     LocalDataManager store(folder.Path());
     EXPECT_TRUE(log.Contains("Could not load save data"));
     EXPECT_FALSE(store.IsLoaded());
+    EXPECT_EQ(LocalDataManager::Instance(), nullptr) << "a store that could not load serves nobody";
     store.SetCoins(5);
     EXPECT_EQ(store.Coins(), 0);
     RunFrames(store, 1, 3);
