@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -208,6 +209,17 @@ TEST_F(LevelProgress, NextAndPreviousUnderFilters) {
     EXPECT_EQ(levels->GetIndexOfBonusLevel(3), 7);
     EXPECT_EQ(levels->GetIndexOfBonusLevel(4), -1);
     EXPECT_EQ(levels->GetIndexFromOrderNumber(12), -1);
+}
+
+// Order numbers from the catalogue at the edge of int do not wrap when the next or previous level is asked.
+TEST_F(CoreFixture, OrderNumbersAtTheEdgeOfIntDoNotWrap) {
+    const int kMax = std::numeric_limits<int>::max();
+    LevelDataManager levels({Level(1, kMax, "1"), Level(2, -kMax - 1, "2")}, {});
+    levels.Start();
+    EXPECT_EQ(levels.GetNextMainLevelIndexFromIndex(1, LevelSelectFilter::NoFilter), -1);
+    EXPECT_EQ(levels.GetNextMainLevelIndexFromIndex(1, LevelSelectFilter::LevelStars), -1);
+    EXPECT_FALSE(levels.IsLevelLocked(2)) << "ordered before every other level";
+    EXPECT_EQ(levels.GetPreviousMainLevelIndexFromIndex(2, LevelSelectFilter::LevelStars), -1);
 }
 
 TEST(PlayerPrefsHelperTest, DefaultsAndTruthValues) {
