@@ -31,7 +31,8 @@ public:
     static void NotifyQuit();
 
     // The persistent data folder: the --data-dir override if set, else UserDataFolder(). Created
-    // (with parents) on each call if missing; a failure is logged and the path still returned.
+    // (with parents, mode 0700) on each call if missing; a failure is logged and the path still returned.
+    // The first call for a folder removes the temporaries that saves killed mid-write left in it.
     static std::filesystem::path PersistentDataPath();
     static void SetPersistentDataPath(const std::filesystem::path& folder);
     // Back to UserDataFolder().
