@@ -74,6 +74,11 @@ void LocalDataManager::Load() {
         engine::Log::Error("Could not read save data " + path + ": " + ec.message());
         return;
     }
+    // A FIFO or a device in its place would block the read or feed it for ever.
+    if (status.type() != std::filesystem::file_type::regular) {
+        engine::Log::Error("Could not read save data " + path + ": not a regular file");
+        return;
+    }
     try {
         const std::optional<std::string> bytes = engine::ReadFileToString(path);
         if (!bytes) {

@@ -1,5 +1,8 @@
 // A level visit in the headless game: first start, scripted runs of every shipped level, death,
 // checkpoint respawn and restart, and what the save file keeps.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,6 +168,21 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
         EXPECT_GT(bike->Position().y, -1.0f) << RunState();
         engine.reset();
     }
+}
+
+// A FIFO where the save should be neither stops the start-up nor is written over: the game runs on its
+// defaults.
+TEST_F(GameFixture, AFifoInPlaceOfTheSaveStartsTheGameOnDefaults) {
+    const std::filesystem::path save = dataFolder / "dataDEV.dat";
+    ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+    engine::LogCapture log;
+    StartGame(LevelScript(1));
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    EXPECT_TRUE(log.Contains("not a regular file"));
+    ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
+    EXPECT_EQ(LevelController::Instance()->GameResult(), GameResult::Victory);
+    Frames(3);
+    EXPECT_EQ(std::filesystem::status(save).type(), std::filesystem::file_type::fifo);
 }
 
 // The gas held down from before the level was ready counts as pressed once the bike can be driven, and
