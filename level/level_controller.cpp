@@ -17,6 +17,7 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
+#include "level/content_rules.h"
 #include "level/game_ui.h"
 #include "level/level_bike_context.h"
 #include "level/level_path.h"
@@ -145,6 +146,11 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
         return nullptr;
     }
     engine::SceneObject& root = engine::Instantiate(*bikeTemplate, position, rotation);
+    if (const std::string problem = content_rules::BikeProblem(root); !problem.empty()) {
+        content_rules::Refuse(problem);
+        engine::Destroy(root);
+        return nullptr;
+    }
     for (engine::Animator* animator : root.GetComponentsInChildren<engine::Animator>(true))
         animator->Rebind();
 
