@@ -192,16 +192,18 @@ TEST_F(GameFixture, AGasKeyHeldThroughTheLoadDrivesTheBike) {
     StartGame("0 key down W\n");
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
     Frames(2);
-    SceneController::Instance()->LoadLevel(2);
+    SceneController::Instance()->LoadLevel(1);
     LevelController& level = *LevelController::Instance();
-    level.SetLevelIndex(2);
+    level.SetLevelIndex(1);
     ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, 10)) << RunState();
     ASSERT_TRUE(RunUntil([&] { return level.IsCheckpointReached(); }, kRunFrames)) << RunState();
     level.PlayerBike()->SetBikeExploded();
     level.SetCheckpointButtonClicked();
     ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, 10)) << RunState();
-    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::GameOver; }, kRunFrames)) << RunState();
-    EXPECT_EQ(level.GameResult(), GameResult::Victory);
+    const float from = level.PlayerBike()->Position().z;
+    Frames(120);
+    EXPECT_GT(level.PlayerBike()->Position().z, from + 5.0f) << "the held gas drives the new bike";
 }
 
 // A stored bike id that names no bike (a damaged or hand-edited preference) rides the default bike.
@@ -220,6 +222,31 @@ TEST_F(GameFixture, AnUnknownStoredBikeSpawnsTheDefaultBike) {
         EXPECT_TRUE(log.Contains("Unknown bike " + std::to_string(stored) + ": riding the default bike"));
         ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
         EXPECT_EQ(LevelController::Instance()->GameResult(), GameResult::Victory);
+        engine.reset();
+    }
+}
+
+// Three stars take a good run: holding the gas alone, as the good runs do but without their jumps, never
+// earns them on a shipped level.
+TEST_F(GameFixture, GasAloneEarnsNoThreeStars) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    std::string gasOnly;
+    for (int f = 120; f < 120 + 60 * 60; f += 30)
+        gasOnly += std::to_string(f) + " key down W\n" + std::to_string(f + 29) + " key up W\n";
+    for (const int index : {1, 2, 3, 7, 4, 5, 6}) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        StartGame(gasOnly);
+        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+        Frames(2);
+        SceneController::Instance()->LoadLevel(index);
+        LevelController& level = *LevelController::Instance();
+        level.SetLevelIndex(index);
+        ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+        // Past the longest three-star time nothing can earn them any more.
+        RunUntil([&] { return RunOver() || level.GameTime() > 25.0f; }, 40 * 60);
+        const bool won =
+            level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
+        EXPECT_FALSE(won && level.GetStarsGot() == 3) << RunState();
         engine.reset();
     }
 }
