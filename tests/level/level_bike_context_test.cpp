@@ -147,7 +147,9 @@ TEST_F(LevelRide, TheTouchedGoalRaisesItsFinishCamera) {
     ASSERT_EQ(cameras.RaisedCameras().size(), 1u);
     EXPECT_EQ(cameras.RaisedCameras()[0].Get(), goals[0].camera);
     EXPECT_EQ(goals[0].camera->priority, CameraController::PriorityOf(VirtualCameraType::Goal));
-    EXPECT_EQ(goals[0].camera->lookAt.Get(), &bike->transform());
+    // The bike, or a part of it (the rider).
+    ASSERT_NE(goals[0].camera->lookAt.Get(), nullptr);
+    EXPECT_TRUE(goals[0].camera->lookAt->IsChildOf(bike->transform()));
     EXPECT_EQ(goals[1].camera->priority, untouched);
 }
 
