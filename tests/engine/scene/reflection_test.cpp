@@ -39,6 +39,7 @@ public:
     Mode mode = Mode::Off;
     std::vector<int> list;
     std::vector<engine::Ref<engine::SceneObject>> refs;
+    std::optional<std::vector<int>> maybe;  // null: not set
     engine::AssetRef<TextAsset> text;
     int Hidden() const { return hidden_; }
 
@@ -108,6 +109,7 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                          {"mode", "2"},
                          {"list", "[4, 5, 6]"},
                          {"refs", R"([{"object": "Target"}, null])"},
+                         {"maybe", "[]"},
                          {"text", "\"text/hello.txt\""},
                          {"hidden_", "9"}};
     for (const Case& c : good)
@@ -120,6 +122,8 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
     EXPECT_EQ(x.c.a, 1.0f) << "alpha defaults to 1";
     EXPECT_EQ(x.mode, Mode::Fast);
     EXPECT_EQ(x.list, (std::vector<int>{4, 5, 6}));
+    ASSERT_TRUE(x.maybe.has_value()) << "set, though empty";
+    EXPECT_TRUE(x.maybe->empty());
     ASSERT_EQ(x.refs.size(), 2u);
     EXPECT_EQ(x.refs[0]->name(), "Target");
     EXPECT_FALSE(x.refs[1]);
@@ -138,6 +142,7 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                         {"v3", "[1, \"a\", 3]"},
                         {"q", "[1, 2]"},
                         {"list", "[1, true]"},
+                        {"maybe", "[1, true]"},
                         {"refs", R"([{"object": "Nobody"}])"},
                         {"refs", R"([{"thing": "Target"}])"},
                         {"text", "\"text/missing.txt\""},
@@ -147,6 +152,9 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
         EXPECT_FALSE(scope.error.empty()) << c.field;
     }
     EXPECT_EQ(x.i, 3) << "a bad value leaves the field as it was";
+    EXPECT_TRUE(x.maybe.has_value());
+    EXPECT_TRUE(Set(x, "maybe", "null"));
+    EXPECT_FALSE(x.maybe.has_value()) << "null is not set";
 }
 
 TEST_F(ReflectionTest, MethodsAreCalledByNameWithFittingArguments) {
@@ -214,5 +222,5 @@ TEST_F(ReflectionTest, DerivedTypesInheritReflectedMembers) {
 }  // namespace
 
 REFLECT(Fields, FIELD(b), FIELD(i), FIELD(f), FIELD(d), FIELD(s), FIELD(v2), FIELD(v3), FIELD(v4), FIELD(q),
-        FIELD(c), FIELD(mode), FIELD(list), FIELD(refs), FIELD(text), FIELD(hidden_));
+        FIELD(c), FIELD(mode), FIELD(list), FIELD(refs), FIELD(maybe), FIELD(text), FIELD(hidden_));
 REFLECT(LoudProbe, BASE(Probe), FIELD(volume), METHOD(Shout));
