@@ -7,6 +7,7 @@
 #include "engine/scene/singleton.h"
 #include "level/game_ui.h"
 #include "level/level_controller.h"
+#include "level/objects/secrets/secret_collectible_manager.h"
 #include "level/scene_controller.h"
 #include "online/ad_manager.h"
 
@@ -81,6 +82,8 @@ void MainMenuUI::OpenMainMenu(bool /*toLevels*/) {
                                     : MainMenuState::CustomizeBike;
     openThisUponEnteringMenu = MainMenuState::Null;
     SetMainMenuState(state);
+    if (SecretCollectibleManager* secrets = SecretCollectibleManager::Instance())
+        secrets->SaveSecretCollectibleData();
     if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
 }
 
