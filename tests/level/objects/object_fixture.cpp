@@ -46,6 +46,7 @@ ObjectFixture::ObjectFixture() {
     engine->AddSubsystem(std::make_unique<engine::UISystem>()).submitOverlay = false;
     engine::CreateObject("CoreData").AddComponent<CoreDataHost>();
     level_ = &engine::CreateObject("Controllers").AddComponent<LevelController>();
+    level_->SetLevelIndex(1);
     if (const engine::Template* hud = engine::LoadTemplate("templates/ui/hud.json"))
         engine::Instantiate(*hud);
     Box("Ground", {0, -0.5f, 100}, {40, 1, 300});
@@ -92,6 +93,9 @@ bool ObjectFixture::RunUntil(const std::function<bool()>& done, int maxFrames) {
 void ObjectFixture::RespawnAt(Vector3 position) {
     engine::SceneObject& checkpoint = Object("Checkpoint", position);
     level_->SetCheckpointReached(checkpoint);
+    // The button is pressed in a frame's update, after its physics: the old bike is gone before the next
+    // step.
+    if (BikeController* old = level_->PlayerBike()) engine::DestroyImmediate(LevelController::BikeRoot(*old));
     level_->SetCheckpointButtonClicked();
     Frames(2);
 }
