@@ -40,6 +40,21 @@ void AddAcceleration(engine::Rigidbody& body, engine::Vector3 acceleration) {
     body.AddForce(acceleration, engine::ForceMode::Acceleration);
 }
 
+void AddBikeAcceleration(BikeController& bike, engine::Vector3 acceleration) {
+    for (engine::Rigidbody* body : bike.gameObject().GetComponentsInChildren<engine::Rigidbody>())
+        body->AddForce(acceleration, engine::ForceMode::Acceleration);
+}
+
+void AddBikeVelocityChange(BikeController& bike, engine::Vector3 change) {
+    for (engine::Rigidbody* body : bike.gameObject().GetComponentsInChildren<engine::Rigidbody>())
+        body->AddForce(change, engine::ForceMode::VelocityChange);
+}
+
+void SetBikeVelocity(BikeController& bike, engine::Vector3 velocity) {
+    for (engine::Rigidbody* body : bike.gameObject().GetComponentsInChildren<engine::Rigidbody>())
+        body->SetVelocity(velocity);
+}
+
 float DistanceIgnoreY(engine::Vector3 a, engine::Vector3 b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;

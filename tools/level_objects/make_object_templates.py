@@ -6,7 +6,10 @@ Each is built from primitives with plain lit colours, simple but told apart at a
 repository root: python3 tools/level_objects/make_object_templates.py
 """
 import json
+import math
 import os
+
+import png
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 OUT = os.path.join(CONTENT, "templates", "objects")
@@ -107,6 +110,78 @@ def explosive_barrel():
             part("Cap", "Cylinder", BAND_GREY, (0.18, 1.11, 0), radius=0.07, height=0.04)]}
 
 
+def secret_controller():
+    """Idle: the gem spins and bobs. "Collect": it grows a little and shrinks away, then hides."""
+    spin = {"path": "Gem", "property": "localEulerAngles.y", "keys": [[0, 0, 180, 180], [2, 360, 180, 180]]}
+    bob = {"path": "Gem", "property": "localPosition.y", "keys": [[0, 0], [1, 0.2], [2, 0]]}
+    shrink = [{"path": "Gem", "property": "localScale." + a, "keys": [[0, 1], [0.1, 1.4], [0.35, 0]]}
+              for a in "xyz"]
+    hide = {"path": "Gem", "property": "active", "keys": [[0, 1, 0, 0], [0.34, 1, 0, 0], [0.35, 0, 0, 0]]}
+    return {"parameters": [{"name": "Collect", "type": "Trigger"}],
+            "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
+                {"name": "Idle", "loop": True,
+                 "clip": {"name": "SecretIdle", "wrapMode": "Loop", "curves": [spin, bob]}},
+                {"name": "Collected", "loop": False,
+                 "clip": {"name": "SecretCollected", "curves": shrink + [hide]}}],
+                "anyStateTransitions": [{"to": "Collected", "canTransitionToSelf": False,
+                                         "conditions": [{"parameter": "Collect"}]}]}]}
+
+
+def secret():
+    """A spinning gold gem in a faint halo: the bike takes it by passing through."""
+    return {"name": "SecretCollectible", "components": [
+        {"type": "SphereCollider", "radius": 1.0, "isTrigger": True},
+        {"type": "Animator", "controller": "anim/secret.controller.json"},
+        {"type": "SecretCollectible", "CollectibleAnimator": {"object": "SecretCollectible",
+                                                              "component": "Animator"}}],
+        "children": [{"name": "Gem", "children": [
+            part("Core", "Sphere", SECRET_GOLD, radius=0.35),
+            part("Crown", "Cube", SECRET_GOLD, (0, 0, 0), (45, 0, 45), size=[0.45, 0.45, 0.45]),
+            {"name": "Halo", "components": [{"type": "MeshRenderer", "mesh": mesh("Sphere", radius=0.6),
+                                              "materials": [{"shader": "Transparent", "color": SECRET_GLOW}]}]}]}]}
+
+
+def crate():
+    """A wooden crate with darker edges, loose (it carries its body)."""
+    return {"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                                            {"type": "Rigidbody", "mass": 15}],
+            "children": [part("Box", "Cube", CRATE, size=[1, 1, 1]),
+                         part("EdgeTop", "Cube", WOOD_DARK, (0, 0.45, 0), size=[1.02, 0.1, 1.02]),
+                         part("EdgeBottom", "Cube", WOOD_DARK, (0, -0.45, 0), size=[1.02, 0.1, 1.02]),
+                         part("Slat", "Cube", WOOD_DARK, (0, 0, 0), (0, 0, 45), size=[0.1, 1.3, 1.03])]}
+
+
+def write_anim():
+    folder = os.path.join(CONTENT, "anim")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "secret.controller.json"), "w") as f:
+        json.dump(secret_controller(), f, indent=1)
+        f.write("\n")
+
+
+def water_texture(x, y):
+    """Blue water with lighter ripples that repeat across the tile, so a scrolling offset shows."""
+    wave = math.sin((x / 64.0 + 0.25 * math.sin(y / 32.0 * math.pi)) * 2 * math.pi)
+    crest = max(0.0, wave) ** 6
+    return (40 + 120 * crest, 95 + 110 * crest, 185 + 60 * crest, 255)
+
+
+def lightning_texture(x, y):
+    """A white zigzag bolt with a blue glow on a clear background."""
+    centre = 32 + 12 * math.sin(y / 128.0 * 6 * math.pi) + 6 * math.sin(y / 128.0 * 17 * math.pi)
+    d = abs(x - centre)
+    core = max(0.0, 1.0 - d / 2.5)
+    glow = max(0.0, 1.0 - d / 10.0) ** 2
+    return (200 + 55 * core, 220 + 35 * core, 255, 255 * max(core, 0.6 * glow))
+
+
+def write_textures():
+    folder = os.path.join(CONTENT, "textures", "objects")
+    os.makedirs(folder, exist_ok=True)
+    png.write_rgba(os.path.join(folder, "water_flow.png"), 64, 64, water_texture)
+    png.write_rgba(os.path.join(folder, "lightning.png"), 64, 128, lightning_texture)
+
+
 def write(name, obj):
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, name + ".json"), "w") as f:
@@ -115,6 +190,10 @@ def write(name, obj):
 
 
 def main():
+    write_textures()
+    write_anim()
+    write("secret", secret())
+    write("crate", crate())
     write("bullet", bullet())
     write("gun", gun())
     write("explosive_barrel", explosive_barrel())

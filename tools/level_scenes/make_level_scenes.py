@@ -156,6 +156,9 @@ def levels():
         ground(190, 280, name="Ground2"), *bridge_over("killzone", 280, 305, DANGER), ground(305, 480, name="Ground3"),
         checkpoint("Checkpoint1", (0, 0, 120)), checkpoint("Checkpoint2", (0, 0, 240)),
         checkpoint("Checkpoint3", (0, 0, 360)), goal((0, 0, 450))])
+    import object_levels  # the level-object levels and every level's secrets use this file's helpers
+    object_levels.add_earlier_secrets(out)
+    out.update(object_levels.levels())
     return out
 
 
@@ -168,7 +171,8 @@ def main():
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
-                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"}]},
+                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"},
+                {"type": "SecretCollectibleManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
             {"name": "GameCamera", "tag": "MainCamera", "position": [6, 2, -4], "components": [
                 {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
@@ -192,6 +196,10 @@ def main():
         with open(os.path.join(ROOT, "levels", f"{index}.json"), "w") as f:
             json.dump(scene, f, indent=1)
             f.write("\n")
+    import object_levels
+    for index, text in object_levels.scripts().items():
+        with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":

@@ -224,8 +224,7 @@ void MovingPlatform::GiveForce(float forceAmount, engine::Transform* forceDirect
     }
     if (!zone->IsBikeInside() || forceDirection == nullptr) return;
     StartRoutine(UnparentNextFrame(engine::Ref<ParentBikeZone>(zone)));
-    if (engine::Rigidbody* body = zone->InsideBike->Rigidbody())
-        level_objects::AddAcceleration(*body, forceDirection->Forward() * forceAmount);
+    level_objects::AddBikeAcceleration(*zone->InsideBike, forceDirection->Forward() * forceAmount);
 }
 
 engine::Routine MovingPlatform::UnparentNextFrame(engine::Ref<ParentBikeZone> zone) {

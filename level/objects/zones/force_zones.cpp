@@ -1,5 +1,7 @@
 #include "level/objects/zones/force_zones.h"
 
+#include <algorithm>
+
 #include "bike/bike_controller.h"
 #include "engine/base/random.h"
 #include "engine/physics/colliders.h"
@@ -33,8 +35,7 @@ void AddForce::OnTriggerEnter(engine::Collider& other) {
     if (along == nullptr) return;
     const Vector3 push = along->Forward() * force;
     if (AddForceToPlayer && !(CanGiveForceOnlyOncePerCheckpoint && hasGivenForce)) {
-        if (engine::Rigidbody* body = level_objects::GetBike(other)->Rigidbody())
-            level_objects::AddAcceleration(*body, push);
+        level_objects::AddBikeAcceleration(*level_objects::GetBike(other), push);
         hasGivenForce = true;
     }
     for (const engine::Ref<engine::Rigidbody>& prop : AddForceTo) {
@@ -43,9 +44,15 @@ void AddForce::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
+void AddForceZone::FixedUpdate() {
+    pushed_.clear();
+}
+
 void AddForceZone::OnTriggerStay(engine::Collider& other) {
-    if (engine::Rigidbody* body = other.gameObject().GetComponent<engine::Rigidbody>())
-        level_objects::AddAcceleration(*body, ForceDirection * ForceToBeAdded);
+    engine::Rigidbody* body = other.AttachedRigidbody();
+    if (body == nullptr || std::find(pushed_.begin(), pushed_.end(), body) != pushed_.end()) return;
+    pushed_.push_back(body);
+    level_objects::AddAcceleration(*body, ForceDirection * ForceToBeAdded);
 }
 
 void Skylift::Start() {
@@ -87,13 +94,11 @@ void Skylift::Lift(BikeController& bike) {
     _isBikeInside = false;
     _isCooldownOn = true;
     _cooldownTimer = 0.0f;
-    if (engine::Rigidbody* body = bike.Rigidbody()) {
-        body->SetVelocity(Vector3::zero());
-        body->AddForce(Vector3::up() * VelocityToBeAdded, engine::ForceMode::VelocityChange);
-        Vector3 pull = (transform().Position() - bike.Position()) * 0.1f;
-        pull.y = 0.0f;
-        body->AddForce(pull, engine::ForceMode::VelocityChange);
-    }
+    level_objects::SetBikeVelocity(bike, Vector3::zero());
+    level_objects::AddBikeVelocityChange(bike, Vector3::up() * VelocityToBeAdded);
+    Vector3 pull = (transform().Position() - bike.Position()) * 0.1f;
+    pull.y = 0.0f;
+    level_objects::AddBikeVelocityChange(bike, pull);
     ToggleActivations(true);
 }
 

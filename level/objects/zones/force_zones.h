@@ -39,7 +39,8 @@ private:
     engine::ScopedSubscription checkpointSubscription_;
 };
 
-// Pushes every body staying in it along ForceDirection each physics step (wind, a current).
+// Pushes every body staying in it along ForceDirection each physics step (wind, a current): the body a
+// collider inside moves with, once a step however many of its colliders are inside.
 class AddForceZone : public engine::Behaviour {
     REFLECT_ACCESS;
 
@@ -48,6 +49,12 @@ public:
     engine::Vector3 ForceDirection{0, 0, -1};
 
     void OnTriggerStay(engine::Collider& other) override;
+
+protected:
+    void FixedUpdate() override;
+
+private:
+    std::vector<engine::Rigidbody*> pushed_;  // this step's, compared only, never followed
 };
 
 // Lifts the bike straight up once it has stood within the sphere's horizontal radius for TimeDelay

@@ -45,10 +45,10 @@ protected:
 // A freed log tagged "spikes" falls onto a fence: the fence breaks once, its pieces fall and are cleared
 // after timeToDestroy; a respawn before that puts them back without bodies and the fence blocks again.
 TEST_F(Props, AFreedPropFallsOntoAFenceAndBreaksIt) {
-    FreeObject& fence = Fence({0, 1, 30});
+    FreeObject& fence = Fence({0, 3, 30});  // on posts out of sight: its pieces hang clear of the ground
     fence.timeToDestroy = 2.0f;
     fence.donotremoveself = true;
-    engine::SceneObject& log = Box("Log", {0, 6, 30}, {1, 0.5f, 1});
+    engine::SceneObject& log = Box("Log", {0, 8, 30}, {1, 0.5f, 1});
     log.SetTag("spikes");
     FreeTheObjects& drop = Trigger("Drop", {0, 1, 10}, {6, 3, 2}).AddComponent<FreeTheObjects>();
     drop.objectsToFree.emplace({engine::Ref<engine::SceneObject>(&log)});
@@ -64,15 +64,15 @@ TEST_F(Props, AFreedPropFallsOntoAFenceAndBreaksIt) {
     ASSERT_NE(plank.GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_TRUE(fence.GetComponent<engine::BoxCollider>()->IsTrigger()) << "the broken fence stops blocking";
     Frames(20);
-    EXPECT_LT(plank.transform().Position().y, 0.99f) << "the pieces fall";
+    EXPECT_LT(plank.transform().Position().y, 2.9f) << "the pieces fall";
 
     RespawnAt({0, 0.05f, 5});
     EXPECT_FALSE(fence.HasCollided());
     EXPECT_EQ(plank.GetComponent<engine::Rigidbody>(), nullptr);
-    EXPECT_NEAR(plank.transform().Position().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(plank.transform().Position().y, 3.0f, 1e-4f);
     EXPECT_FALSE(fence.GetComponent<engine::BoxCollider>()->IsTrigger()) << "and blocks again";
     EXPECT_EQ(log.GetComponent<engine::Rigidbody>(), nullptr);
-    EXPECT_NEAR(log.transform().Position().y, 6.0f, 1e-4f) << "the log is back up";
+    EXPECT_NEAR(log.transform().Position().y, 8.0f, 1e-4f) << "the log is back up";
 }
 
 TEST_F(Props, OnlyVehiclesAndBladesBreakAFenceAndATrainContactBreaksItOnce) {
