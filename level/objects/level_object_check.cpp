@@ -79,7 +79,9 @@ std::vector<std::string> CheckLevelObjects(int secretsInLevel) {
     });
     if (secretsInLevel >= 0) {
         std::set<int> seen;
+        int placed = 0;
         Each<SecretCollectible>([&](SecretCollectible& s) {
+            ++placed;
             if (s.Index < 0 || s.Index >= secretsInLevel) {
                 report(s, "SecretCollectible",
                        "index " + std::to_string(s.Index) + " is outside the level's " +
@@ -88,9 +90,9 @@ std::vector<std::string> CheckLevelObjects(int secretsInLevel) {
             if (!seen.insert(s.Index).second)
                 report(s, "SecretCollectible", "index " + std::to_string(s.Index) + " is used twice");
         });
-        if (static_cast<int>(seen.size()) != secretsInLevel) {
+        if (placed != secretsInLevel) {
             problems.push_back("the level record counts " + std::to_string(secretsInLevel) +
-                               " secrets, the scene places " + std::to_string(seen.size()));
+                               " secrets, the scene places " + std::to_string(placed));
         }
     }
     return problems;
