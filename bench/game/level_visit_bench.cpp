@@ -133,6 +133,27 @@ void BM_LargestLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The largest ramp level: ready once the loader has seen every builder under its metadata created (the ramps
+// build one a frame, nearest the start first).
+void BM_LargestRampLevelBuildersReady(benchmark::State& state) {
+    constexpr int kLevel = 15;
+    std::unique_ptr<Game> current;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        current.reset();
+        current = std::make_unique<Game>("");
+        current->frames = 0;
+        state.ResumeTiming();
+        if (!current->Load(kLevel)) state.SkipWithError("level 15 never became ready");
+        frames += current->frames;
+    }
+    current.reset();
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LargestRampLevelBuildersReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();

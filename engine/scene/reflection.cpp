@@ -142,6 +142,13 @@ bool ReadEnumValue(const json& j, long long& value, ReadContext& ctx) {
     return true;
 }
 
+bool EnumValueInRange(long long value, long long min, long long max, ReadContext& ctx) {
+    if (value >= min && value <= max) return true;
+    ctx.error = "value " + std::to_string(value) + " is out of range (" + std::to_string(min) + " to " +
+                std::to_string(max) + ")";
+    return false;
+}
+
 bool ReadObjectReference(const json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType) {
     object = nullptr;
     componentType.clear();

@@ -109,11 +109,25 @@ std::size_t JsonArraySize(const nlohmann::json& json);
 const nlohmann::json& JsonArrayAt(const nlohmann::json& json, std::size_t index);
 }  // namespace detail
 
+// The values content may give an enum field. Specialise it next to the enum with
+//   static constexpr long long min = ..., max = ...;
+// and a value outside [min, max] is refused when read; without it any integer is taken.
+template <class E>
+struct EnumValueRange {};
+
+namespace detail {
+bool EnumValueInRange(long long value, long long min, long long max, ReadContext& ctx);
+}  // namespace detail
+
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(E& value, const nlohmann::json& json, ReadContext& ctx) {
         long long v = 0;
         if (!detail::ReadEnumValue(json, v, ctx)) return false;
+        if constexpr (requires { EnumValueRange<E>::min; }) {
+            if (!detail::EnumValueInRange(v, EnumValueRange<E>::min, EnumValueRange<E>::max, ctx))
+                return false;
+        }
         value = static_cast<E>(v);
         return true;
     }

@@ -78,7 +78,7 @@ TEST_F(GameObjects, EveryShippedLevelPassesTheObjectCheck) {
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
     Frames(2);
     const LevelDataManager& levels = *LevelDataManager::Instance();
-    for (int index : {1, 2, 3, 4, 5, 6, 7, 20, 21, 22, 23}) {
+    for (int index : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23}) {
         SCOPED_TRACE("level " + std::to_string(index));
         SceneController::Instance()->LoadLevel(index);
         LevelController::Instance()->SetLevelIndex(index);

@@ -142,8 +142,10 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
         int index;
         int stars;
     };
-    for (const Case c : {Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 3}, Case{4, 3}, Case{5, 3}, Case{6, 3},
-                         Case{20, 3}, Case{21, 3}, Case{22, 3}, Case{23, 3}}) {
+    for (const Case c :
+         {Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 3}, Case{4, 3}, Case{5, 3}, Case{6, 3}, Case{8, 3},
+          Case{9, 3}, Case{10, 3}, Case{11, 3}, Case{12, 3}, Case{13, 3}, Case{14, 3}, Case{15, 3}, Case{20, 3},
+          Case{21, 3}, Case{22, 3}, Case{23, 3}}) {
         SCOPED_TRACE("level " + std::to_string(c.index));
         StartGame(LevelScript(c.index));
         ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
@@ -370,4 +372,34 @@ TEST_F(GameFixture, LoadWaitsForTheBuildersAtMostThreeSeconds) {
     Frames(2);
     EXPECT_TRUE(SceneController::Instance()->IsReady());
     EXPECT_FALSE(log.Contains("Slow creation!"));
+}
+
+// A ramp level's builders: the ramps build one a frame nearest the start first, the stands when enabled,
+// and the loader hands the level over once the last of them is created, without running into its limit.
+TEST_F(GameFixture, ARampLevelIsReadyWhenItsLastBuilderIsCreated) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    engine::LogCapture log;
+    SceneController::Instance()->LoadLevel(15);
+    std::vector<engine::Ref<engine::Component>> builders;
+    int frames = 0;
+    while (!SceneController::Instance()->IsReady() && frames < kLoadFrames) {
+        if (builders.empty()) {
+            if (const LevelMetaData* meta = engine::FindObjectOfType<LevelMetaData>()) {
+                for (engine::Component* c : meta->GetComponentsInChildren<engine::Component>())
+                    if (dynamic_cast<ICreatable*>(c) != nullptr) builders.emplace_back(c);
+            }
+        }
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(SceneController::Instance()->IsReady());
+    ASSERT_GT(builders.size(), 12u) << "twelve ramps and the stands";
+    for (const engine::Ref<engine::Component>& b : builders)
+        EXPECT_TRUE(dynamic_cast<const ICreatable*>(b.Get())->IsCreated()) << b->name();
+    EXPECT_GE(frames, 12) << "one ramp a frame";
+    EXPECT_FALSE(log.Contains("Slow creation!"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << "the level's builders report nothing";
 }

@@ -73,14 +73,26 @@ def bullet():
                  "materials": [{"shader": "Transparent", "color": [1, 1, 1, 1]}]}],
              # The capsule lies along the slug's forward, the direction it flies.
              "children": [part("Shape", "Capsule", BRASS, rotation=(90, 0, 0), radius=0.06, height=0.3)]},
-            dict(sparks("Impact", [0.9, 0.85, 0.7, 1], 12, 4.0, play_on_awake=True), active=False)]}
+            impact()]}
+
+
+def impact():
+    """Sparks where a bullet strikes, with a ricochet now and then (positional, as every source the game
+    makes: the effects group, linear roll-off to 500 m, no Doppler shift)."""
+    obj = dict(sparks("Impact", [0.9, 0.85, 0.7, 1], 12, 4.0, play_on_awake=True), active=False)
+    obj["components"] += [
+        {"type": "AudioSource", "playOnAwake": False, "volume": 0.7, "spatialBlend": 1.0, "rolloffMode": 1,
+         "maxDistance": 500, "dopplerLevel": 0, "spread": 0, "outputAudioMixerGroup": "audio/mixer.json#Sfx"},
+        {"type": "BulletImpactAudio", "audioSource": {"object": "Bullet/Impact", "component": "AudioSource"},
+         "impactClips": ["sounds/fx/impact_1.wav", "sounds/fx/impact_2.wav"]}]
+    return obj
 
 
 def gun():
     """A turret on a grey base: a dark barrel along +z with a muzzle marker at its end and a flash there."""
     return {"name": "Gun", "components": [
         {"type": "Gun", "BarrelTransform": {"object": "Gun/Turret/Muzzle"},
-         "BulletPrefab": "templates/objects/bullet.json",
+         "BulletPrefab": "templates/objects/bullet.json", "AudioClips": ["sounds/fx/gun.wav"],
          "MuzzleParticles": {"object": "Gun/Turret/Muzzle/Flash", "component": "ParticleSystem"},
          "BulletsPerSecond": 2, "SpeedMS": 60, "MaxSpreadAngle": 1, "MaxBullets": 30, "WaitForTrigger": True}],
         "children": [

@@ -2,7 +2,9 @@
 """Writes the boot, controllers and end-celebration scenes and the level scenes under content/scenes.
 
 Levels are laid out along +z from a start spot at the origin, built from boxes (static mesh colliders with a
-cube renderer). Run from the repository root: python3 tools/level_scenes/make_level_scenes.py
+cube renderer) and from the level construction's builders (ramps and support stands, whose records are given
+as dictionaries of their authored fields; see ramp_levels.py). Run from the repository root:
+python3 tools/level_scenes/make_level_scenes.py
 """
 import json
 import math
@@ -55,6 +57,28 @@ def ramp(name, z, length=6.0, height=1.6):
     cz = z + length / 2 * math.cos(math.radians(angle))
     cy = height / 2 - 0.25 * math.cos(math.radians(angle))
     return box(name, (0, cy, cz), (6.0, 0.5, length), DIRT, rotation=(-angle, 0, 0))
+
+
+def curve(*keys):
+    """A keyframed curve: keys are (time, value) or (time, value, inTangent, outTangent)."""
+    return {"keys": [list(k) + [0.0] * (4 - len(k)) for k in keys]}
+
+
+def builder(kind, name, position, fields, rotation=(0, 0, 0)):
+    """An object carrying one builder component of the given type with its authored fields."""
+    component = {"type": kind}
+    component.update(fields)
+    return {"name": name, "position": list(position), "rotation": list(rotation), "components": [component]}
+
+
+def ramp_creator(name, position, rotation=(0, 0, 0), **fields):
+    """A RampCreator; fields are its records by name (RampParams, BorderParams, SupportBeamParams, ...)."""
+    return builder("RampCreator", name, position, fields, rotation)
+
+
+def support_stand(name, position, rotation=(0, 0, 0), **fields):
+    """A SupportStandCreator; fields are its records and values by name (Type, Params, AStand, ...)."""
+    return builder("SupportStandCreator", name, position, fields, rotation)
 
 
 def checkpoint(name, position, heading=0.0):
@@ -156,10 +180,30 @@ def levels():
         ground(190, 280, name="Ground2"), *bridge_over("killzone", 280, 305, DANGER), ground(305, 480, name="Ground3"),
         checkpoint("Checkpoint1", (0, 0, 120)), checkpoint("Checkpoint2", (0, 0, 240)),
         checkpoint("Checkpoint3", (0, 0, 360)), goal((0, 0, 450))])
-    import object_levels  # the level-object levels and every level's secrets use this file's helpers
+    import ramp_levels  # the ramp levels use this file's helpers
+    out.update(ramp_levels.levels())
+    import object_levels  # so do the level-object levels; every level gets its secrets there
     object_levels.add_earlier_secrets(out)
     out.update(object_levels.levels())
     return out
+
+
+def sound_controller():
+    """The game's audio manager: it outlives the boot scene, so it is there before the controllers."""
+    mixer = "audio/mixer.json#"
+    fx = "sounds/fx/"
+    return {"name": "SoundController", "components": [{
+        "type": "SoundController",
+        "SfxMixer": mixer + "Sfx", "MusicMixer": mixer + "Music", "MasterMixer": mixer + "Master",
+        "EngineSoundMixer": mixer + "Engine",
+        "AudioClips": [fx + "box_shatter.wav", fx + "explosion.wav", fx + "checkpoint.wav", fx + "gun.wav",
+                       fx + "landing.wav"],
+        "CrashSounds": [fx + "crash.wav"],
+        "CountdownClips": [fx + "countdown_beep.wav", fx + "countdown_go.wav"],
+        "UiSoundClips": [None, fx + "ui_click.wav"],
+        "MusicTracks": ["sounds/music/menu.wav", "sounds/music/ride.wav"],
+        "SecretCollectibleFoundClip": fx + "secret_found.wav",
+        "GameMusicVolume": 0.8}]}
 
 
 def main():
@@ -168,14 +212,21 @@ def main():
         "boot.json": {"objects": [
             {"name": "SceneController", "components": [{"type": "SceneController"}]},
             {"name": "CoreData", "components": [{"type": "CoreDataHost"}]},
+            sound_controller(),
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
                 {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"},
                 {"type": "SecretCollectibleManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
+            {"name": "EffectPools", "components": [{
+                "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",
+                "PlankBreak": "templates/effects/plank_break.json",
+                "SecretCollectibleCollected": "templates/effects/collectible.json",
+                "WaterSplashEffect": "templates/effects/water_splash.json"}]},
             {"name": "GameCamera", "tag": "MainCamera", "position": [6, 2, -4], "components": [
                 {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
+                {"type": "AudioListener"},
                 {"type": "CameraBrain", "defaultBlendTime": 1.5},
                 {"type": "CameraController", "BikeCam": {"object": "GameCamera/BikeCam", "component": "VirtualCamera"}}],
              "children": [{"name": "BikeCam", "components": [{
@@ -197,7 +248,8 @@ def main():
             json.dump(scene, f, indent=1)
             f.write("\n")
     import object_levels
-    for index, text in object_levels.scripts().items():
+    import ramp_levels
+    for index, text in {**ramp_levels.scripts(), **object_levels.scripts()}.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
 

@@ -11,18 +11,13 @@
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
+#include "level/objects/level_effects.h"
 
 using engine::Vector3;
 
 namespace {
 
 constexpr float kHalfGravity = 4.9f;  // m/s^2
-
-// Sound choices draw from a stream of their own, so that sound never changes a run's draws.
-engine::RandomGenerator& ImpactRandom() {
-    static engine::RandomGenerator random(0x1a9ac7u);
-    return random;
-}
 
 }  // namespace
 
@@ -95,13 +90,13 @@ void BulletImpactAudio::OnEnable() {
         originalVolume = source->volume;
         hasOriginalVolume_ = true;
     }
-    if (ImpactRandom().Value() < chanceOfSound) PlayImpactAudio();
+    if (level_effects::SoundRandom().Value() < chanceOfSound) PlayImpactAudio();
 }
 
 void BulletImpactAudio::PlayImpactAudio() {
     engine::AudioSource* source = audioSource.Get();
     if (source == nullptr || impactClips.empty()) return;
-    engine::RandomGenerator& random = ImpactRandom();
+    engine::RandomGenerator& random = level_effects::SoundRandom();
     const std::shared_ptr<engine::AudioClip>& clip =
         impactClips[static_cast<std::size_t>(random.Range(0, static_cast<int>(impactClips.size())))];
     if (!clip) return;

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/object.h"
+#include "engine/scene/record_fields.h"
 #include "tests/engine/scene/probe.h"
 
 using engine::Quaternion;
@@ -21,6 +22,32 @@ struct TextAsset {
 };
 
 enum class Mode { Off = 0, Slow = 1, Fast = 2 };
+enum class Side { Left = 0, Right = 1 };
+
+// An authored record read member by member.
+struct Spring {
+    float Stiffness = 1.0f;
+    Side Anchor = Side::Left;
+    std::vector<int> Coils;
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumValueRange<Side> {
+    static constexpr long long min = 0, max = 1;
+};
+
+template <>
+struct engine::FieldTraits<Spring> {
+    static bool Read(Spring& v, const nlohmann::json& j, ReadContext& ctx) {
+        return ReadRecord(v, j, ctx, Member("Stiffness", &Spring::Stiffness),
+                          Member("Anchor", &Spring::Anchor), Member("Coils", &Spring::Coils));
+    }
+    static void Clone(Spring& copy, const Spring& original, CloneContext&) { copy = original; }
+};
+
+namespace {
 
 class Fields : public engine::Behaviour {
     REFLECT_ACCESS;
@@ -37,6 +64,8 @@ public:
     Quaternion q;
     engine::Color c;
     Mode mode = Mode::Off;
+    Side side = Side::Left;
+    Spring spring;
     std::vector<int> list;
     std::vector<engine::Ref<engine::SceneObject>> refs;
     std::optional<std::vector<int>> maybe;  // null: not set
@@ -107,6 +136,8 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                          {"q", "[0, 90, 0]"},
                          {"c", "[1, 0.5, 0]"},
                          {"mode", "2"},
+                         {"side", "1"},
+                         {"spring", R"({"Stiffness": 4, "Anchor": 1, "Coils": [2, 3]})"},
                          {"list", "[4, 5, 6]"},
                          {"refs", R"([{"object": "Target"}, null])"},
                          {"maybe", "[]"},
@@ -121,6 +152,10 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
     EXPECT_TRUE(x.q == Quaternion::Euler(0, 90, 0));
     EXPECT_EQ(x.c.a, 1.0f) << "alpha defaults to 1";
     EXPECT_EQ(x.mode, Mode::Fast);
+    EXPECT_EQ(x.side, Side::Right);
+    EXPECT_EQ(x.spring.Stiffness, 4.0f);
+    EXPECT_EQ(x.spring.Anchor, Side::Right);
+    EXPECT_EQ(x.spring.Coils, (std::vector<int>{2, 3}));
     EXPECT_EQ(x.list, (std::vector<int>{4, 5, 6}));
     ASSERT_TRUE(x.maybe.has_value()) << "set, though empty";
     EXPECT_TRUE(x.maybe->empty());
@@ -143,6 +178,12 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                         {"q", "[1, 2]"},
                         {"list", "[1, true]"},
                         {"maybe", "[1, true]"},
+                        {"side", "2"},
+                        {"side", "-1"},
+                        {"spring", R"({"Stifness": 4})"},
+                        {"spring", R"({"Stiffness": 9, "Anchor": 5})"},
+                        {"spring", R"({"Anchor": 5})"},
+                        {"spring", "[4]"},
                         {"refs", R"([{"object": "Nobody"}])"},
                         {"refs", R"([{"thing": "Target"}])"},
                         {"text", "\"text/missing.txt\""},
@@ -155,6 +196,11 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
     EXPECT_TRUE(x.maybe.has_value());
     EXPECT_TRUE(Set(x, "maybe", "null"));
     EXPECT_FALSE(x.maybe.has_value()) << "null is not set";
+    EXPECT_EQ(x.side, Side::Right);
+    EXPECT_EQ(x.spring.Stiffness, 4.0f) << "a refused record is left whole";
+    EXPECT_TRUE(Set(x, "spring", R"({"Anchor": 7})") == false &&
+                scope.error.find("Anchor") != std::string::npos)
+        << "the error names the member: " << scope.error;
 }
 
 TEST_F(ReflectionTest, MethodsAreCalledByNameWithFittingArguments) {
@@ -222,5 +268,6 @@ TEST_F(ReflectionTest, DerivedTypesInheritReflectedMembers) {
 }  // namespace
 
 REFLECT(Fields, FIELD(b), FIELD(i), FIELD(f), FIELD(d), FIELD(s), FIELD(v2), FIELD(v3), FIELD(v4), FIELD(q),
-        FIELD(c), FIELD(mode), FIELD(list), FIELD(refs), FIELD(maybe), FIELD(text), FIELD(hidden_));
+        FIELD(c), FIELD(mode), FIELD(side), FIELD(spring), FIELD(list), FIELD(refs), FIELD(maybe), FIELD(text),
+        FIELD(hidden_));
 REFLECT(LoudProbe, BASE(Probe), FIELD(volume), METHOD(Shout));
