@@ -268,6 +268,6 @@ TEST_F(ReflectionTest, DerivedTypesInheritReflectedMembers) {
 }  // namespace
 
 REFLECT(Fields, FIELD(b), FIELD(i), FIELD(f), FIELD(d), FIELD(s), FIELD(v2), FIELD(v3), FIELD(v4), FIELD(q),
-        FIELD(c), FIELD(mode), FIELD(side), FIELD(spring), FIELD(list), FIELD(refs), FIELD(maybe), FIELD(text),
-        FIELD(hidden_));
+        FIELD(c), FIELD(mode), FIELD(side), FIELD(spring), FIELD(list), FIELD(refs), FIELD(maybe),
+        FIELD(text), FIELD(hidden_));
 REFLECT(LoudProbe, BASE(Probe), FIELD(volume), METHOD(Shout));

@@ -194,3 +194,38 @@ TEST_F(Platforms, ARespawnPutsThePlatformBackAtItsStart) {
     EXPECT_FALSE(ferry.IsAnimating());
     EXPECT_EQ(ferry.Status(), 0.0f);
 }
+
+// A physics platform sent back by its trigger object's exit rests where it arrived, at its start.
+TEST_F(Platforms, APhysicsPlatformThatTravelledBackRestsAtItsStart) {
+    MovingPlatform& ferry = Ferry(10.0f, 1.0f, true);
+    ferry.ReverseAfterExiting = true;
+    SpawnBike({0, 0.05f, 150});
+    StartRun();
+    engine::SceneObject& key = Box("Key", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    key.SetTag("movetrigger");
+    key.GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+    ASSERT_TRUE(RunUntil([&] { return ferry.IsAnimating(); }, 10)) << "the key's entry starts it";
+    ASSERT_TRUE(RunUntil([&] { return !ferry.IsAnimating(); }, 100));
+    Frames(2);
+    EXPECT_NEAR(deck_->transform().Position().z, 10.0f, 1e-3f);
+    key.transform().SetPosition({0, 1, -30});
+    ASSERT_TRUE(RunUntil([&] { return ferry.IsAnimating() && ferry.IsReversing(); }, 100)) << "sent back";
+    ASSERT_TRUE(RunUntil([&] { return !ferry.IsAnimating(); }, 100));
+    Frames(2);
+    EXPECT_NEAR(deck_->transform().Position().z, 0.0f, 1e-3f) << "at its start, not thrown to its end";
+    EXPECT_TRUE(ferry.Body(0)->IsKinematic());
+}
+
+TEST_F(Platforms, AMovingZoneCarriesTheBikeByItsOwnDisplacement) {
+    engine::SceneObject& zone = Trigger("Belt", {0, 1, 20}, {4, 3, 6});
+    zone.AddComponent<MoveRbParent>();
+    BikeController& bike = SpawnBike({0, 0.05f, 20});
+    StartRun();
+    Frames(5);
+    const float before = bike.Position().z;
+    for (int i = 1; i <= 20; ++i) {
+        zone.transform().SetPosition({0, 1, 20 + 0.1f * static_cast<float>(i)});
+        Frames(1);
+    }
+    EXPECT_NEAR(bike.Position().z - before, 2.0f, 0.15f) << "the zone moved 2 m";
+}
