@@ -145,9 +145,9 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
         int index;
         int stars;
     };
-    for (const Case c :
-         {Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 3}, Case{4, 3}, Case{5, 3}, Case{6, 3}, Case{8, 3},
-          Case{9, 3}, Case{10, 3}, Case{11, 3}, Case{12, 3}, Case{13, 3}, Case{14, 3}, Case{15, 3}}) {
+    for (const Case c : {Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 3}, Case{4, 3}, Case{5, 3}, Case{6, 3},
+                         Case{8, 3}, Case{9, 3}, Case{10, 3}, Case{11, 3}, Case{12, 3}, Case{13, 3},
+                         Case{14, 3}, Case{15, 3}, Case{20, 3}, Case{21, 3}, Case{22, 3}, Case{23, 3}}) {
         SCOPED_TRACE("level " + std::to_string(c.index));
         StartGame(LevelScript(c.index));
         ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
