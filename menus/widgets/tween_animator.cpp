@@ -102,16 +102,32 @@ bool TweenAnimatorSequence::IsStateSeperateAxises() const {
 }
 
 void TweenAnimatorSequence::OnStateCompleted() {
-    // The finished segment's y and z tweens end in the same update as its x tween and keep their handles
-    // only until then.
+    // The finished segment's y and z tweens end in the same update as its x tween.
     tweens_.clear();
+    const int count = static_cast<int>(AnimationStates.size());
+    if (stateIndex >= 0 && stateIndex < count) {
+        // The finished segment's ends, whatever order its tweens completed in.
+        const TweenAnimatorState& done = AnimationStates[static_cast<std::size_t>(stateIndex)];
+        if (done.SeperateAxises) {
+            CurrentValueX = done.EndVector.x;
+            CurrentValueY = done.EndVector.y;
+            CurrentValueZ = done.EndVector.z;
+        } else {
+            CurrentValueX = done.SingleValueEnd;
+        }
+    }
     isRunning = true;
     ++stateIndex;
-    const int count = static_cast<int>(AnimationStates.size());
     if (stateIndex >= count) {
         if (IsLooping && count > 0) {
             stateIndex = 0;
         } else {
+            // The target keeps the last values, written before the state may change.
+            if (count > 0) {
+                stateIndex = count - 1;
+                AnimateOnUpdate();
+                stateIndex = count;
+            }
             TweenAnimator* animator = OwnAnimator.Get();
             if (animator == nullptr) animator = owner_;
             if (animator != nullptr) animator->OnAnimatorStateFinished();
