@@ -94,6 +94,12 @@ void LevelButton::SetButton(const LevelData& levelData, LevelSelectionUI* levelS
     if (levelSelection != nullptr) levelSelection->OnButtonFilled(*this);
 }
 
+void LevelButton::Clear() {
+    usedLevelData_ = nullptr;
+    index_ = -1;
+    if (LevelSelectionUI* map = levelSelecionUI.Get()) map->OnButtonFilled(*this);
+}
+
 void LevelButton::SetStars() {
     LevelDataManager* levels = Levels();
     const int stars = levels != nullptr ? levels->GetStarsFromLevel(index_) : 0;

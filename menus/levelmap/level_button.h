@@ -62,6 +62,9 @@ public:
 
     void SetButton(const LevelData& levelData, LevelSelectionUI* levelSelection, engine::Vector2 ownPos,
                    bool hasNextLevel = false);
+    // Shows no level (a bonus button under a level without a bonus); a pointer it carried goes back to
+    // the map.
+    void Clear();
     void SetStars();
     void SetLockedStatus(bool forceLocked);
     void SetColorOfButton();

@@ -149,6 +149,7 @@ void LevelSelectionUI::CreateButtons() {
                 Show(bonusObject, !levels->IsLevelLocked(bonusIndex));
                 bonus->SetButton(*levels->GetLevelData(bonusIndex), this, {at.x, at.y + Y + heightOfButton});
             } else {
+                bonus->Clear();
                 Show(bonusObject, false);
             }
             Place(*bonus, {at.x, at.y + Y + heightOfButton});
@@ -254,6 +255,7 @@ void LevelSelectionUI::MoveLevelButton(LevelButton& button, const LevelData& lev
             Place(*bonus, {pos.x, pos.y + kBonusRowOffset});
             const int bonusIndex = levels != nullptr ? levels->GetIndexOfBonusLevel(level.Index) : -1;
             if (bonusIndex < 0) {
+                bonus->Clear();
                 Show(bonus->gameObject(), false);
             } else {
                 Show(bonus->gameObject(), true);

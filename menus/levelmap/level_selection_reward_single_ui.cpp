@@ -46,7 +46,8 @@ void LevelSeletionRewardSingleUI::SetIsClaimed() {
 }
 
 bool LevelSeletionRewardSingleUI::StartUnlockAnimationIfCorrectReward(const LevelProgressUnlock& data) {
-    if (!hasData_ || data.idOfReward != ownData.idOfReward) return false;
+    // The reward's own id: a chest and a bike may carry the same item or bike number.
+    if (!hasData_ || data.RewardID != ownData.RewardID) return false;
     for (const engine::Ref<engine::SceneObject>& o : EnableObjectsWhenClaimed)
         Show(o, true);
     // The animation ends in OnUnlockAnimationFinished; a marker that cannot play it ends the unlock now,

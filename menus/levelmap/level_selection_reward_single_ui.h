@@ -27,7 +27,8 @@ public:
 
     void SetLevelSelectionReward(const LevelProgressUnlock& data, int index);
     void SetIsClaimed();
-    // False unless data is this marker's reward. Without an animation to play, the unlock ends at once.
+    // False unless data is this marker's reward (by RewardID). Without an animation to play, the unlock
+    // ends at once.
     bool StartUnlockAnimationIfCorrectReward(const LevelProgressUnlock& data);
     void OnUnlockAnimationFinished();
 
