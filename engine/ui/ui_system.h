@@ -42,6 +42,8 @@ public:
 
     // Topmost raycast target under a screen point (canvas groups and masks respected), or null.
     SceneObject* RaycastTopmost(Vector2 screenPoint);
+    // The same after bringing the layout and the visible widgets up to date, for code outside the UI phase.
+    SceneObject* RaycastTopmostNow(Vector2 screenPoint);
 
     EventSystem& eventSystem() { return events_; }
     InputField* focusedInputField() const { return focused_.Get(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/progress/item_data_manager.h"
@@ -27,6 +28,7 @@
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -113,6 +115,19 @@ protected:
         menu = MainMenuUI::Instance();
     }
 
+    // The object of that name, active or not.
+    static engine::SceneObject* FindAny(std::string_view name) {
+        engine::SceneObject* found = nullptr;
+        engine::ForEachComponent(true, [&](engine::Component& c) {
+            if (dynamic_cast<engine::Transform*>(&c) != nullptr && c.gameObject().name() == name) {
+                found = &c.gameObject();
+                return true;
+            }
+            return false;
+        });
+        return found;
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             engine->Frame(kFrame);
@@ -138,7 +153,7 @@ protected:
         Frames(2);
     }
     void Click(const std::string& objectName) {
-        const engine::SceneObject* o = engine::Find(objectName);
+        const engine::SceneObject* o = FindAny(objectName);
         ASSERT_NE(o, nullptr) << objectName;
         Click(*o);
     }

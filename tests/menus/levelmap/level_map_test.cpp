@@ -50,7 +50,7 @@ protected:
         return out;
     }
     int LevelButtonsUnder(const char* parent) {
-        return static_cast<int>(engine::Find(parent)->GetComponentsInChildren<LevelButton>(true).size());
+        return static_cast<int>(FindAny(parent)->GetComponentsInChildren<LevelButton>(true).size());
     }
     void ScrollContentTo(float x) {
         engine::RectTransform* content = map->Content();
@@ -159,6 +159,10 @@ TEST_F(LevelMapTest, APendingRewardHoldsTheMapUntilItsMarkerHasPlayed) {
     const LevelSeletionRewardSingleUI& marker = *map->Rewards().front();
     EXPECT_TRUE(marker.EnableObjectsWhenClaimed.front()->activeSelf()) << "the marker shows it was claimed";
     EXPECT_FALSE(marker.DisableObjectWhenClaimed.front()->activeSelf());
+    EXPECT_TRUE(items->DoesPlayerOwnTheItem(2, ItemEquipmentSlot::Head)) << "the chest's item is given";
+    Press(engine::KeyCode::Backspace);
+    EXPECT_EQ(menu->CurrentState(), MainMenuState::Levels) << "the chest screen covers the map's back button";
+    Press(engine::KeyCode::Return);
     Press(engine::KeyCode::Backspace);
     EXPECT_EQ(menu->CurrentState(), MainMenuState::CustomizeBike);
 }
