@@ -8,8 +8,10 @@
 
 namespace {
 
-bool Live(const engine::Animator* animator) {
-    return animator != nullptr && animator->isActiveAndEnabled();
+// Enabled on an object active in the hierarchy, also before its own enable notification has run (the view
+// is told first when it opens with its widgets).
+bool Live(const engine::Behaviour* b) {
+    return b != nullptr && b->enabled() && b->gameObject().activeInHierarchy();
 }
 
 void TriggerLive(const std::vector<engine::Ref<engine::Animator>>& animators, const char* trigger) {
@@ -52,7 +54,7 @@ engine::Routine UIViewAnimationEnabler::ButtonDelayedTweenAnimations() {
     }
     for (std::size_t i = 0; i < TweenAnimators.size(); ++i) {
         co_await WaitSecondsRealtime(AnimationNormalAppearDelay);
-        if (TweenAnimator* animator = TweenAnimators[i].Get(); animator && animator->isActiveAndEnabled())
+        if (TweenAnimator* animator = TweenAnimators[i].Get(); Live(animator))
             animator->ChangeAnimationStateTo(TweenAnimatorSequenceState::Appear);
     }
 }
@@ -98,7 +100,7 @@ engine::Routine UIViewAnimationEnabler::OtherTweenDelayedAnimations() {
     }
     for (std::size_t i = 0; i < OtherTweenAnimators.size(); ++i) {
         co_await WaitSecondsRealtime(AnimationOtherAppearDelay);
-        if (TweenAnimator* animator = OtherTweenAnimators[i].Get(); animator && animator->isActiveAndEnabled())
+        if (TweenAnimator* animator = OtherTweenAnimators[i].Get(); Live(animator))
             animator->ChangeAnimationStateTo(TweenAnimatorSequenceState::Appear);
     }
 }
