@@ -1,10 +1,14 @@
 // Wheel start-up, the ray suspension, the tyre-circle contact probe and the wheel's contact handlers.
 #include "bike/wheel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "bike/bike_controller.h"
 #include "bike/custom_ground.h"
+#include "bike/effects/object_pool.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
@@ -40,6 +44,13 @@ struct Fan {
         for (int k = 0; k < N; ++k)
             directions[k] = Quaternion::AngleAxis(from + step * static_cast<float>(k), Vector3::right()) *
                             Vector3::down();
+    }
+    // The fan turned by `rotation` from `origin`, in one query: hits[k] for direction k.
+    void Cast(Vector3 origin, Quaternion rotation, float length, std::optional<RaycastHit> (&hits)[N]) const {
+        Vector3 turned[N];
+        for (int k = 0; k < N; ++k)
+            turned[k] = rotation * directions[k];
+        Physics::RaycastFan(origin, turned, hits, length, kWheelRayMask, QueryTriggerInteraction::Ignore);
     }
 };
 
@@ -117,15 +128,9 @@ float Wheel::SignedAngle() const {
 bool Wheel::IsWellAboveGround() const {
     if (isOnGround_) return false;
     static const Fan<kAboveGroundRays> fan(0.0f, 360.0f / 19.0f);
-    const Quaternion rotation = transform().Rotation();
-    const Vector3 origin = Position();
-    for (int k = 0; k < kAboveGroundRays; ++k) {
-        const Vector3 dir = rotation * fan.directions[k];
-        if (Physics::Raycast(origin, dir, Radius + 0.25f, kWheelRayMask, QueryTriggerInteraction::Ignore)) {
-            return false;
-        }
-    }
-    return true;
+    std::optional<RaycastHit> hits[kAboveGroundRays];
+    fan.Cast(Position(), transform().Rotation(), Radius + 0.25f, hits);
+    return std::none_of(std::begin(hits), std::end(hits), [](const auto& h) { return h.has_value(); });
 }
 
 Vector3 Wheel::ProjectPositionOnWheelUp(Vector3 p) const {
@@ -208,12 +213,11 @@ void Wheel::UpdateNonRigidbodyPhysics() {
     const Quaternion rotation = start->Rotation();
     RaycastHit nearest;
     bool found = false;
-    for (int i = 0; i < kSuspensionRays; ++i) {
-        const Vector3 dir = rotation * fan.directions[i];
-        RaycastHit hit;
-        if (Physics::Raycast(origin, dir, hit, length, kWheelRayMask, QueryTriggerInteraction::Ignore) &&
-            (!found || hit.distance < nearest.distance)) {
-            nearest = hit;
+    std::optional<RaycastHit> hits[kSuspensionRays];
+    fan.Cast(origin, rotation, length, hits);
+    for (const std::optional<RaycastHit>& hit : hits) {
+        if (hit && (!found || hit->distance < nearest.distance)) {
+            nearest = *hit;
             found = true;
         }
     }
@@ -303,12 +307,12 @@ void Wheel::UpdateRigidbodyPhysics() {
     float forwardAngle = 0.0f;
     bool hasForwardHit = false;
     Vector3 normalSum;
+    std::optional<RaycastHit> hits[kProbeRays];
+    fan.Cast(origin, rotation, probeLength, hits);
     for (int k = 0; k < kProbeRays; ++k) {
         const float turn = static_cast<float>(k) / (kProbeRays - 1) * 360.0f;
-        const Vector3 dir = rotation * fan.directions[k];
-        RaycastHit hit;
-        if (!Physics::Raycast(origin, dir, hit, probeLength, kWheelRayMask, QueryTriggerInteraction::Ignore))
-            continue;
+        if (!hits[k]) continue;
+        const RaycastHit& hit = *hits[k];
         const float folded = turn > 180.0f ? 360.0f - turn : turn;
         maxAngle_ = std::max(maxAngle_, folded);
         const Vector3 toHit = hit.point - origin;
@@ -388,8 +392,10 @@ void Wheel::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Wheel::OnCustomGround(engine::SceneObject& ground) {
-    // The splash effect belongs to the level's effect pool; remember where the last one would be.
-    if (Vector3::Distance(Position(), lastWaterEffectPosition_) > 1.0f) lastWaterEffectPosition_ = Position();
+    if (Vector3::Distance(Position(), lastWaterEffectPosition_) > 1.0f) {
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->SetWaterSplash(Position(), 1.0f);
+        lastWaterEffectPosition_ = Position();
+    }
     isOnCustomGround_ = true;
     const CustomGround* custom = ground.GetComponent<CustomGround>();
     customGroundSlowingDownPercentage_ = custom != nullptr && custom->OverrideWaterSlowDown

@@ -1,5 +1,6 @@
 // The visible wheel (placement and spin each frame) and the wheel breaking off when the rider dies.
 #include <cmath>
+#include <optional>
 
 #include "bike/bike_controller.h"
 #include "bike/wheel.h"
@@ -77,12 +78,13 @@ void Wheel::UpdateVisualWheel() {
         static const VisualFan fan;
         const Quaternion rotation = start->Rotation();
         float shortest = Radius;
-        for (int i = 0; i < 20; ++i) {
-            const Vector3 dir = rotation * fan.directions[i];
-            RaycastHit h;
-            if (Physics::Raycast(target, dir, h, Radius, BikeMask(), QueryTriggerInteraction::Ignore)) {
-                shortest = std::min(shortest, h.distance);
-            }
+        Vector3 dirs[20];
+        for (int i = 0; i < 20; ++i)
+            dirs[i] = rotation * fan.directions[i];
+        std::optional<RaycastHit> hits[20];
+        Physics::RaycastFan(target, dirs, hits, Radius, BikeMask(), QueryTriggerInteraction::Ignore);
+        for (const std::optional<RaycastHit>& h : hits) {
+            if (h) shortest = std::min(shortest, h->distance);
         }
         if (shortest < Radius) target = target + transform_->Up() * (Radius - shortest);
     } else {

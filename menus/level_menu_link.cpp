@@ -50,6 +50,13 @@ public:
         if (LevelSelectionUI* map = LevelMap())
             map->HighLightGainedStarsOnNextOpen(nextLevelIndex, revealLevel);
     }
+    void SetGenderToggleButton() override {
+        if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetGenderToggleButton();
+    }
+    const TrackData* TournamentOpponentDrive() const override {
+        const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
+        return tournament != nullptr && tournament->CurrentTrackData ? &*tournament->CurrentTrackData : nullptr;
+    }
     int TournamentRoundIndex() const override {
         const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
         return tournament != nullptr ? tournament->currentRoundIndex : 0;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "bike/sound/sound_controller.h"
 #include "core/progress/item_data_manager.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/local_data_manager.h"
@@ -98,7 +99,8 @@ void MainMenuUI::OpenMainMenu(bool /*toLevels*/) {
         openThisUponEnteringMenu != MainMenuState::Null ? openThisUponEnteringMenu : MainMenuState::CustomizeBike;
     openThisUponEnteringMenu = MainMenuState::Null;
     SetMainMenuState(state);
-    // No menu music or secret collectibles exist yet to play or save here.
+    if (SoundController* sound = SoundController::Instance()) sound->PlayMenuMusic();
+    // No secret collectibles exist yet to save here.
     if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
 }
 

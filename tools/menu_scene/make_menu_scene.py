@@ -459,9 +459,9 @@ def stand_in_screen(name, component, title, lines):
     comps = [image(PANEL)]
     if component:
         comps.append({"type": component})
-    return node(name, rect((0.5, 0.5), (40, -20), (700, 300)), comps, [
-        label(name + "Title", title, 40, rect((0.5, 1), (0, -50), (660, 60)), WHITE, bold=True),
-        label(name + "Text", lines, 22, rect((0.5, 0.5), (0, -30), (640, 160)), [0.85, 0.88, 0.95, 1], wrap=True)],
+    return node(name, rect((1, 0.5), (-270, 40), (460, 240)), comps, [
+        label(name + "Title", title, 36, rect((0.5, 1), (0, -44), (420, 56)), WHITE, bold=True),
+        label(name + "Text", lines, 20, rect((0.5, 0.5), (0, -24), (420, 140)), [0.85, 0.88, 0.95, 1], wrap=True)],
         active=False)
 
 
@@ -640,7 +640,7 @@ def virtual_camera(name, eye, target, fov=40):
     world_eye = [GARAGE[i] + eye[i] for i in range(3)]
     world_target = [GARAGE[i] + target[i] for i in range(3)]
     return {"name": name, "active": False, "position": world_eye, "rotation": look_rotation(world_eye, world_target),
-            "components": [{"type": "VirtualCamera", "priority": 50,
+            "components": [{"type": "VirtualCamera", "priority": 10,
                             "lens": {"fieldOfView": fov, "nearClipPlane": 0.1, "farClipPlane": 200}}]}
 
 
@@ -671,8 +671,13 @@ def menu_bike():
         cube("StandBlock", (0, 0.34, 0), (0.3, 0.2, 0.5), [0.4, 0.4, 0.45, 1]),
     ]
     return {"name": "BikeStand", "position": [GARAGE[0], GARAGE[1], GARAGE[2]], "rotation": [0, 60, 0],
-            "children": stand + [{"name": "MenuBike", "position": [0, 0.1, 0], "children": parts},
-                                 {"name": "RiderSpot", "position": [0.9, 0.25, -1.1], "rotation": [0, -60, 0]}]}
+            "children": stand + [{"name": "MenuBike", "position": [0, 0.1, 0], "children": parts}]}
+
+
+def rider_spot():
+    """Where the menu's rider stands: on the floor beside the stand, turned to the garage's open side."""
+    return {"name": "RiderSpot", "position": [GARAGE[0] - 1.7, GARAGE[1], GARAGE[2] - 0.3], "rotation": [0, 200, 0],
+            "children": [{"template": "templates/rider/menu_rider.json"}]}
 
 
 def garage_room():
@@ -706,7 +711,7 @@ def garage_room():
     for k, dz in enumerate((-3, 0, 3)):
         props.append(cube("CeilingLight%d" % k, (x, y + 5.85, z + dz), (3, 0.08, 0.4), [1, 0.97, 0.85, 1],
                           shader="Unlit"))
-    return {"name": "CustomizationEnvironment", "children": [floor] + walls + props + [menu_bike()]}
+    return {"name": "CustomizationEnvironment", "children": [floor] + walls + props + [menu_bike(), rider_spot()]}
 
 
 def pvp_stage():
@@ -719,11 +724,12 @@ def pvp_stage():
 def menu_environment():
     cameras = [
         virtual_camera("CamDefault", (-4.5, 2.4, -6.5), (0, 0.9, 0.5)),
-        virtual_camera("CamCharacter", (-2.6, 1.5, -3.2), (-1.0, 1.0, 0.2)),
-        virtual_camera("CamHead", (-1.7, 1.7, -1.6), (-1.0, 1.6, 0.3), 30),
-        virtual_camera("CamTorso", (-1.8, 1.3, -1.8), (-1.0, 1.2, 0.3), 32),
-        virtual_camera("CamLegs", (-1.8, 0.8, -1.8), (-1.0, 0.6, 0.3), 34),
-        virtual_camera("CamBike", (2.2, 1.6, -3.4), (0.0, 0.75, 0.0), 38),
+        # The rider stands at (-1.7, 0, -0.3), facing (-0.34, 0, -0.94).
+        virtual_camera("CamCharacter", (-2.79, 1.3, -3.3), (-1.7, 0.95, -0.3)),
+        virtual_camera("CamHead", (-2.31, 1.72, -1.99), (-1.7, 1.6, -0.3), 30),
+        virtual_camera("CamTorso", (-2.18, 1.25, -1.62), (-1.7, 1.15, -0.3), 32),
+        virtual_camera("CamLegs", (-2.21, 0.6, -1.71), (-1.7, 0.55, -0.3), 34),
+        virtual_camera("CamBike", (2.6, 1.5, -3.0), (0.1, 0.7, 0.1), 38),
         virtual_camera("CamLevelUp", (0, 3.5, -5.5), (0, 1.2, 0)),
         virtual_camera("CamLevels", (0.5, 2.8, -5.0), (0.5, 2.6, 6.0), 50),
         virtual_camera("CamSettings", (-3, 2.0, -4), (-4.5, 1.5, 4.5)),
@@ -731,7 +737,7 @@ def menu_environment():
         virtual_camera("CamTournament", (0, 2.0, -6.5), (2.5, 2.0, 6.0), 45),
         virtual_camera("CamPvp", (0, 1.8, -7.5), (0, 0.8, -3), 42),
     ]
-    camera_eye = [GARAGE[0] + 2.2, GARAGE[1] + 1.6, GARAGE[2] - 3.4]
+    camera_eye = [GARAGE[0] + 2.6, GARAGE[1] + 1.5, GARAGE[2] - 3.0]
     return {"name": "MenuEnvironment", "active": False, "children": [
         {"name": "MenuCamera", "position": camera_eye,
          "rotation": look_rotation(camera_eye, [GARAGE[0], GARAGE[1] + 0.75, GARAGE[2]]),
@@ -739,7 +745,7 @@ def menu_environment():
              {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 200, "clearFlags": 1,
               "backgroundColor": [0.12, 0.13, 0.16, 1], "depth": 1},
              {"type": "CameraBrain", "defaultBlendTime": 0.8}]},
-        {"name": "MenuLight", "rotation": [55, -25, 0],
+        {"name": "MenuLight", "rotation": [45, 35, 0],
          "components": [{"type": "Light", "intensity": 1.1, "color": [1, 0.97, 0.9, 1]}]},
         garage_room(), pvp_stage()] + cameras}
 
