@@ -55,7 +55,8 @@ public:
     }
     const TrackData* TournamentOpponentDrive() const override {
         const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
-        return tournament != nullptr && tournament->CurrentTrackData ? &*tournament->CurrentTrackData : nullptr;
+        return tournament != nullptr && tournament->CurrentTrackData ? &*tournament->CurrentTrackData
+                                                                     : nullptr;
     }
     int TournamentRoundIndex() const override {
         const TournamentScreenUI* tournament = TournamentScreenUI::Instance();

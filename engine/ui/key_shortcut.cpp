@@ -4,9 +4,9 @@
 
 #include "engine/base/log.h"
 #include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
-#include "engine/render/screen.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"

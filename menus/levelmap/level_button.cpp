@@ -47,7 +47,8 @@ void LevelButton::Trigger(const char* name) {
                                                       {"minimize", "maximize", "maximizeSelect"}};
     engine::Animator* animator = WakeAnimator();
     for (const auto& group : kGroups) {
-        if (std::find(std::begin(group), std::end(group), std::string_view(name)) == std::end(group)) continue;
+        if (std::find(std::begin(group), std::end(group), std::string_view(name)) == std::end(group))
+            continue;
         for (std::string_view other : group) {
             if (!other.empty()) AnimatorCalls::ResetTrigger(animator, other);
         }
@@ -63,8 +64,8 @@ void LevelButton::SetLevelSelectionReference(LevelSelectionUI* levelSelection) {
     levelSelecionUI.Reset(levelSelection);
 }
 
-void LevelButton::SetButton(const LevelData& levelData, LevelSelectionUI* levelSelection, engine::Vector2 ownPos,
-                            bool /*hasNextLevel*/) {
+void LevelButton::SetButton(const LevelData& levelData, LevelSelectionUI* levelSelection,
+                            engine::Vector2 ownPos, bool /*hasNextLevel*/) {
     usedLevelData_ = &levelData;
     index_ = levelData.Index;
     IsBonus = levelData.IsBonusLevel;
@@ -72,7 +73,8 @@ void LevelButton::SetButton(const LevelData& levelData, LevelSelectionUI* levelS
         if (t) t->text = levelData.LevelCode;
     }
     if (LevelNameText) LevelNameText->text = levelData.LevelName;
-    if (MinimizedText) MinimizedText->text = IsBonus ? "Bonus Level" : std::string(ThemeName(levelData.Theme));
+    if (MinimizedText)
+        MinimizedText->text = IsBonus ? "Bonus Level" : std::string(ThemeName(levelData.Theme));
     SetAnchoredPosition = ownPos;
     ownTheme_ = levelData.Theme;
     const LevelThemeSO& themes = ThemeSprites::Catalogue();
@@ -246,11 +248,11 @@ void LevelButton::MakeAnimatorSleep() {
     if (engine::Animator* animator = OwnAnimator.Get()) animator->SetEnabled(false);
 }
 
-REFLECT(LevelButton, FIELD(OwnRect), FIELD(LevelNameText), FIELD(MinimizedText), FIELD(SecretCollectibleNumberText),
-        FIELD(LevelThemeTexts), FIELD(LevelNumberText), FIELD(TextsToColor), FIELD(StarObjects),
-        FIELD(StarObjectsSecondary), FIELD(SecretCollectibleParent), FIELD(GleamParent),
-        FIELD(MinimizedLockedParent), FIELD(MinimizedUnlockedParent), FIELD(StarParent), FIELD(GemRewardParent),
-        FIELD(BonusThemeImage), FIELD(ThemeImages), FIELD(ThemeImagesToColor), FIELD(backGroundImages),
-        FIELD(LockedCanvasGroup), FIELD(ActiveLevelCanvasGroup), FIELD(OwnAnimator),
+REFLECT(LevelButton, FIELD(OwnRect), FIELD(LevelNameText), FIELD(MinimizedText),
+        FIELD(SecretCollectibleNumberText), FIELD(LevelThemeTexts), FIELD(LevelNumberText),
+        FIELD(TextsToColor), FIELD(StarObjects), FIELD(StarObjectsSecondary), FIELD(SecretCollectibleParent),
+        FIELD(GleamParent), FIELD(MinimizedLockedParent), FIELD(MinimizedUnlockedParent), FIELD(StarParent),
+        FIELD(GemRewardParent), FIELD(BonusThemeImage), FIELD(ThemeImages), FIELD(ThemeImagesToColor),
+        FIELD(backGroundImages), FIELD(LockedCanvasGroup), FIELD(ActiveLevelCanvasGroup), FIELD(OwnAnimator),
         FIELD(HighLighPointerTemplate), METHOD(OnButtonClicked), METHOD(OnLockedButtonPressed),
         METHOD(StarRevealFinished), METHOD(MakeAnimatorSleep), METHOD(RevealBonusLevel));

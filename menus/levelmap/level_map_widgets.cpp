@@ -26,7 +26,8 @@ void LevelSelectionContinueInfoButton::SetTextFieldsAccordingToLevel(int lvlInde
     if (engine::Text* name = LevelNameText.Get()) name->text = levels->GetLevelName(lvlIndex);
     if (engine::Text* secrets = SecretCollectiblesText.Get()) {
         secrets->text = std::to_string(LevelHooks::Current().CollectedSecretsInLevel(lvlIndex)) + "/" +
-                        std::to_string(levels->GetAmountOfSecretCollectiblesInLevel(lvlIndex)) + " Money Boxes";
+                        std::to_string(levels->GetAmountOfSecretCollectiblesInLevel(lvlIndex)) +
+                        " Money Boxes";
     }
 }
 
@@ -51,7 +52,8 @@ void LevelInfoUI::OnEnable() {
     const LevelDataManager* levels = LevelDataManager::Instance();
     if (level == nullptr || levels == nullptr) return;
     const int index = level->LevelIndex();
-    if (engine::Text* num = LevelNum.Get()) num->text = levels->HasLevel(index) ? levels->GetLevelCode(index) : "";
+    if (engine::Text* num = LevelNum.Get())
+        num->text = levels->HasLevel(index) ? levels->GetLevelCode(index) : "";
     if (engine::Text* name = LevelName.Get()) name->text = levels->GetLevelName(index);
 }
 

@@ -49,7 +49,8 @@ void LevelSelectionUI::SelectLevelWithIndex(int index, bool slow) {
 void LevelSelectionUI::ClearSelectionHighlights(int keptIndex) {
     for (const auto* list : {&_buttons, &_bonusButtons}) {
         for (const engine::Ref<LevelButton>& b : *list) {
-            if (b && b->UsedLevelData() != nullptr && b->Index() != keptIndex) b->HighLightButton(false, false);
+            if (b && b->UsedLevelData() != nullptr && b->Index() != keptIndex)
+                b->HighLightButton(false, false);
         }
     }
 }
@@ -113,11 +114,13 @@ void LevelSelectionUI::StartPendingStarAnimation() {
 void LevelSelectionUI::LevelButtonStarGainHighlightingFinished() {
     const LevelDataManager* levels = LevelDataManager::Instance();
     const int played = levelButtonIndexToShowStars;
-    const int bonusIndex =
-        levels != nullptr && played >= 0 && levels->HasLevel(played) ? levels->GetIndexOfBonusLevel(played) : -1;
+    const int bonusIndex = levels != nullptr && played >= 0 && levels->HasLevel(played)
+                               ? levels->GetIndexOfBonusLevel(played)
+                               : -1;
     levelButtonIndexToShowStars = -1;
     levelButtonToShowStars.Reset();
-    levelButtonToReveal.Reset(levelButtonIndexToReveal >= 0 ? ButtonShowing(levelButtonIndexToReveal) : nullptr);
+    levelButtonToReveal.Reset(levelButtonIndexToReveal >= 0 ? ButtonShowing(levelButtonIndexToReveal)
+                                                            : nullptr);
     if (bonusIndex >= 0) {
         if (LevelButton* bonus = BonusButtonShowing(bonusIndex)) {
             bonus->SetLockedStatus(false);
@@ -135,7 +138,8 @@ void LevelSelectionUI::RevealStep() {
     if (revealTimeLeft > 0.0f) {
         revealTimeLeft -= engine::Time::deltaTime();
         if (LevelButton* button = levelButtonToReveal.Get())
-            button->RevealLevelSlowly(RevealAnimationCurve.Evaluate(std::max(revealTimeLeft, 0.0f) / revealSpeed));
+            button->RevealLevelSlowly(
+                RevealAnimationCurve.Evaluate(std::max(revealTimeLeft, 0.0f) / revealSpeed));
     }
     if (revealTimeLeft <= 0.0f && revealingOnGoing) {
         revealTimeLeft = -1.0f;

@@ -121,7 +121,8 @@ void LevelSelectionUI::CreateButtons() {
     const float D = DistanceBetweenLevelButtons;
     const float O = startOfRectOffset;
     const float Y = levelButtonYDifference;
-    sizeOfButton = D + (templateRect != nullptr ? templateRect->Size().x * templateRect->LocalScale().x : 0.0f);
+    sizeOfButton =
+        D + (templateRect != nullptr ? templateRect->Size().x * templateRect->LocalScale().x : 0.0f);
     const float S = sizeOfButton;
     engine::Vector2 at = templateRect != nullptr ? templateRect->AnchoredPosition() : engine::Vector2();
     at.y += 50.0f;
@@ -132,10 +133,10 @@ void LevelSelectionUI::CreateButtons() {
         const int position = static_cast<int>(i);
         ++_horizontalLevelCount;
         if (position < poolSize) {
-            engine::SceneObject& normalObject = engine::Instantiate(normalTemplate->gameObject(),
-                                                                    normalLevelParent ? &*normalLevelParent : nullptr);
-            engine::SceneObject& bonusObject =
-                engine::Instantiate(bonusTemplate->gameObject(), bonusLevelParent ? &*bonusLevelParent : nullptr);
+            engine::SceneObject& normalObject = engine::Instantiate(
+                normalTemplate->gameObject(), normalLevelParent ? &*normalLevelParent : nullptr);
+            engine::SceneObject& bonusObject = engine::Instantiate(
+                bonusTemplate->gameObject(), bonusLevelParent ? &*bonusLevelParent : nullptr);
             LevelButton* normal = normalObject.GetComponent<LevelButton>();
             LevelButton* bonus = bonusObject.GetComponent<LevelButton>();
             at.x += position == 0 ? D + O + static_cast<float>(p(0)) : S + static_cast<float>(p(position));
@@ -164,8 +165,8 @@ void LevelSelectionUI::CreateButtons() {
     }
     haveButtonsBeenCreated = true;
     if (engine::RectTransform* content = Content()) {
-        const float R = static_cast<float>(LevelProgressUnlockSO.GetTotalAdditionOfScrollRectFromRewards(
-            LevelSelectFilter::NoFilter));
+        const float R = static_cast<float>(
+            LevelProgressUnlockSO.GetTotalAdditionOfScrollRectFromRewards(LevelSelectFilter::NoFilter));
         content->SetSizeDelta({S * static_cast<float>(_horizontalLevelCount) + O + R, 0.0f});
     }
     RefreshOnEnable();
@@ -213,7 +214,8 @@ void LevelSelectionUI::MoveButtonsToScreenOptimized() {
                              ? levels->GetLevelData(levels->GetIndexFromOrderNumber(m))
                              : nullptr;
     for (int i = 0; i < poolSize && n != nullptr && !_buttons.empty(); ++i) {
-        const float x = O + S * static_cast<float>(n->OrderNumber) + 20.0f + static_cast<float>(P(n->OrderNumber));
+        const float x =
+            O + S * static_cast<float>(n->OrderNumber) + 20.0f + static_cast<float>(P(n->OrderNumber));
         MoveLevelButton(*_buttons.front(), *n, {x, levelButtonYDifference}, true);
         n = NextUnderFilter(*n, true);
     }
@@ -291,14 +293,16 @@ void LevelSelectionUI::OnScrollDone() {
             if (!OnScreen(*last)) {
                 if (const LevelData* e = NextUnderFilter(*first->UsedLevelData(), false)) {
                     const engine::Vector2 at = PositionOf(*first);
-                    MoveLevelButton(*last, *e, {at.x - (S + static_cast<float>(p(e->OrderNumber))), at.y}, false);
+                    MoveLevelButton(*last, *e, {at.x - (S + static_cast<float>(p(e->OrderNumber))), at.y},
+                                    false);
                     stopMovingButtons = false;
                 }
             }
         } else if (!OnScreen(*first)) {
             if (const LevelData* f = NextUnderFilter(*last->UsedLevelData(), true)) {
                 const engine::Vector2 at = PositionOf(*last);
-                MoveLevelButton(*first, *f, {at.x + S + static_cast<float>(p(last->UsedLevelData()->OrderNumber)), at.y},
+                MoveLevelButton(*first, *f,
+                                {at.x + S + static_cast<float>(p(last->UsedLevelData()->OrderNumber)), at.y},
                                 true);
                 stopMovingButtons = false;
             }
@@ -408,7 +412,8 @@ void LevelSelectionUI::RefreshOnEnable() {
         b->HighLightButton(selected, false);
         if (selected) currentlySelectedButton = b;
     }
-    if (LevelSelectionContinueInfoButton* info = LevelInfo.Get()) info->SetTextFieldsAccordingToLevel(indexOfSelectedButton);
+    if (LevelSelectionContinueInfoButton* info = LevelInfo.Get())
+        info->SetTextFieldsAccordingToLevel(indexOfSelectedButton);
     for (const engine::Ref<LevelButton>& b : _bonusButtons) {
         if (!b || b->UsedLevelData() == nullptr) continue;
         b->UpdateButton(false);
@@ -476,7 +481,8 @@ void LevelSelectionUI::OnButtonFilled(LevelButton& button) {
         own->gameObject().SetActive(false);
         parkedPointer_.Reset(own);
     }
-    if (HighlightPointer* parked = parkedPointer_.Get(); parked != nullptr && parked->LevelIndex == button.Index()) {
+    if (HighlightPointer* parked = parkedPointer_.Get();
+        parked != nullptr && parked->LevelIndex == button.Index()) {
         button.AttachPointer(*parked);
         parkedPointer_.Reset();
     }

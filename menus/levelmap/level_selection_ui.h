@@ -47,9 +47,9 @@ public:
     engine::AnimationCurve RevealAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
 
     int poolSize = 10;
-    float levelButtonYDifference = -95.0f;  // Y: the normal row's offset
-    float startOfRectOffset = 150.0f;       // O: margin before the first level
-    float heightOfButton = 135.0f;          // H: the bonus row's offset at the build
+    float levelButtonYDifference = -95.0f;            // Y: the normal row's offset
+    float startOfRectOffset = 150.0f;                 // O: margin before the first level
+    float heightOfButton = 135.0f;                    // H: the bonus row's offset at the build
     static constexpr float kBonusRowOffset = 340.0f;  // the bonus row above a moved normal button
 
     // Level index of the selected level; -1 until the map is first shown.

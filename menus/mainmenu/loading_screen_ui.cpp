@@ -50,7 +50,8 @@ void LoadingScreenUI::Update() {
         _timeCounter = 0.0f;
         ++_loadingTextPhase;
         if (engine::Text* title = LoadingTitleText.Get())
-            title->text = "LOADING" + std::string(static_cast<std::size_t>(std::max(_loadingTextPhase - 1, 0)), '.');
+            title->text =
+                "LOADING" + std::string(static_cast<std::size_t>(std::max(_loadingTextPhase - 1, 0)), '.');
         if (_loadingTextPhase > 3) _loadingTextPhase = 0;
     }
     const SceneController* scenes = SceneController::Instance();
@@ -58,5 +59,5 @@ void LoadingScreenUI::Update() {
         bar->fillAmount = std::clamp(scenes->LoadinStatus01, 0.0f, 1.0f);
 }
 
-REFLECT(LoadingScreenUI, FIELD(LoadingBar), FIELD(LoadingTitleText), FIELD(GdprDialog), METHOD(OnGdprDialogClosed),
-        METHOD(InitializeFirebase));
+REFLECT(LoadingScreenUI, FIELD(LoadingBar), FIELD(LoadingTitleText), FIELD(GdprDialog),
+        METHOD(OnGdprDialogClosed), METHOD(InitializeFirebase));

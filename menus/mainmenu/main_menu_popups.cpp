@@ -95,8 +95,9 @@ void MainMenuUI::Start() {
 }
 
 void MainMenuUI::OpenMainMenu(bool /*toLevels*/) {
-    const MainMenuState state =
-        openThisUponEnteringMenu != MainMenuState::Null ? openThisUponEnteringMenu : MainMenuState::CustomizeBike;
+    const MainMenuState state = openThisUponEnteringMenu != MainMenuState::Null
+                                    ? openThisUponEnteringMenu
+                                    : MainMenuState::CustomizeBike;
     openThisUponEnteringMenu = MainMenuState::Null;
     SetMainMenuState(state);
     if (SoundController* sound = SoundController::Instance()) sound->PlayMenuMusic();
@@ -145,10 +146,11 @@ void MainMenuUI::OpenRewardChest(int amountOfRewards, int setId, ItemEquipmentSl
     if (items == nullptr) return;
     std::vector<SingleItemData> rewards;
     if (setId > 0) {
-        const SingleItemData* item = items->IsKnownItem(setSlot, setId) ? items->GetItemDataWithIdForSlot(setId, setSlot)
-                                                                         : nullptr;
+        const SingleItemData* item =
+            items->IsKnownItem(setSlot, setId) ? items->GetItemDataWithIdForSlot(setId, setSlot) : nullptr;
         if (item == nullptr) {
-            engine::Log::Error("No item " + std::to_string(setId) + " in slot " + SlotName(setSlot) + " for a chest");
+            engine::Log::Error("No item " + std::to_string(setId) + " in slot " + SlotName(setSlot) +
+                               " for a chest");
             return;
         }
         rewards.push_back(*item);
@@ -172,7 +174,8 @@ void MainMenuUI::OpenCurrencyReward(Currency currency, int amount, bool tryToOpe
     shouldOpenDaily = tryToOpenDaily;
     LocalDataManager* store = LocalDataManager::Instance();
     if (currency == Currency::None || store == nullptr) {
-        engine::Log::Warning("A currency reward of " + std::to_string(amount) + " without a currency: nothing given");
+        engine::Log::Warning("A currency reward of " + std::to_string(amount) +
+                             " without a currency: nothing given");
         return;
     }
     if (currency == Currency::Coins) {
@@ -185,7 +188,8 @@ void MainMenuUI::OpenCurrencyReward(Currency currency, int amount, bool tryToOpe
         currency == Currency::Coins ? CoinRewardTemplate.Get() : GemRewardTemplate.Get();
     if (original == nullptr) return;
     engine::SceneObject& copy = engine::Instantiate(original->gameObject(), &transform());
-    if (CurrencyRewardScreen* screen = copy.GetComponent<CurrencyRewardScreen>()) screen->SetAmountOfCurrency(amount);
+    if (CurrencyRewardScreen* screen = copy.GetComponent<CurrencyRewardScreen>())
+        screen->SetAmountOfCurrency(amount);
     Show(&copy, true);
 }
 

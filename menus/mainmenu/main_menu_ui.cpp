@@ -26,8 +26,8 @@
 #include "menus/shop/shop_ui.h"
 #include "menus/tournament/game_mode_selection_screen.h"
 #include "menus/tournament/tournament_screen_ui.h"
-#include "menus/widgets/layout_components.h"
 #include "menus/widgets/animator_calls.h"
+#include "menus/widgets/layout_components.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ void ShowObjectOf(const engine::Ref<T>& component, bool on) {
 }  // namespace
 
 std::string MainMenuStateName(MainMenuState state) {
-    static constexpr const char* kNames[] = {"Null",          "Garage",     "Levels",
-                                             "CustomizeCharacter", "CustomizeBike", "Tournament",
-                                             "PvpScreen",     "GameModeSelection", "Shop"};
+    static constexpr const char* kNames[] = {"Null",          "Garage",     "Levels",    "CustomizeCharacter",
+                                             "CustomizeBike", "Tournament", "PvpScreen", "GameModeSelection",
+                                             "Shop"};
     const int i = static_cast<int>(state);
     return i >= 0 && i < 9 ? kNames[i] : std::to_string(i);
 }
@@ -74,8 +74,8 @@ void MainMenuUI::SetMainMenuState(MainMenuState state) {
     ShowObjectOf(RewardScreenUI, false);
     ShowObjectOf(CustomizePlayerUI, state == S::CustomizeCharacter);
     ShowObjectOf(CustomizeBikeUI, state == S::CustomizeBike);
-    ShowObjectOf(resourcesUI, In(state, {S::Garage, S::CustomizeCharacter, S::CustomizeBike, S::GameModeSelection,
-                                         S::Shop}));
+    ShowObjectOf(resourcesUI, In(state, {S::Garage, S::CustomizeCharacter, S::CustomizeBike,
+                                         S::GameModeSelection, S::Shop}));
     Show(CustomizeButtonParent, In(state, {S::Garage, S::CustomizeCharacter, S::CustomizeBike}));
     AnimatorCalls::SetBool(BikeTabAnimator.Get(), "IsActive", state == S::CustomizeBike);
     AnimatorCalls::SetBool(CharacterTabAnimator.Get(), "IsActive", state == S::CustomizeCharacter);
@@ -85,7 +85,8 @@ void MainMenuUI::SetMainMenuState(MainMenuState state) {
     Show(CustomizationEnvironment, menuOn && state != S::PvpScreen);
     Show(GameModeSelectionScreen, state == S::GameModeSelection);
     ShowObjectOf(GenderSwitch, state == S::Garage);
-    Show(MenuSideBar, In(state, {S::Levels, S::CustomizeCharacter, S::CustomizeBike, S::GameModeSelection, S::Shop}));
+    Show(MenuSideBar,
+         In(state, {S::Levels, S::CustomizeCharacter, S::CustomizeBike, S::GameModeSelection, S::Shop}));
     Show(TournamentScreen, state == S::Tournament);
 
     UpdateResourcesUI();
@@ -97,7 +98,8 @@ void MainMenuUI::SetMainMenuState(MainMenuState state) {
     ShowObjectOf(VignetteLower, menuOn);
     ShowObjectOf(ShopUI, state == S::Shop);
     if (state == S::CustomizeBike || state == S::Garage) {
-        if (LevelController* level = LevelController::Instance()) level->SetShadowDistanceQualitySettings(true);
+        if (LevelController* level = LevelController::Instance())
+            level->SetShadowDistanceQualitySettings(true);
     }
     if (::SideBarUI* sideBar = SideBarUI.Get()) sideBar->SetAccordingToState(state);
     if (engine::Animator* header = HeaderAnimator.Get()) {
@@ -155,9 +157,10 @@ void MainMenuUI::SetCameraAccordingToState(MainMenuState state, MainMenuCameraSt
 
 engine::SceneObject* MainMenuUI::CameraObject(MainMenuCameraState cameraState) const {
     const engine::Ref<engine::SceneObject>* cameras[kMainMenuCameraCount] = {
-        &DefaultVirtualCamera, &CharacterVirtualCamera, &HelmetVirtualCamera, &ShirtVirtualCamera,
-        &PantsVirtualCamera,   &BikeVirtualCamera,      &LevelUpVirtualCamera, &LevelSelectionCamera,
-        &SettingsCamera,       &ShopCamera,             &TournamentCamera,     &PvpCamera};
+        &DefaultVirtualCamera, &CharacterVirtualCamera, &HelmetVirtualCamera,
+        &ShirtVirtualCamera,   &PantsVirtualCamera,     &BikeVirtualCamera,
+        &LevelUpVirtualCamera, &LevelSelectionCamera,   &SettingsCamera,
+        &ShopCamera,           &TournamentCamera,       &PvpCamera};
     const int i = static_cast<int>(cameraState) - 1;
     return i >= 0 && i < kMainMenuCameraCount ? cameras[i]->Get() : nullptr;
 }
@@ -210,8 +213,8 @@ void MainMenuUI::SetMainMenuToPVPState() {
 
 void MainMenuUI::SetMainMenuToGameModeSelectionScreen() {
     const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
-    const bool underWay =
-        tournament != nullptr && tournament->tournamentState != TournamentScreenUI::TournamentState::NotStarted;
+    const bool underWay = tournament != nullptr &&
+                          tournament->tournamentState != TournamentScreenUI::TournamentState::NotStarted;
     SetMainMenuState(underWay ? S::Tournament : S::GameModeSelection);
     SetAllCameras(MainMenuCameraState::Tournament);
 }
@@ -251,18 +254,20 @@ void MainMenuUI::NotEnoughResourceFlash(PurchaseResourceTypes resource) {
 
 REFLECT(MainMenuUI, FIELD(LevelSelection), FIELD(RewardScreenUI), FIELD(ShopUI), FIELD(GarageUI),
         FIELD(LevelSelectionUI), FIELD(CustomizeButtonParent), FIELD(ContinueButton), FIELD(SettingsMenu),
-        FIELD(MenuEnvironment), FIELD(MenuSideBar), FIELD(TournamentScreen), FIELD(PvpScreen), FIELD(PvpEnvironment),
-        FIELD(CustomizationEnvironment), FIELD(GameModeSelectionScreen), FIELD(TournamentTimeLeftObject),
-        FIELD(FreeTicketWindow), FIELD(DefaultVirtualCamera), FIELD(CharacterVirtualCamera),
-        FIELD(HelmetVirtualCamera), FIELD(ShirtVirtualCamera), FIELD(PantsVirtualCamera), FIELD(BikeVirtualCamera),
-        FIELD(LevelUpVirtualCamera), FIELD(LevelSelectionCamera), FIELD(SettingsCamera), FIELD(ShopCamera),
-        FIELD(PvpCamera), FIELD(TournamentCamera), FIELD(rateMeDialog), FIELD(resourcesUI),
-        FIELD(playerInformationHolder), FIELD(CongratulationsScreen), FIELD(BlurImage), FIELD(VignetteUpper),
-        FIELD(VignetteLower), FIELD(GenderSwitch), FIELD(SideBarUI), FIELD(HeaderText), FIELD(CoinRewardTemplate),
+        FIELD(MenuEnvironment), FIELD(MenuSideBar), FIELD(TournamentScreen), FIELD(PvpScreen),
+        FIELD(PvpEnvironment), FIELD(CustomizationEnvironment), FIELD(GameModeSelectionScreen),
+        FIELD(TournamentTimeLeftObject), FIELD(FreeTicketWindow), FIELD(DefaultVirtualCamera),
+        FIELD(CharacterVirtualCamera), FIELD(HelmetVirtualCamera), FIELD(ShirtVirtualCamera),
+        FIELD(PantsVirtualCamera), FIELD(BikeVirtualCamera), FIELD(LevelUpVirtualCamera),
+        FIELD(LevelSelectionCamera), FIELD(SettingsCamera), FIELD(ShopCamera), FIELD(PvpCamera),
+        FIELD(TournamentCamera), FIELD(rateMeDialog), FIELD(resourcesUI), FIELD(playerInformationHolder),
+        FIELD(CongratulationsScreen), FIELD(BlurImage), FIELD(VignetteUpper), FIELD(VignetteLower),
+        FIELD(GenderSwitch), FIELD(SideBarUI), FIELD(HeaderText), FIELD(CoinRewardTemplate),
         FIELD(GemRewardTemplate), FIELD(RewardWindow), FIELD(GameModeSelectionScreenScript),
-        FIELD(confirmationWindow), FIELD(CustomizePlayerUI), FIELD(BikeTabAnimator), FIELD(CharacterTabAnimator),
-        FIELD(HeaderAnimator), FIELD(CustomizeBikeUI), FIELD(ReorderTheseToLastInOrder),
-        FIELD(openThisUponEnteringMenu), METHOD(OnLevelSelectionButtonClicked), METHOD(OnTournamentButtonPressed),
+        FIELD(confirmationWindow), FIELD(CustomizePlayerUI), FIELD(BikeTabAnimator),
+        FIELD(CharacterTabAnimator), FIELD(HeaderAnimator), FIELD(CustomizeBikeUI),
+        FIELD(ReorderTheseToLastInOrder), FIELD(openThisUponEnteringMenu),
+        METHOD(OnLevelSelectionButtonClicked), METHOD(OnTournamentButtonPressed),
         METHOD(OnSideBarLevelSelectionClicked), METHOD(SetMainMenuStateBackToPrevious),
         METHOD(SetMainMenuToPVPState), METHOD(SetMainMenuToGameModeSelectionScreen),
         METHOD(OpenCharacterCustomization), METHOD(OpenShopUI), METHOD(OpenBikeCustomization),

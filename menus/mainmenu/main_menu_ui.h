@@ -135,7 +135,8 @@ public:
     void HandlePopUpsAtStart() { TryToShownFreeTicketWindow(); }
     void RefreshSelectedBikeOnGarageOpened(MainMenuState state);
     // sprite: a content path of a picture; empty for the pop-up's own.
-    void OpenRewardScreenWithState(RewardedState state, const std::string& sprite, const std::string& breadText);
+    void OpenRewardScreenWithState(RewardedState state, const std::string& sprite,
+                                   const std::string& breadText);
     // Gives and shows a chest: item setId of slot setSlot, or with setId <= 0 amountOfRewards random items.
     void OpenRewardChest(int amountOfRewards, int setId, ItemEquipmentSlot setSlot);
     // Gives and shows coins or gems; Currency None has nothing to give and shows nothing.

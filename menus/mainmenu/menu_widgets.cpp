@@ -55,8 +55,9 @@ void SideBarUI::OnBikePressed() {
     if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetMainMenuState(MainMenuState::CustomizeBike);
 }
 
-REFLECT(SideBarUI, FIELD(ActiveColor), FIELD(DeactiveColor), FIELD(SideBarButtons), METHOD(OnSideBarButtonPressed),
-        METHOD(OnLevelsPressed), METHOD(OnTournamentPressed), METHOD(OnShopPressed), METHOD(OnBikePressed));
+REFLECT(SideBarUI, FIELD(ActiveColor), FIELD(DeactiveColor), FIELD(SideBarButtons),
+        METHOD(OnSideBarButtonPressed), METHOD(OnLevelsPressed), METHOD(OnTournamentPressed),
+        METHOD(OnShopPressed), METHOD(OnBikePressed));
 
 // ---- Resource counters ----
 

@@ -44,7 +44,7 @@ public:
     engine::Ref<engine::Text> GemText;
     engine::Ref<engine::Text> TicketAmount;
     engine::AnimationCurve NoResourceCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);  // over 0..1
-    float NoResourceDuration = 0.5f;                                                     // s
+    float NoResourceDuration = 0.5f;                                                      // s
     engine::Color DefaultColorGem = engine::Color::white();
     engine::Color DefaultColorCoin = engine::Color::white();
     engine::Color FlashColor{1.0f, 0.0f, 0.0f, 1.0f};

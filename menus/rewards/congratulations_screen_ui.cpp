@@ -18,7 +18,8 @@ void CongratulationsScreenUI::OpenCongratulationsScreen(const LevelProgressUnloc
     if (engine::SceneObject* equip = EquipButton.Get()) equip->SetActive(bike);
     if (engine::Text* title = TitleText.Get()) title->text = bike ? "Bike Unlocked!" : "Chest Unlocked!";
     if (engine::Text* explain = ExplainText.Get())
-        explain->text = "Congratulations for passing level " + std::to_string(data.UnlocksAfterLevel + 1) + "!";
+        explain->text =
+            "Congratulations for passing level " + std::to_string(data.UnlocksAfterLevel + 1) + "!";
 }
 
 void CongratulationsScreenUI::Claim() {
@@ -26,7 +27,8 @@ void CongratulationsScreenUI::Claim() {
     AnimatorCalls::Trigger(OwnAnim.Get(), "Hide");
     if (gameObject().activeInHierarchy()) StartRoutine(HideAtEndOfFrame());
     MainMenuUI* menu = MainMenuUI::Instance();
-    if (LevelSelectionUI* map = menu != nullptr ? menu->LevelSelection.Get() : nullptr) map->UpdateAllRewards();
+    if (LevelSelectionUI* map = menu != nullptr ? menu->LevelSelection.Get() : nullptr)
+        map->UpdateAllRewards();
 }
 
 engine::Routine CongratulationsScreenUI::HideAtEndOfFrame() {

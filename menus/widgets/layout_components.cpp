@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/ui/ui_extensions.h"
-#include "engine/render/screen.h"
 #include "engine/render/render_fields.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/scroll_rect.h"
 #include "engine/ui/screen_safe_area.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 
@@ -75,8 +75,8 @@ engine::Routine TextBestFitGroup::FitPro() {
     }
 }
 
-REFLECT(TextBestFitGroup, FIELD(texts), FIELD(textsPro), FIELD(RunWhenEnabled), METHOD(SetBiggestFittingFontSize),
-        METHOD(SetBiggestFittingFontSizePro));
+REFLECT(TextBestFitGroup, FIELD(texts), FIELD(textsPro), FIELD(RunWhenEnabled),
+        METHOD(SetBiggestFittingFontSize), METHOD(SetBiggestFittingFontSizePro));
 
 // ---- ScrollRectFocus ----
 
@@ -139,7 +139,8 @@ void SwitchButton::ToggleButtonTo(bool rightActive) {
 }
 
 void SwitchImageButton::ToggleButtonTo(bool rightActive) {
-    if (engine::Image* image = ImageToSwitch.Get()) image->sprite = rightActive ? SecondarySprite : PrimarySprite;
+    if (engine::Image* image = ImageToSwitch.Get())
+        image->sprite = rightActive ? SecondarySprite : PrimarySprite;
 }
 
 REFLECT(SwitchButton, FIELD(LeftImage), FIELD(RightImage), FIELD(ActiveColor), FIELD(DeactiveColor),

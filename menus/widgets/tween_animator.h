@@ -42,8 +42,8 @@ struct TweenAnimatorSequence {
     float CurrentValueX = 0.0f;
     float CurrentValueY = 0.0f;
     float CurrentValueZ = 0.0f;
-    engine::Ref<engine::Transform> ObjectToAnimate;           // Scale, Position, Rotation
-    engine::Ref<engine::CanvasGroup> CanvasGroupToAnimate;    // CanvasAlpha
+    engine::Ref<engine::Transform> ObjectToAnimate;         // Scale, Position, Rotation
+    engine::Ref<engine::CanvasGroup> CanvasGroupToAnimate;  // CanvasAlpha
     std::vector<TweenAnimatorState> AnimationStates;
     engine::Ref<TweenAnimator> OwnAnimator;  // told when a one-shot sequence ends; the owner when unset
     int stateIndex = -1;                     // -1: before the first segment

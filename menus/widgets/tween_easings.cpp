@@ -223,40 +223,74 @@ float TweenEasings::clerp(float start, float end, float t) {
 float TweenEasings::Tween(float from, float to, float ratioPassed, int tweenType, float overshoot) {
     const float t = ratioPassed;
     switch (tweenType) {
-        case 0: return to;
-        case 2: return easeOutQuad(from, to, t);
-        case 3: return easeInQuad(from, to, t);
-        case 4: return easeInOutQuad(from, to, t);
-        case 5: return easeInCubic(from, to, t);
-        case 6: return easeOutCubic(from, to, t);
-        case 7: return easeInOutCubic(from, to, t);
-        case 8: return easeInQuart(from, to, t);
-        case 9: return easeOutQuart(from, to, t);
-        case 10: return easeInOutQuart(from, to, t);
-        case 11: return easeInQuint(from, to, t);
-        case 12: return easeOutQuint(from, to, t);
-        case 13: return easeInOutQuint(from, to, t);
-        case 14: return easeInSine(from, to, t);
-        case 15: return easeOutSine(from, to, t);
-        case 16: return easeInOutSine(from, to, t);
-        case 17: return easeInExpo(from, to, t);
-        case 18: return easeOutExpo(from, to, t);
-        case 19: return easeInOutExpo(from, to, t);
-        case 20: return easeInCirc(from, to, t);
-        case 21: return easeOutCirc(from, to, t);
-        case 22: return easeInOutCirc(from, to, t);
-        case 23: return easeInBounce(from, to, t);
-        case 24: return easeOutBounce(from, to, t);
-        case 25: return easeInOutBounce(from, to, t);
-        case 26: return easeInBack(from, to, t, overshoot);
-        case 27: return easeOutBack(from, to, t, overshoot);
-        case 28: return easeInOutBack(from, to, t, overshoot);
-        case 29: return easeInElastic(from, to, t);
-        case 30: return easeOutElastic(from, to, t);
-        case 31: return easeInOutElastic(from, to, t);
-        case 32: return spring(from, to, t);
+        case 0:
+            return to;
+        case 2:
+            return easeOutQuad(from, to, t);
+        case 3:
+            return easeInQuad(from, to, t);
+        case 4:
+            return easeInOutQuad(from, to, t);
+        case 5:
+            return easeInCubic(from, to, t);
+        case 6:
+            return easeOutCubic(from, to, t);
+        case 7:
+            return easeInOutCubic(from, to, t);
+        case 8:
+            return easeInQuart(from, to, t);
+        case 9:
+            return easeOutQuart(from, to, t);
+        case 10:
+            return easeInOutQuart(from, to, t);
+        case 11:
+            return easeInQuint(from, to, t);
+        case 12:
+            return easeOutQuint(from, to, t);
+        case 13:
+            return easeInOutQuint(from, to, t);
+        case 14:
+            return easeInSine(from, to, t);
+        case 15:
+            return easeOutSine(from, to, t);
+        case 16:
+            return easeInOutSine(from, to, t);
+        case 17:
+            return easeInExpo(from, to, t);
+        case 18:
+            return easeOutExpo(from, to, t);
+        case 19:
+            return easeInOutExpo(from, to, t);
+        case 20:
+            return easeInCirc(from, to, t);
+        case 21:
+            return easeOutCirc(from, to, t);
+        case 22:
+            return easeInOutCirc(from, to, t);
+        case 23:
+            return easeInBounce(from, to, t);
+        case 24:
+            return easeOutBounce(from, to, t);
+        case 25:
+            return easeInOutBounce(from, to, t);
+        case 26:
+            return easeInBack(from, to, t, overshoot);
+        case 27:
+            return easeOutBack(from, to, t, overshoot);
+        case 28:
+            return easeInOutBack(from, to, t, overshoot);
+        case 29:
+            return easeInElastic(from, to, t);
+        case 30:
+            return easeOutElastic(from, to, t);
+        case 31:
+            return easeInOutElastic(from, to, t);
+        case 32:
+            return spring(from, to, t);
         case 33:
-        case 34: throw std::logic_error("not implemented");
-        default: return from + (to - from) * t;  // 1, 35 and above
+        case 34:
+            throw std::logic_error("not implemented");
+        default:
+            return from + (to - from) * t;  // 1, 35 and above
     }
 }

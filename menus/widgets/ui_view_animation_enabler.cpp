@@ -105,9 +105,9 @@ engine::Routine UIViewAnimationEnabler::OtherTweenDelayedAnimations() {
     }
 }
 
-REFLECT(UIViewAnimationEnabler, FIELD(NormalAnimators), FIELD(AnimationNormalAppearDelay), FIELD(OtherAnimators),
-        FIELD(AnimationOtherAppearDelay), FIELD(TweenAnimators), FIELD(OtherTweenAnimators),
-        METHOD(HideAndAppearAnimators));
+REFLECT(UIViewAnimationEnabler, FIELD(NormalAnimators), FIELD(AnimationNormalAppearDelay),
+        FIELD(OtherAnimators), FIELD(AnimationOtherAppearDelay), FIELD(TweenAnimators),
+        FIELD(OtherTweenAnimators), METHOD(HideAndAppearAnimators));
 
 void CanvasGroupEnabler::Update() {
     bool upperGroupShown = false;

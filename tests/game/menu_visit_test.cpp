@@ -78,7 +78,8 @@ protected:
         const auto* rect = dynamic_cast<const engine::RectTransform*>(&target.transform());
         ASSERT_NE(rect, nullptr);
         const auto c = rect->GetWorldCorners();
-        const engine::Vector2 at{(std::max(c[0].x, 0.0f) + std::min(c[2].x, 1280.0f)) / 2, (c[0].y + c[2].y) / 2};
+        const engine::Vector2 at{(std::max(c[0].x, 0.0f) + std::min(c[2].x, 1280.0f)) / 2,
+                                 (c[0].y + c[2].y) / 2};
         input->next.push_back([at](engine::InputState& s) {
             s.SetMousePosition(at);
             s.SetMouseButton(0, true);

@@ -770,8 +770,28 @@ def loading_screen():
                    ["LoadingScreen/LoadingScreenUI.OnGdprDialogClosed"], key="Enter")], active=False)]}]}
 
 
+# ---------------------------------------------------------------- input scripts for the menu pictures
+
+def menu_scripts():
+    """From a new player's first start: level 1 played by its script (won near frame 1000), Enter on the
+    won panel at 1100 (the menu), Enter on the bike screen at 1200 (the level map)."""
+    with open(os.path.join(CONTENT, "input", "level-1.txt")) as f:
+        ride = [line for line in f.read().splitlines() if line and not line.startswith("#")]
+    menu = ["1100 key down Return", "1101 key up Return"]
+    scripts = {
+        "menu.txt": ("# Level 1 from a first start, then the won panel's menu button: the garage at frame 1200.",
+                     menu),
+        "level-map.txt": ("# Level 1 from a first start, the menu, then Continue: the level map at frame 1300.",
+                          menu + ["1200 key down Return", "1201 key up Return"]),
+    }
+    for name, (comment, extra) in scripts.items():
+        with open(os.path.join(CONTENT, "input", name), "w") as f:
+            f.write(comment + "\n" + "\n".join(ride + extra) + "\n")
+
+
 def main():
     animations()
+    menu_scripts()
     write_json(os.path.join(CONTENT, "scenes", "menu.json"), {"objects": [menu_canvas(), menu_environment()]})
     write_json(os.path.join(CONTENT, "templates", "ui", "loading_screen.json"), loading_screen())
 

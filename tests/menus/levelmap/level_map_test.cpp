@@ -8,9 +8,9 @@
 #include "core/dev/dev_mode.h"
 #include "core/progress/level_progress_unlocks.h"
 #include "engine/base/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "menus/levelmap/level_button.h"
 #include "menus/levelmap/level_map_widgets.h"
@@ -73,9 +73,10 @@ TEST_F(LevelMapTest, ThirtyLevelsShareTenButtonsThatFollowTheScroll) {
     const LevelProgressUnlocksSO rewards = LevelProgressUnlocksSO::Load();
     EXPECT_EQ(map->HorizontalLevelCount(), 30);
     EXPECT_EQ(map->AnchoredPositions().size(), 30u);
-    EXPECT_FLOAT_EQ(map->Content()->Size().x,
-                    map->SizeOfButton() * 30 + map->startOfRectOffset +
-                        static_cast<float>(rewards.GetTotalAdditionOfScrollRectFromRewards(LevelSelectFilter::NoFilter)));
+    EXPECT_FLOAT_EQ(
+        map->Content()->Size().x,
+        map->SizeOfButton() * 30 + map->startOfRectOffset +
+            static_cast<float>(rewards.GetTotalAdditionOfScrollRectFromRewards(LevelSelectFilter::NoFilter)));
     EXPECT_EQ(LevelButtonsUnder("NormalLevels"), 10);
     EXPECT_EQ(LevelButtonsUnder("BonusLevels"), 10);
     EXPECT_EQ(map->Rewards().size(), rewards.LevelProgressUnlocks.size()) << "one marker per reward";
@@ -85,7 +86,8 @@ TEST_F(LevelMapTest, ThirtyLevelsShareTenButtonsThatFollowTheScroll) {
 
     // Dragging to the far end and back: the pool stays ten buttons, contiguous, covering what is on screen.
     std::set<int> seen;
-    for (float x = map->Content()->AnchoredPosition().x; x > -map->Content()->Size().x / 2 + 700; x -= 90.0f) {
+    for (float x = map->Content()->AnchoredPosition().x; x > -map->Content()->Size().x / 2 + 700;
+         x -= 90.0f) {
         ScrollContentTo(x);
         const std::vector<int> orders = PooledOrders();
         ASSERT_EQ(orders.size(), 10u);

@@ -34,8 +34,9 @@ protected:
     // The names of the state cameras switched on.
     std::vector<std::string> LiveCameras() {
         std::vector<std::string> out;
-        for (const char* n : {"CamDefault", "CamCharacter", "CamHead", "CamTorso", "CamLegs", "CamBike", "CamLevelUp",
-                              "CamLevels", "CamSettings", "CamShop", "CamTournament", "CamPvp"}) {
+        for (const char* n :
+             {"CamDefault", "CamCharacter", "CamHead", "CamTorso", "CamLegs", "CamBike", "CamLevelUp",
+              "CamLevels", "CamSettings", "CamShop", "CamTournament", "CamPvp"}) {
             if (On(n)) out.emplace_back(n);
         }
         return out;
@@ -52,21 +53,39 @@ TEST_F(MainMenuTest, EachStateShowsItsScreensAndCamera) {
         std::vector<const char*> hidden;
     };
     const Case cases[] = {
-        {S::CustomizeBike, C::Bike, "CamBike",
+        {S::CustomizeBike,
+         C::Bike,
+         "CamBike",
          {"GarageUI", "BikeScreen", "ResourceCounters", "CustomizeButtonParent", "MenuEnvironment",
           "CustomizationEnvironment", "MenuSideBar", "VignetteUpper"},
          {"LevelSelectionPanel", "ContinueButton", "RiderScreen", "PvpEnvironment", "ShopScreen"}},
-        {S::Levels, C::Levels, "CamLevels",
+        {S::Levels,
+         C::Levels,
+         "CamLevels",
          {"LevelSelectionPanel", "ContinueButton", "MenuSideBar", "MenuEnvironment", "BlurBackdrop"},
          {"BikeScreen", "ResourceCounters", "CustomizeButtonParent"}},
-        {S::CustomizeCharacter, C::Head, "CamHead",
-         {"RiderScreen", "ContinueButton", "ResourceCounters", "CustomizeButtonParent"}, {"BikeScreen"}},
+        {S::CustomizeCharacter,
+         C::Head,
+         "CamHead",
+         {"RiderScreen", "ContinueButton", "ResourceCounters", "CustomizeButtonParent"},
+         {"BikeScreen"}},
         {S::Garage, C::Default, "CamDefault", {"ContinueButton", "GarageUI"}, {"MenuSideBar"}},
         {S::Shop, C::Shop, "CamShop", {"ShopScreen", "MenuSideBar", "ResourceCounters"}, {"ContinueButton"}},
-        {S::GameModeSelection, C::Tournament, "CamTournament", {"GameModeSelectionScreen", "MenuSideBar"}, {}},
-        {S::Tournament, C::Tournament, "CamTournament", {"TournamentScreen"}, {"MenuSideBar", "ResourceCounters"}},
+        {S::GameModeSelection,
+         C::Tournament,
+         "CamTournament",
+         {"GameModeSelectionScreen", "MenuSideBar"},
+         {}},
+        {S::Tournament,
+         C::Tournament,
+         "CamTournament",
+         {"TournamentScreen"},
+         {"MenuSideBar", "ResourceCounters"}},
         {S::PvpScreen, C::PVPScreen, "CamPvp", {"PvpScreen", "PvpEnvironment"}, {"CustomizationEnvironment"}},
-        {S::Null, C::Null, nullptr, {"ContinueButton"},
+        {S::Null,
+         C::Null,
+         nullptr,
+         {"ContinueButton"},
          {"GarageUI", "MenuEnvironment", "VignetteUpper", "VignetteLower", "MenuSideBar", "ResourceCounters",
           "BlurBackdrop", "LevelSelectionPanel"}},
     };
@@ -75,8 +94,8 @@ TEST_F(MainMenuTest, EachStateShowsItsScreensAndCamera) {
         menu->SetMainMenuState(c.state);
         EXPECT_EQ(menu->CurrentState(), c.state);
         EXPECT_EQ(menu->CurrentCameraState(), c.camera);
-        EXPECT_EQ(LiveCameras(), c.cameraObject ? std::vector<std::string>{c.cameraObject}
-                                                : std::vector<std::string>{});
+        EXPECT_EQ(LiveCameras(),
+                  c.cameraObject ? std::vector<std::string>{c.cameraObject} : std::vector<std::string>{});
         for (const char* n : c.shown)
             EXPECT_TRUE(On(n)) << n;
         for (const char* n : c.hidden)
@@ -122,8 +141,9 @@ TEST_F(MainMenuTest, StateRulesOfTheContinueButtonSideBarSettingsAndReturn) {
         }
         return -1;
     };
-    const std::pair<S, int> bar[] = {{S::CustomizeBike, 3}, {S::CustomizeCharacter, 3}, {S::Tournament, 0},
-                                     {S::GameModeSelection, 1}, {S::Shop, 2}, {S::Levels, 0}};
+    const std::pair<S, int> bar[] = {{S::CustomizeBike, 3}, {S::CustomizeCharacter, 3},
+                                     {S::Tournament, 0},    {S::GameModeSelection, 1},
+                                     {S::Shop, 2},          {S::Levels, 0}};
     for (const auto& [state, index] : bar) {
         menu->SetMainMenuState(state);
         EXPECT_EQ(highlighted(), index) << MainMenuStateName(state);
@@ -231,7 +251,8 @@ TEST_F(MainMenuTest, ChestAndCurrencyRewardsGiveWhatTheyShow) {
     EXPECT_TRUE(items->DoesPlayerOwnTheItem(2, ItemEquipmentSlot::Torso));
 
     const auto popUps = [&] {
-        return static_cast<int>(menu->gameObject().GetComponentsInChildren<CurrencyRewardScreen>(false).size());
+        return static_cast<int>(
+            menu->gameObject().GetComponentsInChildren<CurrencyRewardScreen>(false).size());
     };
     menu->OpenCurrencyReward(Currency::Coins, 50, false);
     EXPECT_EQ(store->Coins(), 50);
@@ -258,7 +279,8 @@ TEST_F(MainMenuTest, TheRewardPopUpTitlesItsKind) {
     EXPECT_FALSE(On("RewardTakeMeThere"));
     const DailyFreeTicketWindow& window = *menu->RewardWindow.Get();
     EXPECT_EQ(window.RewardImage->sprite, window.TicketSprite) << "no picture given: the ticket";
-    EXPECT_EQ(DailyFreeTicketWindow::TitleFor(static_cast<MainMenuHooks::RewardedState>(9)), "Daily Free Reward");
+    EXPECT_EQ(DailyFreeTicketWindow::TitleFor(static_cast<MainMenuHooks::RewardedState>(9)),
+              "Daily Free Reward");
     Press(engine::KeyCode::Return);
     EXPECT_FALSE(On("FreeTicketWindow"));
     EXPECT_EQ(menu->CurrentState(), S::CustomizeBike) << "the pop-up took the key, not the screen under it";

@@ -101,7 +101,8 @@ TEST_F(TweenAnimatorTest, AppearTurnsIdleWhenItsQuickestOneShotSequenceEnds) {
 // sequence nor end the new state, and a superseded loop stops cycling.
 TEST_F(TweenAnimatorTest, ASwitchStopsTheTweensOfTheListsItLeaves) {
     animator->ListOfAppearAnimationSequences.push_back(Scale({Segment(0, 1, 0.5f), Segment(1, 2, 0.5f)}));
-    animator->ListOfHiddenAnimationSequences.push_back(Scale({Segment(0, 0, 0.25f), Segment(0, 0, 0.25f)}, true));
+    animator->ListOfHiddenAnimationSequences.push_back(
+        Scale({Segment(0, 0, 0.25f), Segment(0, 0, 0.25f)}, true));
     Wake();
     animator->ChangeAnimationStateTo(State::Appear);
     Frames(3);  // 0.375 s into the first segment

@@ -58,12 +58,12 @@ TEST(TweenEasings, TheDispatchAndTheEquationsAtTheirMarks) {
         {2, 0.5f, 7.5f},    // quadratic out comes first
         {3, 0.5f, 2.5f},    // then in
         {4, 0.5f, 5.0f},
-        {6, 0.5f, 8.75f},  // cubic out
+        {6, 0.5f, 8.75f},   // cubic out
         {24, 1.0f, 10.0f},  // bounce out
         {23, 0.0f, 0.0f},
         {30, 0.0f, 0.0f},  // elastic out, exact ends
         {30, 1.0f, 10.0f},
-        {32, 1.0f, 10.0f},  // spring
+        {32, 1.0f, 10.0f},            // spring
         {17, 0.0f, 10.0f / 1024.0f},  // exponential in: no special value at 0
     };
     for (const Case& c : cases)
@@ -237,7 +237,9 @@ TEST_F(LayoutTest, ALabelGroupTakesTheSizeOfItsTightestLabel) {
     auto& group = root->AddComponent<TextBestFitGroup>();
     std::vector<engine::Text*> labels;
     for (const float width : {300.0f, 120.0f, 200.0f}) {
-        engine::Text& t = Rect("Label" + std::to_string(labels.size()), {width, 60}).gameObject().AddComponent<engine::Text>();
+        engine::Text& t = Rect("Label" + std::to_string(labels.size()), {width, 60})
+                              .gameObject()
+                              .AddComponent<engine::Text>();
         t.text = "Grand Tour";
         labels.push_back(&t);
         group.texts.emplace_back(&t);
@@ -298,8 +300,10 @@ TEST_F(WidgetsTest, TheLoadingTitleCyclesItsDotsAndTheBarShowsTheClampedProgress
         engine.Frame(0.125f);
         if (i % 4 == 3) titles.push_back(title.text);  // every 0.5 s
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"LOADING", "LOADING.", "LOADING..", "LOADING...", "LOADING"}));
-    for (const auto& [status, shown] : {std::pair{1.3f, 1.0f}, std::pair{-0.2f, 0.0f}, std::pair{0.4f, 0.4f}}) {
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"LOADING", "LOADING.", "LOADING..", "LOADING...", "LOADING"}));
+    for (const auto& [status, shown] :
+         {std::pair{1.3f, 1.0f}, std::pair{-0.2f, 0.0f}, std::pair{0.4f, 0.4f}}) {
         scenes.LoadinStatus01 = status;
         Frames(1);
         EXPECT_FLOAT_EQ(bar.fillAmount, shown) << status;
