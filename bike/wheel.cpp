@@ -9,6 +9,7 @@
 #include "bike/bike_controller.h"
 #include "bike/custom_ground.h"
 #include "bike/effects/object_pool.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
@@ -103,13 +104,27 @@ bool Wheel::RecentCollisionContact() const {
 }
 
 float Wheel::YRotation() const {
+    if (isGhost_) {
+        const GhostBikeController* ghost = ghost_.Get();
+        return ghost != nullptr ? ghost->YRotation() : 0.0f;
+    }
     const BikeController* bike = bike_.Get();
     return bike != nullptr ? bike->currentYRotation : 0.0f;
 }
 
 Vector3 Wheel::Velocity() const {
+    if (isGhost_) {
+        const GhostBikeController* ghost = ghost_.Get();
+        return ghost != nullptr ? ghost->Velocity() : Vector3::zero();
+    }
     const BikeController* bike = bike_.Get();
     return bike != nullptr ? bike->Velocity() : Vector3::zero();
+}
+
+void Wheel::SetGhostWheel(GhostBikeController& ghost) {
+    ghost_.Reset(&ghost);
+    isGhost_ = true;
+    if (engine::SphereCollider* c = GetComponent<engine::SphereCollider>()) c->SetIsTrigger(true);
 }
 
 Vector3 Wheel::GroundForward() const {
@@ -152,19 +167,28 @@ void Wheel::Start() {
         for (Wheel* w : parent->gameObject().GetComponentsInChildren<Wheel>(true)) {
             if (w != this) otherWheel_.Reset(w);
         }
-        bike_.Reset(parent->gameObject().GetComponentInParent<BikeController>());
+        if (!isGhost_) bike_.Reset(parent->gameObject().GetComponentInParent<BikeController>());
     }
-    BikeController* bike = bike_.Get();
-    if (engine::Rigidbody* body = rigidbody_.Get()) body->SetSolverIterations(50);
-    if (bike != nullptr) {
+    // What the wheel rides with: the bike body, or the ghost's bike root.
+    engine::Transform* carrier = nullptr;
+    if (engine::Rigidbody* body = rigidbody_.Get(); body != nullptr && !isGhost_)
+        body->SetSolverIterations(50);
+    if (GhostBikeController* ghost = ghost_.Get()) {
+        diedSubscription_ = ghost->OnGhostDied.SubscribeScoped([this] { OnPlayerDied(); });
+        destroyedSubscription_ = ghost->OnBikeDestroyed.SubscribeScoped([this] { OnPlayerDestroyed(); });
+        carrier = ghost->Transform();
+    } else if (BikeController* bike = bike_.Get()) {
         diedSubscription_ = bike->OnPlayerDied.SubscribeScoped([this] { OnPlayerDied(); });
         destroyedSubscription_ = bike->OnBikeDestroyed.SubscribeScoped([this] { OnPlayerDestroyed(); });
-        if (engine::Transform* visual = VisualTransform.Get()) visual->SetParent(&bike->transform(), true);
+        carrier = &bike->transform();
     }
+    if (engine::Transform* visual = VisualTransform.Get(); visual != nullptr && carrier != nullptr)
+        visual->SetParent(carrier, true);
+    if (carrier == nullptr) carrier = transform_->Parent();
     // The ray start rides with the bike body from here on.
     engine::SceneObject& start =
         engine::CreateObject(gameObject().name() + " RayStart", gameObject().scene());
-    start.transform().SetParent(bike != nullptr ? &bike->transform() : transform_->Parent(), true);
+    start.transform().SetParent(carrier, true);
     start.transform().SetPositionAndRotation(transform_->Position() + Up() * OrigOffset,
                                              transform_->Rotation());
     rayStart_.Reset(&start.transform());
@@ -190,6 +214,7 @@ void Wheel::OnDestroy() {
 void Wheel::FixedUpdate() {
     if (!isAlive_ || transform_ == nullptr) return;
     UpdateNonRigidbodyPhysics();
+    if (isGhost_) return;
     UpdateRigidbodyPhysics();
     CheckForLeftBehindTireBug();
     velo_ = Velocity().Magnitude();
@@ -256,7 +281,9 @@ void Wheel::UpdateNonRigidbodyPhysics() {
             isOnGround_ = true;
         }
         engine::Collider& ground = *nearest.collider;
-        if (ground.CompareTag("deadly")) {
+        if (isGhost_) {
+            // A ghost's wheel neither dies on deadly ground nor splashes.
+        } else if (ground.CompareTag("deadly")) {
             if (bike != nullptr) bike->SetWeelCollisionOnDeadlyStuff();
         } else if (ground.CompareTag("water")) {
             OnCustomGround(ground.gameObject());
@@ -274,7 +301,7 @@ void Wheel::UpdateNonRigidbodyPhysics() {
                 isOnMovingPhysicsPlatform_ = true;
                 movingPhysicsPlatformSpeed_ = platform->Velocity();
             }
-        } else if (layer == 10) {
+        } else if (layer == 10 && !isGhost_) {
             if (engine::Rigidbody* prop = BodyAtOrAbove(ground)) {
                 prop->AddForceAtPosition(-force, Position());
                 if (ground.gameObject().CompareTag("waitForBikeTouch")) {
@@ -388,7 +415,7 @@ void Wheel::OnCollisionStay(const engine::Collision& collision) {
 }
 
 void Wheel::OnTriggerEnter(engine::Collider& other) {
-    if (isAlive_ && other.CompareTag("water")) OnCustomGround(other.gameObject());
+    if (isAlive_ && !isGhost_ && other.CompareTag("water")) OnCustomGround(other.gameObject());
 }
 
 void Wheel::OnCustomGround(engine::SceneObject& ground) {
