@@ -26,7 +26,7 @@
 #include "level/icreatable.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "online/ad_manager.h"
 #include "tests/game/game_fixture.h"
 
