@@ -65,7 +65,7 @@ std::vector<ShippedLevel> ShippedLevels() {
 // The game at its menu in a fresh data folder, headless or in a 1280x720 offscreen window, playing script.
 class Game {
 public:
-    Game(const std::string& script, bool window) {
+    Game(const std::string& script, bool window, bool shadows = true) {
         folder_ = std::filesystem::temp_directory_path() / "level-look-bench";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
@@ -74,6 +74,7 @@ public:
         engine::Preferences::UseFile(folder_ / "prefs.json");
         engine::Preferences::DeleteAll();
         PlayerPrefsHelper::SetIsFirstStart(false);
+        PlayerPrefsHelper::SetUseShadows(shadows);  // no frame-rate test deciding it during the run
         engine::EngineConfig config;
         config.contentDir = TB_CONTENT_DIR;
         if (auto settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json"))
@@ -169,9 +170,10 @@ int LevelRenderers(int index) {
     return count;
 }
 
+// Argument 1: with the sun's shadows, as a player who keeps them on; 0 without.
 void BM_BusiestLevelFrame(benchmark::State& state, ShippedLevel level, int renderers) {
     Game game(ReadText(std::string(TB_CONTENT_DIR) + "/input/level-" + std::to_string(level.index) + ".txt"),
-              true);
+              true, state.range(0) != 0);
     if (game.window == nullptr) {
         state.SkipWithError(("no GL window: " + game.error).c_str());
         return;
@@ -221,6 +223,8 @@ int main(int argc, char** argv) {
     }
     if (most >= 0) {
         benchmark::RegisterBenchmark("BM_BusiestLevelFrame", BM_BusiestLevelFrame, busiest, most)
+            ->Arg(0)
+            ->Arg(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
