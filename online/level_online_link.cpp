@@ -4,7 +4,7 @@
 #include "online/firebase_analytics.h"
 #include "online/firebase_common.h"
 #include "online/firebase_db.h"
-#include "online/playfab_login_manager.h"
+#include "online/cloudsave/playfab_login_manager.h"
 #include "online/track_data_manager.h"
 
 namespace {

@@ -86,6 +86,12 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
             pending_.push_back({Kind::Key, key, e.type == SDL_KEYDOWN, 0, 0, 0, 0});
             return true;
         }
+        case SDL_TEXTINPUT: {
+            Pending text{Kind::Text, KeyCode::None, false, 0, 0, 0, 0};
+            text.text = e.text.text;
+            pending_.push_back(std::move(text));
+            return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // SDL's copy of a finger
@@ -127,8 +133,14 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
 
 void SdlInputSource::Pump(InputState& state) {
     using Kind = Pending::Kind;
+    // SDL turns key presses into text through the keyboard layout and input method, so text fields read
+    // that text rather than key codes.
+    state.MarkTextFed();
     for (const Pending& p : pending_) {
         switch (p.kind) {
+            case Kind::Text:
+                state.AppendText(p.text);
+                break;
             case Kind::Key:
                 state.SetKey(p.key, p.down);
                 break;
