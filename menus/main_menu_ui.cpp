@@ -9,6 +9,9 @@
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
+#include "menus/dialogs/rate_me_dialog_ui.h"
+#include "menus/notifications/notification_center_ui.h"
+#include "menus/notifications/player_information_holder_ui.h"
 #include "online/ad_manager.h"
 
 namespace {
@@ -35,6 +38,14 @@ public:
         items->OnItemAddedToInventory(setId, slot);
         items->AddNotificationToItem(slot, setId);
     }
+    void UpdatePlayerInformationHolder() override { menu_.UpdatePlayerInformationHolder(); }
+    bool HasNotificationCenter() const override { return NotificationCenterUI::Instance() != nullptr; }
+    void AddExperienceNotification(int notificationType, int currentExp, int currentLevel, bool isLevelUp,
+                                   int totalGainedExp) override {
+        if (NotificationCenterUI* centre = NotificationCenterUI::Instance())
+            centre->AddExperienceNotification(static_cast<NotificationType>(notificationType), currentExp,
+                                              currentLevel, isLevelUp, totalGainedExp);
+    }
 
 private:
     MainMenuUI& menu_;
@@ -55,6 +66,29 @@ void MainMenuUI::Awake() {
 
 void MainMenuUI::Start() {
     if (!stateChosen_) SetMainMenuState(MainMenuState::CustomizeBike);
+    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) holder->StartNextNotification();
+}
+
+void MainMenuUI::HandlePopUpsAfterLevel() {
+    if (RateMeDialogUI* rateMe = rateMeDialog.Get()) rateMe->TryToOpenRateMeDialog();
+}
+
+void MainMenuUI::UpdatePlayerInformationHolder() {
+    PlayerInformationHolderUI* holder = playerInformationHolder.Get();
+    if (holder != nullptr && holder->isActiveAndEnabled()) holder->StartNotificationProcess();
+}
+
+void MainMenuUI::ShowPlayerName() {
+    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) holder->SetPlayerName();
+}
+
+// The window takes the screen's place; closing it shows the state's screen again.
+void MainMenuUI::OnSettingsButtonClicked() {
+    engine::SceneObject* settings = SettingsWindow.Get();
+    if (settings == nullptr || settings->activeSelf()) return;
+    Show(BikeScreen, false);
+    Show(LevelsScreen, false);
+    settings->SetActive(true);
 }
 
 void MainMenuUI::OnDestroy() {
@@ -108,11 +142,12 @@ void MainMenuUI::StartLevel(int levelIndex) {
     SceneController* scenes = SceneController::Instance();
     if (levelIndex < 0 || scenes == nullptr) return;
     SetMainMenuState(MainMenuState::Null);
+    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) holder->ResetNotificationQueue();
     scenes->LoadLevel(levelIndex);
     if (LevelController* level = LevelController::Instance()) level->SetLevelIndex(levelIndex);
     if (GameUI* hud = GameUI::Instance()) hud->OnResumeClicked(true);
 }
 
 REFLECT(MainMenuUI, FIELD(LevelSelection), FIELD(MenuCanvas), FIELD(BikeScreen), FIELD(LevelsScreen),
-        FIELD(openThisUponEnteringMenu), METHOD(OnLevelSelectionButtonClicked),
-        METHOD(HandlePopUpsAfterLevel));
+        FIELD(playerInformationHolder), FIELD(rateMeDialog), FIELD(SettingsWindow), FIELD(openThisUponEnteringMenu),
+        METHOD(OnLevelSelectionButtonClicked), METHOD(HandlePopUpsAfterLevel), METHOD(OnSettingsButtonClicked));

@@ -9,6 +9,8 @@
 #include "menus/main_menu_state.h"
 
 class MainMenuHooks;
+class PlayerInformationHolderUI;
+class RateMeDialogUI;
 
 // The main menu. Two screens are built: the bike screen (shown for the garage and bike states) with its
 // Continue button, and the level map. Continue goes from the bike screen to the level map and from the
@@ -27,6 +29,10 @@ public:
     engine::Ref<engine::SceneObject> MenuCanvas;
     engine::Ref<engine::SceneObject> BikeScreen;
     engine::Ref<engine::SceneObject> LevelsScreen;
+    // Authored: the player card, the rate-me dialog and the settings window.
+    engine::Ref<PlayerInformationHolderUI> playerInformationHolder;
+    engine::Ref<RateMeDialogUI> rateMeDialog;
+    engine::Ref<engine::SceneObject> SettingsWindow;
 
     // The screen OpenMainMenu returns to, once; Null means the bike screen.
     MainMenuState openThisUponEnteringMenu = MainMenuState::Null;
@@ -36,8 +42,14 @@ public:
     void SetMainMenuState(MainMenuState state);
     // Shows the menu after a level. toLevels is not read: the stored return state picks the screen.
     void OpenMainMenu(bool toLevels);
-    // Pop-ups after a level (daily ticket, offers, rating): none are built.
-    void HandlePopUpsAfterLevel() {}
+    // Pop-ups after a level: the rate-me dialog when it is due (the daily ticket and the offers are not
+    // built yet).
+    void HandlePopUpsAfterLevel();
+    // The player card plays the experience gains queued since it last looked, when it is active.
+    void UpdatePlayerInformationHolder();
+    // The player card shows the stored name.
+    void ShowPlayerName();
+    void OnSettingsButtonClicked();
     // The garage strip's reselection; there is no garage strip.
     void RefreshSelectedBikeOnGarageOpened(MainMenuState /*state*/) {}
     // The confirmation window; none is built, so nothing is confirmed.

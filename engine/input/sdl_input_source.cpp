@@ -83,11 +83,11 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             const KeyCode key = KeyCodeFromSdl(e.key.keysym.sym);
             if (key == KeyCode::None) return false;
-            pending_.push_back({Kind::Key, key, e.type == SDL_KEYDOWN, 0, 0, 0, 0});
+            pending_.push_back({Kind::Key, key, e.type == SDL_KEYDOWN, 0, 0, 0, 0, {}});
             return true;
         }
         case SDL_TEXTINPUT: {
-            Pending text{Kind::Text, KeyCode::None, false, 0, 0, 0, 0};
+            Pending text{Kind::Text, KeyCode::None, false, 0, 0, 0, 0, {}};
             text.text = e.text.text;
             pending_.push_back(std::move(text));
             return true;
@@ -102,15 +102,15 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
             if (button < 0) return false;
             refreshSize(e.button.windowID);
             const auto [x, y] = mousePixels(e.button.x, e.button.y);
-            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
-            pending_.push_back({Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y});
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y, {}});
+            pending_.push_back({Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y, {}});
             return true;
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             refreshSize(e.motion.windowID);
             const auto [x, y] = mousePixels(e.motion.x, e.motion.y);
-            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y, {}});
             return true;
         }
         case SDL_FINGERDOWN:
@@ -123,7 +123,7 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
                               : e.type == SDL_FINGERUP ? Kind::FingerUp
                                                        : Kind::FingerMove;
             pending_.push_back(
-                {kind, KeyCode::None, false, 0, static_cast<std::int64_t>(e.tfinger.fingerId), x, y});
+                {kind, KeyCode::None, false, 0, static_cast<std::int64_t>(e.tfinger.fingerId), x, y, {}});
             return true;
         }
         default:
