@@ -1,6 +1,7 @@
 #include "online/ad_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/progress/level_data_manager.h"
@@ -69,6 +70,7 @@ AdManager* AdManager::Instance() {
     return engine::Singleton<AdManager>::Get();
 }
 
+AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
 
 void AdManager::Awake() {
@@ -194,6 +196,8 @@ void AdManager::Update() {
     reports_->hasAvailabilityListener = !OnRewardedAvailabilityChanged.Empty();
     consent_->Poll();
     provider_->Advance(engine::Time::unscaledDeltaTime());
+    // The reports due by now arrive in this frame, so a scripted run plays the same on any machine.
+    provider_->WaitUntilIdle(std::chrono::milliseconds(50));
     RaiseQueuedReports();
     UpdateAdPanel();
 }

@@ -36,6 +36,7 @@ public:
     // Null when the scene has none.
     static AdManager* Instance();
 
+    AdManager();
     ~AdManager() override;
 
     // Authored.

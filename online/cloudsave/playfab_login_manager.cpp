@@ -76,7 +76,11 @@ void PlayfabLoginManager::LoginForRestore(Restore rule) {
         isLoggingIn_ = false;
         if (!result.Ok()) {
             // No account for this device: nothing to restore, ever.
-            if (result.status == services::ServiceStatus::NotFound) engine::Preferences::DeleteKey(kRestorePendingKey);
+            if (result.status == services::ServiceStatus::NotFound) {
+                engine::Preferences::DeleteKey(kRestorePendingKey);
+            } else {
+                engine::Log::Error("Cloud restore login failed: " + result.Describe());
+            }
             return;
         }
         isLoggedIn_ = true;

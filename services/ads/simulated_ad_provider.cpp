@@ -210,6 +210,15 @@ void SimulatedAdProvider::ScheduleLocked(double delay, std::function<void(std::u
     due_.push_back({clock_ + std::max(0.0, delay), nextOrder_++, std::move(run)});
 }
 
+bool SimulatedAdProvider::HasDueJob() const {
+    return std::any_of(due_.begin(), due_.end(), [this](const Due& d) { return d.at <= clock_; });
+}
+
+bool SimulatedAdProvider::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return stopping_ || (!busy_ && !HasDueJob()); });
+}
+
 void SimulatedAdProvider::WorkerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -217,14 +226,20 @@ void SimulatedAdProvider::WorkerLoop() {
         auto next = std::min_element(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
             return a.at != b.at ? a.at < b.at : a.order < b.order;
         });
-        if (stopping_) return;
+        if (stopping_) {
+            idle_.notify_all();
+            return;
+        }
         if (next == due_.end() || next->at > clock_) {
+            idle_.notify_all();
             wake_.wait(lock);
             continue;
         }
         Due job = std::move(*next);
         due_.erase(next);
+        busy_ = true;
         job.run(lock);
+        busy_ = false;
     }
 }
 

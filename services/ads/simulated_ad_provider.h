@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,9 @@ public:
 
     // Moves the clock on (nothing while paused).
     void Advance(double seconds);
+    // Waits until the worker has made every report that is due on the clock (at most `timeout`): a game
+    // that calls this after Advance sees the reports of a frame in that frame, however busy the machine.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
     void OnApplicationPause(bool paused);
 
     // The advertisement on screen, if any.
@@ -94,6 +98,7 @@ private:
     // With the lock held (inside a job).
     void ScheduleLocked(double delay, std::function<void(std::unique_lock<std::mutex>&)> run);
     void WorkerLoop();
+    bool HasDueJob() const;  // lock held
     bool Fills();              // lock held
     void StartRewardedLoad();  // lock held
     void FinishShow(std::unique_lock<std::mutex>& lock);
@@ -103,6 +108,8 @@ private:
     SimulatedAdConfig config_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool busy_ = false;  // a job runs
     std::vector<Due> due_;
     std::uint64_t nextOrder_ = 0;
     double clock_ = 0.0;
