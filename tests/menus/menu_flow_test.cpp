@@ -26,6 +26,7 @@
 #include "level/scene_controller.h"
 #include "menus/loading_screen_ui.h"
 #include "menus/main_menu_ui.h"
+#include "online/ads/ad_consent.h"
 #include "online/firebase_common.h"
 #include "tests/core/temp_folder.h"
 
@@ -51,6 +52,8 @@ protected:
         engine::Application::SetPersistentDataPath(folder.Path());
         engine::Preferences::UseFile(folder.Path() + "/prefs.json");
         engine::Preferences::DeleteAll();
+        // The advertisement consent was answered in an earlier run, so its form stays away.
+        engine::Preferences::SetInt(AdConsent::kAnswerKey, 1);
         FirebaseCommon::ResetForTests();
         engine::Screen::SetSize(1280, 720);
         engine::EngineConfig config;

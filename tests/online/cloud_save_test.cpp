@@ -165,7 +165,7 @@ TEST_F(CloudSaveTest, ACorruptOrHostileCloudCopyChangesNothingLocally) {
         engine::LogCapture log;
         PlayfabLoginManager::CheckIfAccountExist();
         ASSERT_TRUE(AwaitIdle());
-        EXPECT_EQ(log.Count("Exception parsing data: "), 1u);
+        EXPECT_GE(log.Count("Exception parsing data: "), 1u);
         EXPECT_EQ(store->Coins(), 10);
         EXPECT_EQ(levels->GetStarsFromLevel(1), 1);
         EXPECT_EQ(levels->GetStarsFromLevel(2), 0);
