@@ -149,5 +149,6 @@ void MainMenuUI::StartLevel(int levelIndex) {
 }
 
 REFLECT(MainMenuUI, FIELD(LevelSelection), FIELD(MenuCanvas), FIELD(BikeScreen), FIELD(LevelsScreen),
-        FIELD(playerInformationHolder), FIELD(rateMeDialog), FIELD(SettingsWindow), FIELD(openThisUponEnteringMenu),
-        METHOD(OnLevelSelectionButtonClicked), METHOD(HandlePopUpsAfterLevel), METHOD(OnSettingsButtonClicked));
+        FIELD(playerInformationHolder), FIELD(rateMeDialog), FIELD(SettingsWindow),
+        FIELD(openThisUponEnteringMenu), METHOD(OnLevelSelectionButtonClicked),
+        METHOD(HandlePopUpsAfterLevel), METHOD(OnSettingsButtonClicked));

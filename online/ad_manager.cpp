@@ -80,7 +80,8 @@ void AdManager::Awake() {
     }
     isActiveManager_ = true;
     engine::DontDestroyOnLoad(gameObject());
-    const services::SimulatedAdConfig config = services::SimulatedAdConfig::Load(OnlineServices::SettingsFolders());
+    const services::SimulatedAdConfig config =
+        services::SimulatedAdConfig::Load(OnlineServices::SettingsFolders());
     reports_ = std::make_unique<ProviderReports>(*this);
     provider_ = std::make_unique<services::SimulatedAdProvider>(config);
     provider_->SetListener(reports_.get());
@@ -127,7 +128,8 @@ void AdManager::TryToShowRewardedAd(RewardedAdPlacement placement) {
 
 bool AdManager::ShouldShowInterstitialAd() const {
     if (!IsInitialized_) return false;
-    if (const SceneController* scenes = SceneController::Instance(); scenes != nullptr && scenes->IsFirstSession()) {
+    if (const SceneController* scenes = SceneController::Instance();
+        scenes != nullptr && scenes->IsFirstSession()) {
         LevelDataManager* levels = LevelDataManager::Instance();
         if (levels == nullptr || levels->GetAmountOfLevelsCompleted() < 4) return false;
     }
@@ -158,7 +160,8 @@ void AdManager::CheckUmp() {
     engine::Log::Info("Ads: checking consent");
     hasConsentFailed = false;
     hasChecked = true;
-    consent_->RequestConsentInfoUpdate([this](const std::optional<std::string>& error) { OnConsentInfoUpdated(error); });
+    consent_->RequestConsentInfoUpdate(
+        [this](const std::optional<std::string>& error) { OnConsentInfoUpdated(error); });
     // Consent given in an earlier run: no need to wait for the update.
     if (consent_->CanRequestAds()) DoIronsourceInit();
 }
@@ -171,17 +174,18 @@ void AdManager::OnConsentInfoUpdated(const std::optional<std::string>& error) {
         hasConsentFailed = true;
         return;
     }
-    consent_->LoadAndShowConsentFormIfRequired(transform(), [this](const std::optional<std::string>& formError) {
-        if (formError) {
-            engine::Log::Error(*formError);
-            hasConsentFailed = true;
-            return;
-        }
-        if (consent_->CanRequestAds()) {
-            hasConsentFailed = false;
-            DoIronsourceInit();
-        }
-    });
+    consent_->LoadAndShowConsentFormIfRequired(transform(),
+                                               [this](const std::optional<std::string>& formError) {
+                                                   if (formError) {
+                                                       engine::Log::Error(*formError);
+                                                       hasConsentFailed = true;
+                                                       return;
+                                                   }
+                                                   if (consent_->CanRequestAds()) {
+                                                       hasConsentFailed = false;
+                                                       DoIronsourceInit();
+                                                   }
+                                               });
 }
 
 void AdManager::DoIronsourceInit() {
@@ -222,12 +226,14 @@ void AdManager::UpdateAdPanel() {
         return;
     }
     if (panel == nullptr) {
-        panel = &ad_overlay::MakeCanvas(transform(), "TestAdvertisement", engine::Color(0.1f, 0.1f, 0.1f, 1.0f));
-        ad_overlay::AddLabel(*panel, "TestAdTitle", "TEST ADVERTISEMENT", 56, {0.0f, 120.0f}, {1000.0f, 90.0f});
-        ad_overlay::AddLabel(*panel, "TestAdKind",
-                             std::string(showing->rewarded ? "Rewarded video" : "Interstitial") + " - " +
-                                 showing->placement,
-                             30, {0.0f, 30.0f}, {1000.0f, 50.0f});
+        panel =
+            &ad_overlay::MakeCanvas(transform(), "TestAdvertisement", engine::Color(0.1f, 0.1f, 0.1f, 1.0f));
+        ad_overlay::AddLabel(*panel, "TestAdTitle", "TEST ADVERTISEMENT", 56, {0.0f, 120.0f},
+                             {1000.0f, 90.0f});
+        ad_overlay::AddLabel(
+            *panel, "TestAdKind",
+            std::string(showing->rewarded ? "Rewarded video" : "Interstitial") + " - " + showing->placement,
+            30, {0.0f, 30.0f}, {1000.0f, 50.0f});
         ad_overlay::AddLabel(*panel, "TestAdCountdown", "", 40, {0.0f, -80.0f}, {600.0f, 60.0f});
         adPanel_ = engine::Ref<engine::SceneObject>(panel);
     }

@@ -28,7 +28,9 @@ std::filesystem::path AnalyticsSink::Path() {
 
 void AnalyticsSink::Append(std::string_view event, std::string_view parameter, std::string_view value) {
     // Members in the order the file documents; each text made valid UTF-8 and escaped.
-    const auto quoted = [](std::string_view text) { return services::DumpJson(nlohmann::json(std::string(text))); };
+    const auto quoted = [](std::string_view text) {
+        return services::DumpJson(nlohmann::json(std::string(text)));
+    };
     const std::string line = "{\"time\":" + quoted(Now()) + ",\"event\":" + quoted(event) +
                              ",\"parameter\":" + quoted(parameter) + ",\"value\":" + quoted(value) + "}\n";
     // A new sink is the player's alone (0600); anything but a regular file in its place fails at once.

@@ -36,5 +36,6 @@ public:
     // One event in the sink, when the online client is ready.
     static void SetAnalyticsEvent(std::string_view eventName, std::string_view parameterName,
                                   std::string_view parameterValue);
-    static void SetAnalyticsEvent(std::string_view eventName, std::string_view parameterName, int parameterValue);
+    static void SetAnalyticsEvent(std::string_view eventName, std::string_view parameterName,
+                                  int parameterValue);
 };

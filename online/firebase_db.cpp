@@ -96,7 +96,8 @@ void FirebaseDb::GetAllSettingsFromFireBase() {
     services::RealtimeDatabase* database = DatabaseRef();
     if (database == nullptr) {
         engine::Log::Error("FAILED TO FECTH SETTINGS: the database is not ready");
-        if (LevelController* level = LevelController::Instance()) level->IsGatheringRealTimeDatabaseLevelData = 0;
+        if (LevelController* level = LevelController::Instance())
+            level->IsGatheringRealTimeDatabaseLevelData = 0;
         return;
     }
     database->Get(Root().Child(StatsKey).Child(SettingsKey), [](const services::DbReadResult& read) {
@@ -111,8 +112,9 @@ void FirebaseDb::GetAllSettingsFromFireBase() {
     });
 }
 
-DataPacketToFirebaseStatistics FirebaseDb::MakePacket(const std::string& eventName, const std::string& paramName,
-                                                      bool isUnique, const std::string& firstParam) {
+DataPacketToFirebaseStatistics FirebaseDb::MakePacket(const std::string& eventName,
+                                                      const std::string& paramName, bool isUnique,
+                                                      const std::string& firstParam) {
     DataPacketToFirebaseStatistics packet;
     packet.eventname = eventName;
     packet.paramname = paramName;

@@ -63,8 +63,9 @@ public:
     static void ResetForTests() { ResetUnSentPackages(); }
 
 private:
-    static DataPacketToFirebaseStatistics MakePacket(const std::string& eventName, const std::string& paramName,
-                                                     bool isUnique, const std::string& firstParam);
+    static DataPacketToFirebaseStatistics MakePacket(const std::string& eventName,
+                                                     const std::string& paramName, bool isUnique,
+                                                     const std::string& firstParam);
 
     static inline std::vector<DataPacketToFirebaseStatistics> unSentDataPackages;
 };

@@ -104,8 +104,8 @@ void ItemDataManager::GetAllPlayerData() {
 }
 
 void ItemDataManager::ReloadPlayerData() {
-    for (auto* list : {&PlayerOwnedHeadItems, &PlayerOwnedChestItems, &PlayerOwnedBackItems, &PlayerOwnedLegItems,
-                       &PlayerOwnedHandItems, &PlayerOwnedFeetItems}) {
+    for (auto* list : {&PlayerOwnedHeadItems, &PlayerOwnedChestItems, &PlayerOwnedBackItems,
+                       &PlayerOwnedLegItems, &PlayerOwnedHandItems, &PlayerOwnedFeetItems}) {
         list->clear();
     }
     GetAllPlayerData();

@@ -42,10 +42,10 @@ void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
 }
 
 bool Application::OpenURL(std::string_view url) {
-    const bool https = url.substr(0, 8) == "https://" && url.size() > 8 &&
-                       std::none_of(url.begin(), url.end(), [](char c) {
-                           return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
-                       });
+    const bool https =
+        url.substr(0, 8) == "https://" && url.size() > 8 && std::none_of(url.begin(), url.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+        });
     if (!https) {
         Log::Error("Not an https address; nothing opened");
         return false;

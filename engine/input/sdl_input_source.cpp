@@ -103,7 +103,8 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
             refreshSize(e.button.windowID);
             const auto [x, y] = mousePixels(e.button.x, e.button.y);
             pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y, {}});
-            pending_.push_back({Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y, {}});
+            pending_.push_back(
+                {Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y, {}});
             return true;
         }
         case SDL_MOUSEMOTION: {

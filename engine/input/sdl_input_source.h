@@ -1,7 +1,8 @@
 #pragma once
-// Input from SDL events: keys, mouse, fingers and typed text. The window owns the SDL event loop; subscribe HandleEvent
-// to it (SdlWindow::AddEventListener, with the window added before the InputSubsystem). Events are applied at
-// the next Pump, so a frame sees whole, ordered event lists. SDL fingers get the lowest free finger ids.
+// Input from SDL events: keys, mouse, fingers and typed text. The window owns the SDL event loop; subscribe
+// HandleEvent to it (SdlWindow::AddEventListener, with the window added before the InputSubsystem). Events
+// are applied at the next Pump, so a frame sees whole, ordered event lists. SDL fingers get the lowest free
+// finger ids.
 
 #include <cstdint>
 #include <map>

@@ -26,7 +26,8 @@ int RateMeDialogUI::CompletedLevels() const {
 bool RateMeDialogUI::TryToOpenRateMeDialog() {
     if (gameObject().activeSelf()) return false;
     const int completed = CompletedLevels();
-    if (completed < firstTimeShownLevel || completed < engine::Preferences::GetInt(playerPrefsNextTimeKey, 0) ||
+    if (completed < firstTimeShownLevel ||
+        completed < engine::Preferences::GetInt(playerPrefsNextTimeKey, 0) ||
         engine::Preferences::GetInt(playerPrefsRatedKey, 0) > 0) {
         gameObject().SetActive(false);
         return false;

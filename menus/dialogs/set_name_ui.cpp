@@ -9,7 +9,8 @@
 
 void SetNameUI::OnEnable() {
     // An unset name reads as a fresh default name, which is stored when the window closes.
-    if (engine::InputField* field = NameInput.Get()) field->SetTextWithoutNotify(PlayerPrefsHelper::PlayerName());
+    if (engine::InputField* field = NameInput.Get())
+        field->SetTextWithoutNotify(PlayerPrefsHelper::PlayerName());
 }
 
 void SetNameUI::OnNameChanged() {
@@ -36,5 +37,5 @@ void SetNameUI::CloseWindow() {
     gameObject().SetActive(false);
 }
 
-REFLECT(SetNameUI, FIELD(NameInput), METHOD(OnNameChanged), METHOD(TestForAllowedLetters), METHOD(OnEditFinished),
-        METHOD(CloseWindow));
+REFLECT(SetNameUI, FIELD(NameInput), METHOD(OnNameChanged), METHOD(TestForAllowedLetters),
+        METHOD(OnEditFinished), METHOD(CloseWindow));

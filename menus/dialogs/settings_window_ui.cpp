@@ -13,7 +13,8 @@
 
 void SettingsWindowUI::OnEnable() {
     unlockAllLevelsCount = 0;
-    if (engine::InputField* field = NameInput.Get()) field->SetTextWithoutNotify(PlayerPrefsHelper::PlayerName());
+    if (engine::InputField* field = NameInput.Get())
+        field->SetTextWithoutNotify(PlayerPrefsHelper::PlayerName());
     AdjustGraphicsText();
 }
 
@@ -39,7 +40,8 @@ void SettingsWindowUI::OnGraphicsChanged() {
 }
 
 void SettingsWindowUI::AdjustGraphicsText() {
-    if (engine::Text* text = GraphicsText.Get()) text->text = PlayerPrefsHelper::UseShadows() ? "High" : "Low";
+    if (engine::Text* text = GraphicsText.Get())
+        text->text = PlayerPrefsHelper::UseShadows() ? "High" : "Low";
 }
 
 void SettingsWindowUI::OnUnlockAllLevelsButtonPressed() {

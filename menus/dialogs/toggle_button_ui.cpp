@@ -11,13 +11,16 @@
 void ToggleButtonUI::OnEnable() {
     switch (OwnType) {
         case ToggleButtonType::SFX:
-            if (SoundController::Instance() != nullptr) isToggled = !SoundController::GetSoundFxIsMutedFromPlayerPrefs();
+            if (SoundController::Instance() != nullptr)
+                isToggled = !SoundController::GetSoundFxIsMutedFromPlayerPrefs();
             break;
         case ToggleButtonType::Music:
-            if (SoundController::Instance() != nullptr) isToggled = !SoundController::GetMusicIsMutedFromPlayerPrefs();
+            if (SoundController::Instance() != nullptr)
+                isToggled = !SoundController::GetMusicIsMutedFromPlayerPrefs();
             break;
         default:
-            engine::Log::Error("This toggle type is not supported! " + std::to_string(static_cast<int>(OwnType)));
+            engine::Log::Error("This toggle type is not supported! " +
+                               std::to_string(static_cast<int>(OwnType)));
             break;
     }
     ShowState();

@@ -31,11 +31,13 @@ void NotificationSingleUI::SetTrigger(const char* trigger) {
 
 void NotificationSingleUI::StartNotification(const Notification& notification, bool appear) {
     OwnNotification = notification;
-    if (engine::SceneObject* levelUp = LevelUpParent.Get()) levelUp->SetActive(notification.isLevelUp || !appear);
+    if (engine::SceneObject* levelUp = LevelUpParent.Get())
+        levelUp->SetActive(notification.isLevelUp || !appear);
     if (engine::Text* level = LevelText.Get()) level->text = std::to_string(notification.StartLevel);
     startPercent = Share(notification.StartExperience, notification.ExperienceNeed);
     currentLevelOnGoing = notification.StartLevel;
-    endPercent = notification.isLevelUp ? 1.0f : Share(notification.EndExperience, notification.ExperienceNeed);
+    endPercent =
+        notification.isLevelUp ? 1.0f : Share(notification.EndExperience, notification.ExperienceNeed);
     UpdateSlider(startPercent);
     if (!appear) {
         NotificationAppearFinished();
@@ -142,6 +144,6 @@ void NotificationSingleUI::UpdateSlider(float value) {
     UpdateSliderHandle();
 }
 
-REFLECT(NotificationSingleUI, FIELD(OwnAnimator), FIELD(GeneralText), FIELD(LevelText), FIELD(ExperienceSlider),
-        FIELD(LevelUpParent), FIELD(HandleRect), METHOD(NotificationAppearFinished), METHOD(EndNotification),
-        METHOD(StartNextNotification), METHOD(UpdateSliderHandle));
+REFLECT(NotificationSingleUI, FIELD(OwnAnimator), FIELD(GeneralText), FIELD(LevelText),
+        FIELD(ExperienceSlider), FIELD(LevelUpParent), FIELD(HandleRect), METHOD(NotificationAppearFinished),
+        METHOD(EndNotification), METHOD(StartNextNotification), METHOD(UpdateSliderHandle));

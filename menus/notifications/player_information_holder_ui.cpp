@@ -24,7 +24,8 @@ void PlayerInformationHolderUI::FlyBy(const char* trigger) {
 }
 
 void PlayerInformationHolderUI::ShowCount(bool shown) {
-    if (engine::Text* count = ExperienceCountText.Get(); count != nullptr && count->gameObject().activeSelf() != shown)
+    if (engine::Text* count = ExperienceCountText.Get();
+        count != nullptr && count->gameObject().activeSelf() != shown)
         count->gameObject().SetActive(shown);
 }
 
@@ -84,7 +85,8 @@ engine::Routine PlayerInformationHolderUI::CountUp() {
                  static_cast<float>(head.ExperienceNeed > 0 ? head.ExperienceNeed : 1));
     const ItemDataManager* items = ItemDataManager::Instance();
     const float modifier = items != nullptr ? items->GetExpModifierFromCollectedItems() : 1.0f;
-    const int shownGain = static_cast<int>(static_cast<float>(head.TotalGainedExperience) / (modifier > 0.0f ? modifier : 1.0f));
+    const int shownGain = static_cast<int>(static_cast<float>(head.TotalGainedExperience) /
+                                           (modifier > 0.0f ? modifier : 1.0f));
     latestExp = head.TotalGainedExperience;
     engine::Text* count = ExperienceCountText.Get();
     if (count != nullptr) count->text = "+0";
@@ -109,8 +111,10 @@ engine::Routine PlayerInformationHolderUI::CountUp() {
         c += kCountStep;
     }
     FlyBy("Hide");
-    if ((count = ExperienceCountText.Get()) != nullptr) count->text = "+" + std::to_string(head.TotalGainedExperience);
-    if (engine::Text* modifierText = ExperienceModifierText.Get()) modifierText->gameObject().SetActive(false);
+    if ((count = ExperienceCountText.Get()) != nullptr)
+        count->text = "+" + std::to_string(head.TotalGainedExperience);
+    if (engine::Text* modifierText = ExperienceModifierText.Get())
+        modifierText->gameObject().SetActive(false);
     barRoutine_ = StartRoutine(ShowBar());
 }
 
@@ -187,6 +191,7 @@ void PlayerInformationHolderUI::ResetNotificationQueue() {
     currentQueue.clear();
 }
 
-REFLECT(PlayerInformationHolderUI, BASE(NotificationSingleUI), FIELD(playerNameText), FIELD(ExperienceCountText),
-        FIELD(ExperienceModifierText), FIELD(OwnCanvasGroup), FIELD(FlyByAnimator), METHOD(StartNotificationProcess),
-        METHOD(SetPlayerName), METHOD(ResetNotificationQueue));
+REFLECT(PlayerInformationHolderUI, BASE(NotificationSingleUI), FIELD(playerNameText),
+        FIELD(ExperienceCountText), FIELD(ExperienceModifierText), FIELD(OwnCanvasGroup),
+        FIELD(FlyByAnimator), METHOD(StartNotificationProcess), METHOD(SetPlayerName),
+        METHOD(ResetNotificationQueue));

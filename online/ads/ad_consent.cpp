@@ -38,7 +38,8 @@ void AdConsent::LoadAndShowConsentFormIfRequired(engine::Transform& parent, Done
     }
     formDone_ = std::move(done);
     if (form_.Get() != nullptr) return;
-    engine::SceneObject& form = ad_overlay::MakeCanvas(parent, "ConsentForm", engine::Color(0.05f, 0.05f, 0.1f, 0.92f));
+    engine::SceneObject& form =
+        ad_overlay::MakeCanvas(parent, "ConsentForm", engine::Color(0.05f, 0.05f, 0.1f, 0.92f));
     ad_overlay::AddLabel(form, "ConsentTitle", "Your privacy", 44, {0.0f, 170.0f}, {900.0f, 70.0f});
     ad_overlay::AddLabel(form, "ConsentText",
                          "Advertisements keep this game free. May our ad partners use data about this device "
@@ -47,8 +48,8 @@ void AdConsent::LoadAndShowConsentFormIfRequired(engine::Transform& parent, Done
                          24, {0.0f, 40.0f}, {900.0f, 160.0f});
     ad_overlay::AddButton(form, "ConsentPersonalised", "Personalised", {-190.0f, -140.0f}, {340.0f, 80.0f},
                           [this] { AnswerForm(Answer::Personalised); });
-    ad_overlay::AddButton(form, "ConsentNotPersonalised", "Not personalised", {190.0f, -140.0f}, {340.0f, 80.0f},
-                          [this] { AnswerForm(Answer::NotPersonalised); });
+    ad_overlay::AddButton(form, "ConsentNotPersonalised", "Not personalised", {190.0f, -140.0f},
+                          {340.0f, 80.0f}, [this] { AnswerForm(Answer::NotPersonalised); });
     form_ = engine::Ref<engine::SceneObject>(&form);
 }
 

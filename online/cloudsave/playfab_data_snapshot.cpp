@@ -34,8 +34,8 @@ constexpr std::array<std::pair<ItemGetter, ItemSetter>, 6> kItemKeys = {{
     {&LocalDataManager::PlayerOwnedFeetItems, &LocalDataManager::SetPlayerOwnedFeetItems},
 }};
 // Snapshot slot i is this catalogue slot.
-constexpr std::array<ItemEquipmentSlot, 6> kItemSlots = {ItemEquipmentSlot::Head, ItemEquipmentSlot::Torso,
-                                                         ItemEquipmentSlot::Back, ItemEquipmentSlot::Legs,
+constexpr std::array<ItemEquipmentSlot, 6> kItemSlots = {ItemEquipmentSlot::Head,  ItemEquipmentSlot::Torso,
+                                                         ItemEquipmentSlot::Back,  ItemEquipmentSlot::Legs,
                                                          ItemEquipmentSlot::Hands, ItemEquipmentSlot::Feet};
 
 struct Invalid {
@@ -182,17 +182,20 @@ std::string PlayfabDataSnapshot::GetJson() const {
     return StringCompression::Compress(std::string_view(ToJsonText()));
 }
 
-std::optional<PlayfabDataSnapshot> PlayfabDataSnapshot::FromJsonText(std::string_view text, std::string* error) {
+std::optional<PlayfabDataSnapshot> PlayfabDataSnapshot::FromJsonText(std::string_view text,
+                                                                     std::string* error) {
     Json document;
     std::string parseError;
-    if (!services::ParseJsonBounded(text, document, {CompressionUtility::kMaxInflatedBytes, 8}, &parseError)) {
+    if (!services::ParseJsonBounded(text, document, {CompressionUtility::kMaxInflatedBytes, 8},
+                                    &parseError)) {
         if (error) *error = "not JSON: " + parseError;
         return std::nullopt;
     }
     try {
         if (!document.is_object()) throw Invalid{"not an object"};
         static constexpr std::array<std::string_view, 10> kMembers = {
-            "Gems", "Coins", "XP", "Level", "LvlStars", "LvlStars2", "Items", "Bikes", "LvlTimes", "LvlTimes2"};
+            "Gems",      "Coins", "XP",    "Level",    "LvlStars",
+            "LvlStars2", "Items", "Bikes", "LvlTimes", "LvlTimes2"};
         for (const auto& [key, value] : document.items()) {
             if (std::find(kMembers.begin(), kMembers.end(), key) == kMembers.end())
                 throw Invalid{"unknown member " + key.substr(0, 40)};

@@ -40,7 +40,8 @@ struct PlayfabDataSnapshot {
     // The snapshot of a JSON text, checked whole: every member present (the times may be missing), no
     // other member, each of its type and in range (stars 0..3, counts and ids >= 0, known bikes and, with
     // an item manager, known items). Nothing, with the reason, otherwise.
-    static std::optional<PlayfabDataSnapshot> FromJsonText(std::string_view text, std::string* error = nullptr);
+    static std::optional<PlayfabDataSnapshot> FromJsonText(std::string_view text,
+                                                           std::string* error = nullptr);
     static std::optional<PlayfabDataSnapshot> FromCompressed(std::string_view compressed,
                                                              std::string* error = nullptr);
 

@@ -87,39 +87,41 @@ void PlayfabManager::Fetch(bool onlyWithMoreProgress, After after) {
         return;
     }
     engine::Ref<PlayfabManager> self(this);
-    Cloud().GetUserData({kDataKey}, [self, onlyWithMoreProgress, after](const services::UserDataResult& result) {
-        PlayfabManager* manager = self.Get();
-        if (!result.Ok()) {
-            engine::Log::Error("ERROR: getData: " + result.Describe());
-            return;  // a pending restore stays pending; nothing is uploaded over a copy not seen
-        }
-        const auto record = result.data.find(kDataKey);
-        if (record == result.data.end()) {
-            // "noData": nothing to restore, and nothing to protect.
-            RestoreFinished();
-            if (after == After::Upload && manager != nullptr) manager->Upload();
-            return;
-        }
-        std::string why;
-        const std::optional<PlayfabDataSnapshot> cloud = PlayfabDataSnapshot::FromCompressed(record->second.value, &why);
-        if (!cloud) {
-            engine::Log::Error("Exception parsing data: " + why);
-            return;
-        }
-        PlayfabDataSnapshot local;
-        local.InitializeFromLocalData();
-        if (!onlyWithMoreProgress || local.HasLessProgressThan(*cloud)) {
-            cloud->SetLocalData();
-            if (OnlineMenuHooks& menu = OnlineMenuHooks::Current(); menu.HasMainMenu()) {
-                menu.UpdateResourcesUI();
-                menu.RefreshPlayerInformation();
+    Cloud().GetUserData(
+        {kDataKey}, [self, onlyWithMoreProgress, after](const services::UserDataResult& result) {
+            PlayfabManager* manager = self.Get();
+            if (!result.Ok()) {
+                engine::Log::Error("ERROR: getData: " + result.Describe());
+                return;  // a pending restore stays pending; nothing is uploaded over a copy not seen
+            }
+            const auto record = result.data.find(kDataKey);
+            if (record == result.data.end()) {
+                // "noData": nothing to restore, and nothing to protect.
+                RestoreFinished();
+                if (after == After::Upload && manager != nullptr) manager->Upload();
+                return;
+            }
+            std::string why;
+            const std::optional<PlayfabDataSnapshot> cloud =
+                PlayfabDataSnapshot::FromCompressed(record->second.value, &why);
+            if (!cloud) {
+                engine::Log::Error("Exception parsing data: " + why);
+                return;
+            }
+            PlayfabDataSnapshot local;
+            local.InitializeFromLocalData();
+            if (!onlyWithMoreProgress || local.HasLessProgressThan(*cloud)) {
+                cloud->SetLocalData();
+                if (OnlineMenuHooks& menu = OnlineMenuHooks::Current(); menu.HasMainMenu()) {
+                    menu.UpdateResourcesUI();
+                    menu.RefreshPlayerInformation();
+                }
+                RestoreFinished();
+                return;  // the cloud already holds what the device now holds
             }
             RestoreFinished();
-            return;  // the cloud already holds what the device now holds
-        }
-        RestoreFinished();
-        if (after == After::Upload && manager != nullptr) manager->Upload();
-    });
+            if (after == After::Upload && manager != nullptr) manager->Upload();
+        });
 }
 
 REFLECT(PlayfabManager, METHOD(SaveDataToPlayfab), METHOD(GetDataFromPlayfab));

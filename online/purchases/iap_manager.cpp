@@ -16,8 +16,8 @@
 namespace {
 
 std::vector<std::string> GrantedTransactions(const LocalDataManager& store) {
-    const auto stored = store.GetData<std::optional<std::map<int, std::string>>>(IapManager::kGrantedTransactionsKey,
-                                                                                std::nullopt);
+    const auto stored = store.GetData<std::optional<std::map<int, std::string>>>(
+        IapManager::kGrantedTransactionsKey, std::nullopt);
     std::vector<std::string> ids;
     if (stored) {
         for (const auto& [order, id] : *stored)
@@ -151,7 +151,8 @@ void IapManager::Answer(PurchaseOutcome outcome) {
     if (done) done(outcome);
 }
 
-services::PurchaseProcessingResult IapManager::ProcessPurchase(const services::StoreTransaction& transaction) {
+services::PurchaseProcessingResult IapManager::ProcessPurchase(
+    const services::StoreTransaction& transaction) {
     LocalDataManager* store = LocalDataManager::Instance();
     const auto known = std::find_if(_gemAmounts.begin(), _gemAmounts.end(),
                                     [&](const auto& entry) { return entry.first == transaction.productId; });

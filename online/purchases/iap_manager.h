@@ -35,9 +35,9 @@ public:
 
     // How a purchase started with Purchase ended for its caller.
     enum class PurchaseOutcome {
-        Granted,   // the gems were added
-        Failed,    // the store reported a failure (cancelled, unavailable, waiting for approval)
-        Refused,   // nothing was started: no such pack, the store not ready or not selling it
+        Granted,  // the gems were added
+        Failed,   // the store reported a failure (cancelled, unavailable, waiting for approval)
+        Refused,  // nothing was started: no such pack, the store not ready or not selling it
     };
     using PurchaseCallback = std::function<void(PurchaseOutcome)>;
 
@@ -78,7 +78,8 @@ public:
     // The store's reports (main thread).
     void OnInitialized(const std::vector<services::StoreProductInfo>& products) override;
     void OnInitializeFailed(const std::string& reason) override;
-    services::PurchaseProcessingResult ProcessPurchase(const services::StoreTransaction& transaction) override;
+    services::PurchaseProcessingResult ProcessPurchase(
+        const services::StoreTransaction& transaction) override;
     void OnPurchaseFailed(const std::string& productId, services::PurchaseFailureReason reason) override;
 
 protected:
@@ -98,7 +99,7 @@ private:
     bool initializing_ = false;
     std::vector<IapData> iapInfo_;
     std::vector<std::pair<std::string, int>> _gemAmounts;  // product id -> gems, catalogue order
-    services::MainThreadQueue reports_;  // before the store, which posts into it
+    services::MainThreadQueue reports_;                    // before the store, which posts into it
     std::unique_ptr<services::SimulatedStore> store_;
     PurchaseCallback waiting_;
 };

@@ -49,5 +49,6 @@ void OnlineServices::Drain() {
 }
 
 void OnlineServices::AttachToEngine() {
-    if (engine::Engine* current = engine::Engine::Current()) current->GetOrAddSubsystem<OnlineServicesDrain>();
+    if (engine::Engine* current = engine::Engine::Current())
+        current->GetOrAddSubsystem<OnlineServicesDrain>();
 }

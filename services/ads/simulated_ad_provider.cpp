@@ -206,7 +206,8 @@ void SimulatedAdProvider::Schedule(double delay, std::function<void(std::unique_
     wake_.notify_all();
 }
 
-void SimulatedAdProvider::ScheduleLocked(double delay, std::function<void(std::unique_lock<std::mutex>&)> run) {
+void SimulatedAdProvider::ScheduleLocked(double delay,
+                                         std::function<void(std::unique_lock<std::mutex>&)> run) {
     due_.push_back({clock_ + std::max(0.0, delay), nextOrder_++, std::move(run)});
 }
 

@@ -98,7 +98,7 @@ private:
     // With the lock held (inside a job).
     void ScheduleLocked(double delay, std::function<void(std::unique_lock<std::mutex>&)> run);
     void WorkerLoop();
-    bool HasDueJob() const;  // lock held
+    bool HasDueJob() const;    // lock held
     bool Fills();              // lock held
     void StartRewardedLoad();  // lock held
     void FinishShow(std::unique_lock<std::mutex>& lock);

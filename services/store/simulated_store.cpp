@@ -82,7 +82,8 @@ SimulatedStoreConfig SimulatedStoreConfig::FromJson(std::string_view text, std::
     if (const auto outcomes = document.find("outcomes"); outcomes != document.end() && outcomes->is_array()) {
         for (const nlohmann::json& o : *outcomes) {
             const auto outcome = o.is_string() ? OutcomeFromName(o.get<std::string>()) : std::nullopt;
-            if (!outcome) engine::Log::Warning("Simulated store {}: unknown outcome, counted as success", source);
+            if (!outcome)
+                engine::Log::Warning("Simulated store {}: unknown outcome, counted as success", source);
             config.outcomes.push_back(outcome.value_or(StorePurchaseOutcome::Success));
         }
     }
@@ -140,7 +141,8 @@ void SimulatedStore::Initialize(StoreListener& listener, const std::vector<std::
         listener_->OnInitialized(selling_);
         // Purchases waiting for approval are approved now; they and the unfinished paid ones arrive again.
         std::vector<Record> records = ReadRecords();
-        const bool approved = std::any_of(records.begin(), records.end(), [](const Record& r) { return r.deferred; });
+        const bool approved =
+            std::any_of(records.begin(), records.end(), [](const Record& r) { return r.deferred; });
         for (Record& r : records)
             r.deferred = false;
         if (approved) WriteRecords(records);
@@ -163,8 +165,9 @@ void SimulatedStore::InitiatePurchase(const std::string& productId) {
     const StoreProductInfo* product = Product(productId);
     if (product == nullptr || !product->availableToPurchase)
         return fail(PurchaseFailureReason::ProductUnavailable);
-    const StorePurchaseOutcome outcome =
-        nextOutcome_ < config_.outcomes.size() ? config_.outcomes[nextOutcome_++] : StorePurchaseOutcome::Success;
+    const StorePurchaseOutcome outcome = nextOutcome_ < config_.outcomes.size()
+                                             ? config_.outcomes[nextOutcome_++]
+                                             : StorePurchaseOutcome::Success;
     switch (outcome) {
         case StorePurchaseOutcome::Cancel:
             return fail(PurchaseFailureReason::UserCancelled);

@@ -73,7 +73,8 @@ public:
 // approved at the next start. Main thread only.
 class SimulatedStore {
 public:
-    SimulatedStore(MainThreadQueue& queue, SimulatedStoreConfig config, std::filesystem::path transactionsFile);
+    SimulatedStore(MainThreadQueue& queue, SimulatedStoreConfig config,
+                   std::filesystem::path transactionsFile);
     ~SimulatedStore();
     SimulatedStore(const SimulatedStore&) = delete;
     SimulatedStore& operator=(const SimulatedStore&) = delete;

@@ -48,13 +48,14 @@ protected:
     }
     void StartAtTheMenu() {
         StartGame();
-        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr && LevelDataManager::Instance() != nullptr; },
-                             kLoadFrames));
+        ASSERT_TRUE(RunUntil(
+            [] { return MainMenuUI::Instance() != nullptr && LevelDataManager::Instance() != nullptr; },
+            kLoadFrames));
         LevelDataManager::Instance()->SetStarsFromLevel(1, 3);
         LevelDataManager::Instance()->GetHighestOpenOrderNumber();
         ASSERT_NE(AdManager::Instance(), nullptr);
-        ASSERT_TRUE(RunUntil([] { return AdManager::Instance()->IsRewardedAdAvailable(RewardedAdPlacement::None); },
-                             120));
+        ASSERT_TRUE(RunUntil(
+            [] { return AdManager::Instance()->IsRewardedAdAvailable(RewardedAdPlacement::None); }, 120));
     }
     // Frames until the advertisement has come and gone; how many it was on screen for.
     int WatchAd() {

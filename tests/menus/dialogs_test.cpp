@@ -78,14 +78,10 @@ protected:
 
 TEST(NameFilter, KeepsLettersOfAnyScriptDigitsAndSpacesAndCutsToTenCodePoints) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Ann#a.B", "AnnaB"},
-        {"abcdefghijklmn", "abcdefghij"},
-        {"Jö rg-+_1", "Jö rg-+_1"},
-        {"Иван\nПетров", "ИванПетров"},
-        {"李小龍\t٣", "李小龍٣"},
-        {"न\u093Fशा", "न\u093Fशा"},
-        {"ride😀on", "rideon"},
-        {std::string("bad\xFF\xFEtext"), "badtext"},
+        {"Ann#a.B", "AnnaB"},          {"abcdefghijklmn", "abcdefghij"},
+        {"Jö rg-+_1", "Jö rg-+_1"},    {"Иван\nПетров", "ИванПетров"},
+        {"李小龍\t٣", "李小龍٣"},      {"न\u093Fशा", "न\u093Fशा"},
+        {"ride😀on", "rideon"},         {std::string("bad\xFF\xFEtext"), "badtext"},
         {"ÅÄÖåäöÆØæøß", "ÅÄÖåäöÆØæø"},
     };
     for (const auto& [typed, kept] : cases)

@@ -90,14 +90,16 @@ protected:
     }
     // Frames until the widget is ready to hide; the level texts and level-up texts it showed meanwhile.
     template <class T>
-    int PlayOut(T& w, std::vector<std::string>& levels, std::vector<std::string>& generals, int maxFrames = 600) {
+    int PlayOut(T& w, std::vector<std::string>& levels, std::vector<std::string>& generals,
+                int maxFrames = 600) {
         int frames = 0;
         for (; frames < maxFrames && !w.IsReadyToHide(); ++frames) {
             engine.Frame(kFrame);
             const std::string level = w.LevelText.Get()->text;
             if (levels.empty() || levels.back() != level) levels.push_back(level);
             const std::string general = w.GeneralText.Get()->text;
-            if (!general.empty() && (generals.empty() || generals.back() != general)) generals.push_back(general);
+            if (!general.empty() && (generals.empty() || generals.back() != general))
+                generals.push_back(general);
         }
         return frames;
     }
@@ -116,7 +118,8 @@ TEST_F(NotificationsTest, AGainOverTwoLevelsPlaysThreeSegmentsAndOneWithinALevel
     std::vector<std::string> levels, generals;
     const int frames = PlayOut(w, levels, generals);
     EXPECT_EQ(levels, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(generals, (std::vector<std::string>{"Level Up! Level 2 Reached!", "Level Up! Level 3 Reached!"}));
+    EXPECT_EQ(generals,
+              (std::vector<std::string>{"Level Up! Level 2 Reached!", "Level Up! Level 3 Reached!"}));
     EXPECT_NEAR(frames, 60 * (0.5 + 1.0 + 0.25), 8);  // half a bar, a whole bar, a quarter bar
     EXPECT_FLOAT_EQ(w.ExperienceSlider.Get()->value, 0.25f);
 
@@ -165,11 +168,12 @@ TEST_F(NotificationsTest, ProgressThatWentBackDoesNotStallTheQueue) {
 
 TEST_F(NotificationsTest, TheCardCountsTheGainUpAndFillsTheBarGainAfterGain) {
     engine::Text* count = nullptr;
-    auto& card = MakeWidget<PlayerInformationHolderUI>([&](PlayerInformationHolderUI& c, engine::SceneObject& o) {
-        count = &AddText(o, "Count");
-        c.ExperienceCountText = count;
-        c.playerNameText = &AddText(o, "Name");
-    });
+    auto& card =
+        MakeWidget<PlayerInformationHolderUI>([&](PlayerInformationHolderUI& c, engine::SceneObject& o) {
+            count = &AddText(o, "Count");
+            c.ExperienceCountText = count;
+            c.playerNameText = &AddText(o, "Name");
+        });
     PlayerPrefsHelper::SetPlayerName("Åsa");
     card.SetPlayerName();
     EXPECT_EQ(card.playerNameText.Get()->text, "Åsa");
@@ -191,7 +195,8 @@ TEST_F(NotificationsTest, TheCardCountsTheGainUpAndFillsTheBarGainAfterGain) {
     for (; frames < 1200 && (card.QueuedNotifications() > 0 || card.IsExperienceCountRunning()); ++frames) {
         engine.Frame(kFrame);
         if (count->gameObject().activeSelf()) counts.insert(count->text);
-        if (levels.empty() || levels.back() != card.LevelText.Get()->text) levels.push_back(card.LevelText.Get()->text);
+        if (levels.empty() || levels.back() != card.LevelText.Get()->text)
+            levels.push_back(card.LevelText.Get()->text);
     }
     EXPECT_LT(frames, 1200);
     EXPECT_TRUE(counts.count("+1500"));

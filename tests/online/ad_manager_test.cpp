@@ -20,8 +20,8 @@ protected:
     }
     // A manager whose provider is initialised and has a rewarded video ready.
     AdManager& ReadyManager(const std::string& extra = "") {
-        AdManager& ads = MakeManager(R"({"consentRequired": false, "loadSeconds": 0.1, "showSeconds": 1.0)" +
-                                     extra + "}");
+        AdManager& ads =
+            MakeManager(R"({"consentRequired": false, "loadSeconds": 0.1, "showSeconds": 1.0)" + extra + "}");
         ads.AskConsentIfShould();
         EXPECT_TRUE(ads.IsInitialized());
         EXPECT_TRUE(RunUntil([&] { return ads.IsRewardedAdAvailable(RewardedAdPlacement::None); }, 60));

@@ -81,7 +81,8 @@ TEST_F(AnalyticsTest, EventsAreLowerCasedCategoryParameterAndValueOnceTheClientI
 }
 
 TEST_F(AnalyticsTest, LevelCodeStringsAndCheckpointsByOrderNumber) {
-    const std::pair<const char*, bool> cases[] = {{"12", false}, {"12B", true}, {"12345", false}, {"", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {"12", false}, {"12B", true}, {"12345", false}, {"", false}};
     const char* expected[] = {"lvl_0012", "lvl_v2_012B", "lvl_12345", "lvl_0000"};
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(FirebaseAnalytics::GetLevelCodeString(cases[i].first, cases[i].second), expected[i]);
@@ -153,7 +154,8 @@ TEST_F(AnalyticsTest, TheSettingsNodeSetsTheStatisticsSwitch) {
     }
     EXPECT_EQ(FirebaseDb::GetTournamentSlotRef(85, 2, 7).ToString(),
               "PROD/Multiplayer/Tournaments/Versions/" + FirebaseDb::AppVersion() + "/l_85/R_2/D_7");
-    EXPECT_EQ(FirebaseDb::GetTournamentProfilesRef(999).ToString(), "PROD/Multiplayer/Tournaments/Profiles/V_1/p_999");
+    EXPECT_EQ(FirebaseDb::GetTournamentProfilesRef(999).ToString(),
+              "PROD/Multiplayer/Tournaments/Profiles/V_1/p_999");
 }
 
 TEST_F(AnalyticsTest, TheLevelRuntimesReportsComeThroughItsHooksAndAnUnwritableSinkIsReportedOnce) {

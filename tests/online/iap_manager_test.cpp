@@ -118,7 +118,8 @@ TEST_F(IapManagerTest, AProductTheCatalogueDoesNotKnowGrantsNothingAndStaysUnfin
 
 TEST_F(IapManagerTest, CancelledAndApprovalWaitingPurchases) {
     {
-        IapManager& iap = MakeManager(R"({"products": [{"id": "gems_80", "price": "1"}], "outcomes": ["cancel", "pending"]})");
+        IapManager& iap = MakeManager(
+            R"({"products": [{"id": "gems_80", "price": "1"}], "outcomes": ["cancel", "pending"]})");
         std::vector<IapManager::PurchaseOutcome> outcomes;
         iap.Purchase(80, [&](IapManager::PurchaseOutcome o) { outcomes.push_back(o); });
         Frames(2);

@@ -89,7 +89,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             engine->Frame(kFrame);
-            if (services::ServiceHub* hub = OnlineServices::Hub()) hub->Queue().WaitForTask(std::chrono::milliseconds(5));
+            if (services::ServiceHub* hub = OnlineServices::Hub())
+                hub->Queue().WaitForTask(std::chrono::milliseconds(5));
         }
         return done();
     }

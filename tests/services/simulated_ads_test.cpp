@@ -91,7 +91,8 @@ TEST(SimulatedAdProvider, ARewardedVideoLoadsShowsForItsTimeAndPaysOnTheProvider
     EXPECT_TRUE(ads.IsRewardedVideoAvailable());
 
     ads.ShowRewardedVideo("skip_level");
-    EXPECT_EQ(reports.WaitFor(3), (std::vector<std::string>{"available", "unavailable", "opened skip_level"}));
+    EXPECT_EQ(reports.WaitFor(3),
+              (std::vector<std::string>{"available", "unavailable", "opened skip_level"}));
     ASSERT_TRUE(ads.CurrentShow());
     EXPECT_TRUE(ads.CurrentShow()->rewarded);
     EXPECT_EQ(ads.CurrentShow()->placement, "skip_level");
@@ -99,9 +100,8 @@ TEST(SimulatedAdProvider, ARewardedVideoLoadsShowsForItsTimeAndPaysOnTheProvider
     EXPECT_EQ(reports.Settled().size(), 3u);
     EXPECT_NEAR(ads.CurrentShow()->secondsLeft, 1.0, 1e-9);
     ads.Advance(1.0);
-    EXPECT_EQ(reports.WaitFor(5),
-              (std::vector<std::string>{"available", "unavailable", "opened skip_level", "rewarded skip_level",
-                                        "closed"}));
+    EXPECT_EQ(reports.WaitFor(5), (std::vector<std::string>{"available", "unavailable", "opened skip_level",
+                                                            "rewarded skip_level", "closed"}));
     EXPECT_FALSE(ads.CurrentShow());
     ads.Advance(1.0);  // the next video loads
     EXPECT_EQ(reports.WaitFor(6).back(), "available");

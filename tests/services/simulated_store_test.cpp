@@ -58,7 +58,8 @@ protected:
 TEST_F(SimulatedStoreTest, SellsItsCatalogueAndFinishesAPurchaseThatIsProcessed) {
     Shop shop;
     auto store = Start(shop, Catalogue());
-    EXPECT_EQ(shop.log, (std::vector<std::string>{"sells gems_80 0,99 €", "sells gems_250 2,99 €", "sells old_pack 1 €"}));
+    EXPECT_EQ(shop.log, (std::vector<std::string>{"sells gems_80 0,99 €", "sells gems_250 2,99 €",
+                                                  "sells old_pack 1 €"}));
     EXPECT_EQ(store->Product("unknown"), nullptr);
 
     shop.log.clear();
@@ -106,9 +107,9 @@ TEST_F(SimulatedStoreTest, ScriptedOutcomesAndAPurchaseWaitingForApprovalArrives
         for (int i = 0; i < 4; ++i)
             store->InitiatePurchase("gems_80");
         queue.Drain();
-        EXPECT_EQ(shop.log, (std::vector<std::string>{"failed gems_80 UserCancelled",
-                                                      "failed gems_80 PurchasingUnavailable",
-                                                      "failed gems_80 ExistingPurchasePending", "purchase gems_80"}));
+        EXPECT_EQ(shop.log, (std::vector<std::string>{
+                                "failed gems_80 UserCancelled", "failed gems_80 PurchasingUnavailable",
+                                "failed gems_80 ExistingPurchasePending", "purchase gems_80"}));
         EXPECT_EQ(store->UnfinishedTransactions().size(), 1u);  // the one waiting for approval
     }
     Shop next;
