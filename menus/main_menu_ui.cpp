@@ -146,6 +146,8 @@ void MainMenuUI::StartLevel(int levelIndex) {
     scenes->LoadLevel(levelIndex);
     if (LevelController* level = LevelController::Instance()) level->SetLevelIndex(levelIndex);
     if (GameUI* hud = GameUI::Instance()) hud->OnResumeClicked(true);
+    // Shown while the level loads; the loader holds the level back until it closes (at most 5 s).
+    if (AdManager* ads = AdManager::Instance()) ads->TryToShowInterstitial();
 }
 
 REFLECT(MainMenuUI, FIELD(LevelSelection), FIELD(MenuCanvas), FIELD(BikeScreen), FIELD(LevelsScreen),
