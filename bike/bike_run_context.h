@@ -13,13 +13,15 @@ class SceneObject;
 class BikeController;
 
 // The driver's five controls as the bike reads them. Gas, brake and the flips are held flags; jump is a
-// one-shot request that the bike clears when it takes it.
+// one-shot request that the bike clears when it takes it, and jumpHeld says the jump control is still
+// held down.
 struct DriverInput {
     bool gas = false;
     bool brake = false;
     bool flipForward = false;
     bool flipBackward = false;
     bool jump = false;
+    bool jumpHeld = false;
 };
 
 // The vertical plane the bike keeps to. A straight level gives its plane and its start-to-goal
@@ -60,6 +62,15 @@ public:
         std::function<void()> /*handler*/) {
         return {};
     }
+    // For the rider's lean: a flip control pressed (from released) in the frame being rendered.
+    virtual bool WasFlipForwardPressedThisFrame() const { return false; }
+    virtual bool WasFlipBackwardPressedThisFrame() const { return false; }
+    // Each accepted jump press, as it happens (the rider's jump motion).
+    [[nodiscard]] virtual engine::ScopedSubscription OnJumpPressed(std::function<void()> /*handler*/) {
+        return {};
+    }
+    // The run's goal was reached: a crash after it leaves the camera on the goal.
+    virtual bool IsGoalReached() const { return false; }
 
     // The run's player bike, and its changes and end, for the gameplay camera.
     virtual BikeController* PlayerBike() const { return nullptr; }

@@ -64,6 +64,27 @@ engine::ScopedSubscription LevelBikeContext::OnCheckpointActivated(std::function
                             : engine::ScopedSubscription{};
 }
 
+bool LevelBikeContext::WasFlipForwardPressedThisFrame() const {
+    const GameUI* ui = GameUI::Instance();
+    return ui != nullptr && ui->WasFlipForwardDownedThisFrame();
+}
+
+bool LevelBikeContext::WasFlipBackwardPressedThisFrame() const {
+    const GameUI* ui = GameUI::Instance();
+    return ui != nullptr && ui->WasFlipBackwardDownedThisFrame();
+}
+
+engine::ScopedSubscription LevelBikeContext::OnJumpPressed(std::function<void()> handler) {
+    GameUI* ui = GameUI::Instance();
+    return ui != nullptr ? ui->OnJumpPressed.SubscribeScoped(std::move(handler))
+                         : engine::ScopedSubscription{};
+}
+
+bool LevelBikeContext::IsGoalReached() const {
+    const LevelController* level = LevelController::Instance();
+    return level != nullptr && level->IsGoalReached();
+}
+
 BikeController* LevelBikeContext::PlayerBike() const {
     const LevelController* level = LevelController::Instance();
     return level != nullptr ? level->PlayerBike() : nullptr;

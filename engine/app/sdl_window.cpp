@@ -30,6 +30,10 @@ public:
             stats_ = {};
         }
     }
+    bool RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) override {
+        auto t = target_.lock();
+        return t && t->RenderToImage(frame, rgba);
+    }
 
 private:
     std::weak_ptr<GlRenderBackend> target_;
@@ -87,11 +91,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
     }
     w->fullscreenKey_ = options.fullscreenKey;
     w->UpdateSize();
+    SDL_Window* handle = w->window_;
+    SdlWindow* self = w.get();
+    Screen::resolutionHook = [handle, self](int width, int height, bool fullScreen) {
+        SDL_SetWindowFullscreen(handle, fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
+        SDL_SetWindowSize(handle, width, height);
+        self->UpdateSize();
+    };
     return w;
 }
 
 SdlWindow::~SdlWindow() {
     Application::SetUrlOpener({});
+    Screen::resolutionHook = nullptr;
     alive_.reset();
     if (context_) {
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));

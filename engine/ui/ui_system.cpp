@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_state.h"
 #include "engine/input/key_code.h"
+#include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -201,8 +202,16 @@ void UISystem::UpdateUI(float) {
     events_.Process(pointers);
     FeedKeyboard();
 
-    BuildDrawList();
-    if (submitOverlay && !batch_.Empty()) SubmitOverlay(batch_);
+    // Headless, nothing draws the UI: its draw list is not built (the developer GUI still takes its clicks).
+    const bool drawn = submitOverlay && OverlaysDrawn();
+    if (drawn) {
+        BuildDrawList();
+        if (!batch_.Empty()) SubmitOverlay(batch_);
+    } else {
+        batch_.Clear();
+    }
+    gui_.Run(pointers, Screen::height());
+    if (drawn && !gui_.batch().Empty()) SubmitOverlay(gui_.batch());
 }
 
 const OverlayBatch& UISystem::BuildDrawList() {

@@ -1,8 +1,8 @@
 #pragma once
 // The UI subsystem: in the frame's UI phase it sizes the root canvases to the screen, brings rect
 // transforms in line and runs the layout groups, dispatches the pointers (touches, and the mouse as a
-// finger) to the topmost widgets, feeds keys to the focused input field and builds the frame's overlay
-// draw list, which it submits to the renderer.
+// finger) to the topmost widgets, feeds keys to the focused input field and, when a renderer draws
+// overlays, builds the frame's overlay draw list and submits it.
 
 #include <functional>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/scene/ref.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/immediate_gui.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -28,7 +29,8 @@ public:
 
     // Pointers for this frame; null reads the engine's Input touches.
     std::function<std::vector<PointerInput>()> pointerSource;
-    // Send the draw list to the renderer each frame (off in tests that only read drawList()).
+    // Build the draw list each frame and send it to the renderer; it is built only when a renderer draws
+    // overlays (not headless). Tests that read the list call BuildDrawList.
     bool submitOverlay = true;
 
     void UpdateUI(float deltaTime) override;
@@ -37,13 +39,15 @@ public:
     void RefreshLayout();
     // The draw list for the current state, rebuilt now.
     const OverlayBatch& BuildDrawList();
-    // The draw list of the latest UpdateUI or BuildDrawList.
+    // The draw list of the latest UpdateUI that built one (empty when none did) or BuildDrawList.
     const OverlayBatch& drawList() const { return batch_; }
 
     // Topmost raycast target under a screen point (canvas groups and masks respected), or null.
     SceneObject* RaycastTopmost(Vector2 screenPoint);
 
     EventSystem& eventSystem() { return events_; }
+    // The developer tools' immediate-mode drawing, run after the canvases each UpdateUI.
+    ImmediateGui& immediateGui() { return gui_; }
     InputField* focusedInputField() const { return focused_.Get(); }
     // Focus moves to field (null: none). With expected set, only clears when that field has the focus.
     void SetFocusedInputField(InputField* field, InputField* expected = nullptr);
@@ -70,6 +74,7 @@ private:
     UiMesh mesh_;
     std::vector<Visible> visible_;
     Ref<InputField> focused_;
+    ImmediateGui gui_;
 };
 
 }  // namespace engine
