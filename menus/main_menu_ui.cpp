@@ -66,7 +66,10 @@ void MainMenuUI::Awake() {
 
 void MainMenuUI::Start() {
     if (!stateChosen_) SetMainMenuState(MainMenuState::CustomizeBike);
-    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) holder->StartNextNotification();
+    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) {
+        holder->SetPlayerName();
+        holder->StartNextNotification();
+    }
 }
 
 void MainMenuUI::HandlePopUpsAfterLevel() {
