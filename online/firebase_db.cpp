@@ -13,7 +13,6 @@
 #include "level/level_controller.h"
 #include "online/firebase_common.h"
 #include "online/services/online_services.h"
-#include "services/core/text_safety.h"
 #include "services/service_hub.h"
 
 namespace {

@@ -27,7 +27,9 @@ std::optional<std::string> LocalDataManager::PlayfabCustomID() const {
 }
 
 std::string LocalDataManager::DeviceIdentifier() {
-    return services::AppScopedDeviceId("trackbike");
+    // The machine id does not change while the game runs.
+    static const std::string id = services::AppScopedDeviceId("trackbike");
+    return id;
 }
 
 void LocalDataManager::StoreText(std::string text, std::string_view key) {

@@ -119,11 +119,12 @@ void SimulatedAdProvider::ShowRewardedVideo(const std::string& requested) {
         rewardedReady_ = false;
         showing_ = Showing{true, placement, config_.showSeconds};
         showEndsAt_ = clock_ + config_.showSeconds;
+        // The end is due on the clock of the show's start, whatever the clock does during the reports.
+        ScheduleLocked(config_.showSeconds, [this](std::unique_lock<std::mutex>& l) { FinishShow(l); });
         Report(lock, [&](AdProviderListener& l) {
             l.OnRewardedVideoAvailabilityChanged(false);
             l.OnRewardedVideoAdOpened(placement);
         });
-        ScheduleLocked(config_.showSeconds, [this](std::unique_lock<std::mutex>& l) { FinishShow(l); });
     });
 }
 
@@ -163,8 +164,8 @@ void SimulatedAdProvider::ShowInterstitial(const std::string& placement) {
         }
         showing_ = Showing{false, placement, config_.showSeconds};
         showEndsAt_ = clock_ + config_.showSeconds;
-        Report(lock, [](AdProviderListener& l) { l.OnInterstitialAdShowSucceeded(); });
         ScheduleLocked(config_.showSeconds, [this](std::unique_lock<std::mutex>& l) { FinishShow(l); });
+        Report(lock, [](AdProviderListener& l) { l.OnInterstitialAdShowSucceeded(); });
     });
 }
 
@@ -173,11 +174,11 @@ void SimulatedAdProvider::FinishShow(std::unique_lock<std::mutex>& lock) {
     const Showing ended = *showing_;
     showing_.reset();
     if (ended.rewarded) {
+        StartRewardedLoad();  // on the clock of the close
         Report(lock, [&](AdProviderListener& l) {
             l.OnRewardedVideoAdRewarded(ended.placement);
             l.OnRewardedVideoAdClosed();
         });
-        StartRewardedLoad();
     } else {
         Report(lock, [](AdProviderListener& l) { l.OnInterstitialAdClosed(); });
     }
