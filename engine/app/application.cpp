@@ -105,6 +105,7 @@ void Application::ResetState() {
     playing_ = false;
     paused_ = false;
     quitNotified_ = false;
+    exitStatus_ = 0;
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/input_field.h"
 #include "menus/dialogs/name_filter.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 
 void SetNameUI::OnEnable() {
     // An unset name reads as a fresh default name, which is stored when the window closes.
@@ -17,7 +17,7 @@ void SetNameUI::OnNameChanged() {
     const engine::InputField* field = NameInput.Get();
     if (field == nullptr) return;
     PlayerPrefsHelper::SetPlayerName(FilterPlayerName(field->text));
-    if (MainMenuUI* menu = MainMenuUI::Instance()) menu->ShowPlayerName();
+    if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetPlayerNameToPlayerExperienceHolder();
     PlayerPrefsHelper::SetHasSetName(true);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/ui/text.h"
 #include "level/level_controller.h"
 #include "menus/dialogs/name_filter.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 
 void SettingsWindowUI::OnEnable() {
     unlockAllLevelsCount = 0;
@@ -22,7 +22,7 @@ void SettingsWindowUI::OnNameChanged() {
     const engine::InputField* field = NameInput.Get();
     if (field == nullptr) return;
     PlayerPrefsHelper::SetPlayerName(FilterPlayerName(field->text));
-    if (MainMenuUI* menu = MainMenuUI::Instance()) menu->ShowPlayerName();
+    if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetPlayerNameToPlayerExperienceHolder();
     PlayerPrefsHelper::SetHasSetName(true);
 }
 
