@@ -134,11 +134,11 @@ TEST_F(OnlineSession, AGemPackIsBoughtAndAdvertisementsStop) {
 
 TEST_F(OnlineSession, TheSettingsSwitchesAreKeptForTheNextStart) {
     StartAtTheMenu();
-    Press("MainMenu/MenuRoot/SettingsButton");
+    Press("MainMenu/SettingsButton");
     Frames(1);
-    engine::SceneObject* window = engine::Find("MainMenu/MenuRoot/SettingsWindow");
+    engine::SceneObject* window = engine::Find("MainMenu/SettingsMenu");
     ASSERT_TRUE(window != nullptr && window->activeInHierarchy());
-    const char* panel = "MainMenu/MenuRoot/SettingsWindow/SettingsPanel/";
+    const char* panel = "MainMenu/SettingsMenu/SettingsPanel/";
     EXPECT_EQ(engine::Find((std::string(panel) + "SettingsGraphicsButton/SettingsGraphicsValue").c_str())
                   ->GetComponent<engine::Text>()
                   ->text,

@@ -882,14 +882,16 @@ def loading_screen():
 
 def menu_scripts():
     """From a new player's first start: level 1 played by its script (won near frame 1000), Enter on the
-    won panel at 1100 (the menu), Enter on the bike screen at 1200 (the level map)."""
+    won panel at 1100 (the menu), a click on the advertisement consent form's "Personalised" at 1150, Enter
+    on the bike screen at 1200 (the level map)."""
     with open(os.path.join(CONTENT, "input", "level-1.txt")) as f:
         ride = [line for line in f.read().splitlines() if line and not line.startswith("#")]
-    menu = ["1100 key down Return", "1101 key up Return"]
+    menu = ["1100 key down Return", "1101 key up Return",
+            "1150 mouse move 450 220", "1151 mouse down 0", "1152 mouse up 0"]
     scripts = {
-        "menu.txt": ("# Level 1 from a first start, then the won panel's menu button: the garage at frame 1200.",
+        "menu.txt": ("# Level 1 from a first start, then the won panel's menu button and the consent form: the garage at frame 1200.",
                      menu),
-        "level-map.txt": ("# Level 1 from a first start, the menu, then Continue: the level map at frame 1300.",
+        "level-map.txt": ("# Level 1 from a first start, the menu, the consent form, then Continue: the level map at frame 1300.",
                           menu + ["1200 key down Return", "1201 key up Return"]),
     }
     for name, (comment, extra) in scripts.items():
