@@ -107,7 +107,8 @@ def clips():
                             [rotation_track("Head", wave_t, [[0, 8, 0], [0, -8, 0], [0, 8, 0]])]},
         {"Transformations": arms(jump_t, [[0, 0, -150], [0, 0, -165], [0, 0, -150]],
                                  [[0, 0, 150], [0, 0, 165], [0, 0, 150]]) +
-                            [position_track("Model", jump_t, [[0, 0, 0], [0, 0.28, 0], [0, 0, 0]])]},
+                            [position_track("BodyLower", jump_t, [[0, 0, 0], [0, 0.28, 0], [0, 0, 0]]),
+                             bob(jump_t, [0, 0.28, 0])]},
         {"Transformations": arms([0, 1, 2], [[4, 0, -6], [-4, 0, -4], [4, 0, -6]],
                                  [[-4, 0, 6], [4, 0, 4], [-4, 0, 6]]) + [bob([0, 1, 2], [0, 0.015, 0])]},
     ]
@@ -155,7 +156,7 @@ def model(side, accessories):
     """The figure's model: lower body, and the upper body with head and arms."""
     head_extra = [part("Cap", (0, 0, 0), "cap")] if side == "male" else [part("Bow", (0, 0, 0), "bow")]
     flag = [part("Flag", (0, -0.6, 0.05), "flag")]
-    upper = part("BodyUpper", (0, UPPER_Y if side == "male" else 0.9, 0), side + "_upper", [
+    upper = part("BodyUpper", (0, UPPER_Y, 0), side + "_upper", [
         part("Head", (0, 0.64 if side == "male" else 0.6, 0), side + "_head", head_extra),
         part("ArmL", (-SHOULDER[0] if side == "male" else -0.22, SHOULDER[1], 0), side + "_arm"),
         part("ArmR", (SHOULDER[0] if side == "male" else 0.22, SHOULDER[1], 0), side + "_arm", flag),

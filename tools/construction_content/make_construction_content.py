@@ -135,13 +135,18 @@ MATERIALS = {
     "ditch_plain": material("ditch_plain", color=(0.55, 0.5, 0.42, 1), texture="dirt"),
     "ditch_desert": material("ditch_desert", texture="desert_sand"),
     "ditch_forest": material("ditch_forest", texture="forest_ground"),
-    # The terrain: grass with dirt where layer 1 weighs in (the second texture channel).
-    "terrain_grass": material("terrain_grass", texture="grass", secondaryTexture="textures/dirt.png",
+    # The terrain: grass with dirt where layer 1 weighs in (the second texture channel). The builders lay
+    # texture coordinates by ring lengths (a low chunk's ring is about 60 m, a path strip's row 24 m), so the
+    # scales make a repeat of about 10 m and 6 m.
+    "terrain_grass": material("terrain_grass", texture="grass", mainTextureScale=[60, 60],
+                              secondaryTexture="textures/dirt.png", secondaryTextureScale=[60, 60],
                               floats={"_LayerByUV2": 1}),
-    "terrain_desert": material("terrain_desert", texture="desert_sand", secondaryTexture="textures/dirt.png",
+    "terrain_desert": material("terrain_desert", texture="desert_sand", mainTextureScale=[60, 60],
+                               secondaryTexture="textures/dirt.png", secondaryTextureScale=[60, 60],
                                floats={"_LayerByUV2": 1}),
-    "terrain_path": material("terrain_path", color=(0.95, 0.9, 0.85, 1), texture="dirt",
-                             secondaryTexture="textures/grass.png", floats={"_LayerByUV2": 1}),
+    "terrain_path": material("terrain_path", color=(0.95, 0.9, 0.85, 1), texture="dirt", mainTextureScale=[24, 24],
+                             secondaryTexture="textures/grass.png", secondaryTextureScale=[24, 24],
+                             floats={"_LayerByUV2": 1}),
     # See-through wire, unlit and drawn from both sides.
     "chain_link": material("chain_link", shader="Particle", color=(0.9, 0.9, 0.92, 1), texture="chain_link"),
     # The spectators: the vertex colours mask skin, shirt, trousers and shoes.

@@ -3,7 +3,8 @@
 
 Levels are laid out along +z from a start spot at the origin, built from boxes (static mesh colliders with a
 cube renderer) and from the level construction's builders (ramps and support stands, whose records are given
-as dictionaries of their authored fields; see ramp_levels.py). Run from the repository root:
+as dictionaries of their authored fields; see ramp_levels.py; terrain, fences, trains and crowds, see
+construction_levels.py). Run from the repository root:
 python3 tools/level_scenes/make_level_scenes.py
 """
 import json
@@ -182,6 +183,8 @@ def levels():
         checkpoint("Checkpoint3", (0, 0, 360)), goal((0, 0, 450))])
     import ramp_levels  # the ramp levels use this file's helpers
     out.update(ramp_levels.levels())
+    import construction_levels  # and so do the terrain, train and crowd levels
+    out.update(construction_levels.levels())
     return out
 
 
@@ -219,7 +222,8 @@ def main():
             json.dump(scene, f, indent=1)
             f.write("\n")
     import ramp_levels
-    for index, text in ramp_levels.scripts().items():
+    import construction_levels
+    for index, text in list(ramp_levels.scripts().items()) + list(construction_levels.scripts().items()):
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
 
