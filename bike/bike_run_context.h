@@ -53,6 +53,23 @@ public:
     virtual bool ShouldHoldAbsolutelyStill() const { return false; }
     virtual BikeLevelPlane LevelPlane() const { return {}; }
 
+    // Index of the level being run (it names the level's scene); -1 with no level.
+    virtual int LevelIndex() const { return -1; }
+    // A respawn at a checkpoint, raised once the new bike stands there: level objects put back their state.
+    [[nodiscard]] virtual engine::ScopedSubscription OnCheckpointActivated(
+        std::function<void()> /*handler*/) {
+        return {};
+    }
+    // For the rider's lean: a flip control pressed (from released) in the frame being rendered.
+    virtual bool WasFlipForwardPressedThisFrame() const { return false; }
+    virtual bool WasFlipBackwardPressedThisFrame() const { return false; }
+    // Each accepted jump press, as it happens (the rider's jump motion).
+    [[nodiscard]] virtual engine::ScopedSubscription OnJumpPressed(std::function<void()> /*handler*/) {
+        return {};
+    }
+    // The run's goal was reached: a crash after it leaves the camera on the goal.
+    virtual bool IsGoalReached() const { return false; }
+
     // The run's player bike, and its changes and end, for the gameplay camera.
     virtual BikeController* PlayerBike() const { return nullptr; }
     [[nodiscard]] virtual engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> /*handler*/) {

@@ -61,6 +61,8 @@ public:
     float CurrentFieldOfView() const { return lastLerp_; }
     float CurrentBlendTime() const { return currentBlendTime_; }
     engine::Transform* DeadTarget() const { return deadTarget_.Get(); }
+    // The rider body part the death view follows, or null.
+    engine::Transform* RagdollTarget() const { return ragdoll_.Get(); }
     const std::vector<engine::Ref<engine::VirtualCamera>>& RaisedCameras() const { return currentCameras_; }
 
     void SetGameCameraEnabled(bool enabled);

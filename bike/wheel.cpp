@@ -5,6 +5,7 @@
 
 #include "bike/bike_controller.h"
 #include "bike/custom_ground.h"
+#include "bike/effects/object_pool.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
@@ -388,8 +389,10 @@ void Wheel::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Wheel::OnCustomGround(engine::SceneObject& ground) {
-    // The splash effect belongs to the level's effect pool; remember where the last one would be.
-    if (Vector3::Distance(Position(), lastWaterEffectPosition_) > 1.0f) lastWaterEffectPosition_ = Position();
+    if (Vector3::Distance(Position(), lastWaterEffectPosition_) > 1.0f) {
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->SetWaterSplash(Position(), 1.0f);
+        lastWaterEffectPosition_ = Position();
+    }
     isOnCustomGround_ = true;
     const CustomGround* custom = ground.GetComponent<CustomGround>();
     customGroundSlowingDownPercentage_ = custom != nullptr && custom->OverrideWaterSlowDown

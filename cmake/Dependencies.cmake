@@ -33,6 +33,10 @@ tb_require(EPOXY_FOUND libepoxy-dev)
 find_package(OpenAL QUIET)
 tb_require(OPENAL_FOUND libopenal-dev)
 
+# Only to quiet ALSA's own error printing while the sound device is probed.
+pkg_check_modules(ALSA QUIET IMPORTED_TARGET alsa)
+tb_require(ALSA_FOUND libasound2-dev)
+
 pkg_check_modules(STB QUIET IMPORTED_TARGET stb)
 tb_require(STB_FOUND libstb-dev)
 
@@ -48,8 +52,10 @@ tb_require(HTTPLIB_FOUND libcpp-httplib-dev)
 find_package(SQLite3 QUIET)
 tb_require(SQLite3_FOUND libsqlite3-dev)
 
-find_package(GTest CONFIG QUIET)
-tb_require(GTest_FOUND libgtest-dev)
+if(TB_TESTS)
+    find_package(GTest CONFIG QUIET)
+    tb_require(GTest_FOUND libgtest-dev)
+endif()
 
 if(TB_BENCH)
     find_package(benchmark CONFIG QUIET)

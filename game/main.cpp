@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "core/dev/dev_mode.h"
 #include "engine/anim/animation_system.h"
@@ -16,6 +16,7 @@
 #include "engine/audio/audio_subsystem.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/base/log.h"
+#include "engine/base/regular_file.h"
 #include "engine/camera/camera_subsystem.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/input/scripted_input_source.h"
@@ -34,16 +35,19 @@
 
 namespace {
 constexpr float kFixedFrameTime = 1.0f / 60.0f;  // headless and scripted runs, so they repeat exactly
+constexpr std::size_t kMaxInputScriptBytes = 256u * 1024u * 1024u;
 
-// --scene: the player's bike on that scene, driven by the --input script one physics step per frame;
-// prints what the rider did. Without --headless the drive is shown in the window, takes the keyboard when
-// no script is given, and runs until the window closes unless --frames says otherwise.
+// --scene: the player's bike on that scene, driven by the --input script one physics step (0.02 s) per
+// frame, the frames the bike tests and the scripts in content/input are stamped in; prints what the rider
+// did. Without --headless the same frames are shown in the window at their own pace, so a script gives the
+// same ride in both; the drive takes the keyboard when no script is given and runs until the window closes
+// unless --frames says otherwise.
 int DriveBike(const LaunchOptions& options) {
     BikeRunOptions drive;
     GameDisplay display;
+    const auto start = std::chrono::steady_clock::now();
     if (!options.headless) {
         drive.frames = -1;
-        drive.frameTime = kFixedFrameTime;
         drive.prepareEngine = [&display, &options](engine::Engine& engine) {
             display = AddGameDisplay(engine, false, "Trackbike");
             auto input = std::make_unique<engine::InputSubsystem>();
@@ -53,10 +57,14 @@ int DriveBike(const LaunchOptions& options) {
             engine.AddSubsystem(std::move(input));
             engine.AddSubsystem(std::make_unique<engine::CameraSubsystem>());
         };
-        drive.beforeFrame = [&display, &options](int frame) {
+        drive.beforeFrame = [&display, &options, &drive, start](int frame) {
             if (frame == options.frames - 1 && !options.screenshotFile.empty()) {
                 RequestGameScreenshot(display, options.screenshotFile);
             }
+            // Real time on screen, whatever the display's rate.
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(frame * drive.frameTime)));
             return !engine::Application::IsQuitRequested();
         };
     }
@@ -64,14 +72,18 @@ int DriveBike(const LaunchOptions& options) {
     if (!options.spawn.empty()) drive.spawnPoint = options.spawn;
     if (options.frames >= 0) drive.frames = options.frames;
     if (!options.inputFile.empty()) {
-        std::ifstream in(options.inputFile);
-        if (!in) {
-            std::fprintf(stderr, "trackbike: cannot read %s\n", options.inputFile.c_str());
-            return 1;
+        std::string why;
+        std::optional<std::string> text =
+            engine::ReadRegularFile(options.inputFile, kMaxInputScriptBytes, &why);
+        if (!text) {
+            std::fprintf(stderr, "trackbike: %s %s\n", options.inputFile.c_str(), why.c_str());
+            return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        drive.inputScript = text.str();
+        if (!engine::ParseInputScript(*text, &why)) {
+            std::fprintf(stderr, "trackbike: %s: %s\n", options.inputFile.c_str(), why.c_str());
+            return 2;
+        }
+        drive.inputScript = std::move(*text);
     }
     const BikeRunReport report = RunBike(drive);
     std::fputs(report.ToText().c_str(), report.loaded ? stdout : stderr);
@@ -86,7 +98,7 @@ bool AddInput(engine::Engine& engine, GameDisplay& display, const LaunchOptions&
         std::optional<engine::ScriptedInputSource> script =
             engine::ScriptedInputSource::FromFile(options.inputFile, &error);
         if (!script) {
-            std::fprintf(stderr, "trackbike: %s: %s\n", options.inputFile.c_str(), error.c_str());
+            std::fprintf(stderr, "trackbike: %s\n", error.c_str());  // the error names the file
             return false;
         }
         input->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
@@ -143,6 +155,7 @@ int main(int argc, char** argv) {
     if (!engine::SceneManager::LoadScene(0)) return 1;
 
     bool launchLevelStarted = !options->level.has_value();
+    std::string launchRefusal;
     const bool fixedFrames = display.window == nullptr || !options->inputFile.empty();
     auto last = std::chrono::steady_clock::now();
     engine::Application::SetPlaying(true);
@@ -154,10 +167,18 @@ int main(int argc, char** argv) {
         const float wall = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Frame(fixedFrames ? kFixedFrameTime : wall);
-        if (!launchLevelStarted) launchLevelStarted = TryStartLaunchLevel(*options->level);
+        if (!launchLevelStarted) {
+            const LaunchLevelStep step = TryStartLaunchLevel(*options->level, launchRefusal);
+            launchLevelStarted = step == LaunchLevelStep::Started;
+            if (step == LaunchLevelStep::Refused) break;
+        }
     }
     engine::Application::NotifyQuit();
     engine::Application::SetPlaying(false);
+    if (!launchRefusal.empty()) {
+        std::fprintf(stderr, "trackbike: --level %d: %s\n", *options->level, launchRefusal.c_str());
+        return 2;
+    }
     if (!options->screenshotFile.empty() && options->frames > 0 && display.render != nullptr &&
         !display.render->lastScreenshotOk()) {
         std::fprintf(stderr, "trackbike: screenshot %s not written\n", options->screenshotFile.c_str());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bike/sound/sound_controller.h"
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/level_data_manager.h"
@@ -21,6 +22,7 @@
 #include "level/level_bike_context.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
+#include "level/level_rider_hooks.h"
 #include "level/menu_hooks.h"
 #include "level/online_hooks.h"
 #include "level/scene_controller.h"
@@ -49,6 +51,7 @@ GameUI* GameUI::Instance() {
 void GameUI::Awake() {
     engine::Singleton<GameUI>::Set(this);
     LevelBikeContext::Install();
+    LevelRiderHooks::Install();
 }
 
 void GameUI::OnDestroy() {
@@ -209,6 +212,7 @@ void GameUI::CountdownStep() {
         return;
     }
     if (n != currentCountdownNumber_) {
+        if (SoundController* sound = SoundController::Instance()) sound->PlayCountdownBeep(n <= 0);
         SetText(CountdownText, n > 0 ? std::to_string(n) : "GO!");
         Show(CountDownBg, n > 0);
         currentCountdownNumber_ = n;
@@ -338,6 +342,17 @@ void GameUI::AnimateNewCollectedCollectible() {
 void GameUI::OnPauseButtonClicked() {
     Show(GameOnUI, false);
     Show(PauseUI, true);
+}
+
+void GameUI::OnApplicationPause(bool paused) {
+    const engine::SceneObject* pauseButton = PauseButton.Get();
+    if (paused && state_ == GameUIState::InGame && pauseButton != nullptr && pauseButton->activeInHierarchy())
+        OnPauseButtonClicked();
+}
+
+void GameUI::OnRestartKeyPressed() {
+    const LevelController* level = LevelController::Instance();
+    if (state_ == GameUIState::InGame && level != nullptr && !level->IsVersusLevel) OnRestartButtonClicked();
 }
 
 void GameUI::OnResumeClicked(bool toggleFlips) {
@@ -477,5 +492,6 @@ REFLECT(GameUI, FIELD(GameTimeText), FIELD(CountdownText), FIELD(SecretCollectib
         METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp), METHOD(OnFlipForwardDown),
         METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown), METHOD(OnFlipBackwardUp), METHOD(OnJumpDown),
         METHOD(OnJumpUp), METHOD(SwitchOff), METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked),
-        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnMenuButtonClicked),
-        METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed), METHOD(OnSkipLevelClicked));
+        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed),
+        METHOD(OnMenuButtonClicked), METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed),
+        METHOD(OnSkipLevelClicked));

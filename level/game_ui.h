@@ -117,6 +117,8 @@ public:
     void OnResumeClicked(bool toggleFlips);
     void OnCheckpointButtonClicked();
     void OnRestartButtonClicked();
+    // R during a run: a restart, where the pause panel would offer one (not in a versus race).
+    void OnRestartKeyPressed();
     void OnMenuButtonClicked();
     // Leaves the level for the menu; an absent menu or scene controller is skipped.
     void OnMenuClicked(bool goToLevels);
@@ -157,6 +159,9 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // Out of focus or minimised, as a phone game sent to the background: the run stops under the pause
+    // panel, where the player finds it on coming back.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void KeyboardStep();

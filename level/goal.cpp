@@ -1,6 +1,7 @@
 #include "level/goal.h"
 
 #include "bike/bike_controller.h"
+#include "bike/rider/driver_animations.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene/reflection.h"
@@ -32,7 +33,10 @@ void Goal::SetGoalReached() {
     cam->priority = kFinishCameraPriority;
     const LevelController* level = LevelController::Instance();
     if (BikeController* bike = level != nullptr ? level->PlayerBike() : nullptr) {
-        cam->lookAt.Reset(&bike->transform());
+        // The rider's ragdoll root; a bike without a rider is looked at itself.
+        const DriverAnimations* rider = bike->GetComponent<DriverAnimations>();
+        engine::Transform* root = rider != nullptr ? rider->RagdollTransform() : nullptr;
+        cam->lookAt.Reset(root != nullptr ? root : &bike->transform());
     }
 }
 

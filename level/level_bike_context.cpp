@@ -53,6 +53,38 @@ BikeLevelPlane LevelBikeContext::LevelPlane() const {
     return plane;
 }
 
+int LevelBikeContext::LevelIndex() const {
+    const LevelController* level = LevelController::Instance();
+    return level != nullptr ? level->LevelIndex() : -1;
+}
+
+engine::ScopedSubscription LevelBikeContext::OnCheckpointActivated(std::function<void()> handler) {
+    LevelController* level = LevelController::Instance();
+    return level != nullptr ? level->OnCheckpointActivated.SubscribeScoped(std::move(handler))
+                            : engine::ScopedSubscription{};
+}
+
+bool LevelBikeContext::WasFlipForwardPressedThisFrame() const {
+    const GameUI* ui = GameUI::Instance();
+    return ui != nullptr && ui->WasFlipForwardDownedThisFrame();
+}
+
+bool LevelBikeContext::WasFlipBackwardPressedThisFrame() const {
+    const GameUI* ui = GameUI::Instance();
+    return ui != nullptr && ui->WasFlipBackwardDownedThisFrame();
+}
+
+engine::ScopedSubscription LevelBikeContext::OnJumpPressed(std::function<void()> handler) {
+    GameUI* ui = GameUI::Instance();
+    return ui != nullptr ? ui->OnJumpPressed.SubscribeScoped(std::move(handler))
+                         : engine::ScopedSubscription{};
+}
+
+bool LevelBikeContext::IsGoalReached() const {
+    const LevelController* level = LevelController::Instance();
+    return level != nullptr && level->IsGoalReached();
+}
+
 BikeController* LevelBikeContext::PlayerBike() const {
     const LevelController* level = LevelController::Instance();
     return level != nullptr ? level->PlayerBike() : nullptr;

@@ -17,6 +17,12 @@ public:
     bool IsGameOver() const override;
     bool ShouldHoldAbsolutelyStill() const override;
     BikeLevelPlane LevelPlane() const override;
+    int LevelIndex() const override;
+    engine::ScopedSubscription OnCheckpointActivated(std::function<void()> handler) override;
+    bool WasFlipForwardPressedThisFrame() const override;
+    bool WasFlipBackwardPressedThisFrame() const override;
+    engine::ScopedSubscription OnJumpPressed(std::function<void()> handler) override;
+    bool IsGoalReached() const override;
     BikeController* PlayerBike() const override;
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override;
     engine::ScopedSubscription OnGameFinished(std::function<void()> handler) override;

@@ -1,6 +1,7 @@
 #include "level/level_controller.h"
 
 #include "bike/bike_controller.h"
+#include "bike/sound/sound_controller.h"
 #include "bike/trick_controller.h"
 #include "core/catalogues/game_data.h"
 #include "core/catalogues/level_meta_data.h"
@@ -20,6 +21,7 @@
 #include "level/game_ui.h"
 #include "level/level_bike_context.h"
 #include "level/level_path.h"
+#include "level/level_rider_hooks.h"
 #include "level/level_runtime_hooks.h"
 #include "level/menu_hooks.h"
 #include "level/online_hooks.h"
@@ -32,6 +34,10 @@ namespace {
 std::string AnalyticsCode(int levelIndex) {
     const LevelDataManager* levels = LevelDataManager::Instance();
     return levels != nullptr ? levels->GetAnalyticsLevelCode(levelIndex) : std::string();
+}
+
+void PlayCheckpointSound() {
+    if (SoundController* sound = SoundController::Instance()) sound->PlayCheckpointSound();
 }
 
 }  // namespace
@@ -51,6 +57,7 @@ void LevelController::Awake() {
     engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
     LevelBikeContext::Install();
+    LevelRiderHooks::Install();
     SetShadows();
 }
 
@@ -141,12 +148,15 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
     if (gameState_ == GameState::Null) {
         gameState_ = GameState::NotStarted;
         OnLevelLoaded.Invoke();
+        // The level calls the long-lived sound controller, which may have woken before any level existed.
+        if (SoundController* sound = SoundController::Instance()) sound->PlayGameMusic();
         if (ShouldUseCountdown()) StartCountdown();
         if (!DEBUG_TESTAUSTILA && !IsVersusLevel) {
             LevelOnlineHooks::Current().LoadGhostData();
         }
     } else if (DEBUG_TESTAUSTILA && gameTime_ < 0.1f) {
         OnLevelLoaded.Invoke();
+        if (SoundController* sound = SoundController::Instance()) sound->PlayGameMusic();
     }
     return &root;
 }
@@ -207,7 +217,10 @@ void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
     checkpoint.SetTag("Untagged");
     checkpoint_.Reset(&checkpoint);
     _checkPoint.Reset(checkpoint.GetComponentInParent<CheckPoint>(true));
-    if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointReached();
+    if (CheckPoint* cp = _checkPoint.Get()) {
+        cp->SetCheckpointReached();
+        PlayCheckpointSound();
+    }
     ++checkPointReachedCount;
     LevelOnlineHooks::Current().SetCheckPointReached(levelIndex_, checkPointReachedCount,
                                                      IsSecondRoundLevel());
@@ -232,7 +245,10 @@ void LevelController::SetCheckpointButtonClicked() {
     SpawnBike(_checkpointPosition, _checkpointRotation, ::Bike::Null);
     if (!IsVersusLevel) gameState_ = GameState::NotStarted;
     OnCheckpointActivated.Invoke();
-    if (CheckPoint* cp = _checkPoint.Get()) cp->SetCheckpointUsed();
+    if (CheckPoint* cp = _checkPoint.Get()) {
+        cp->SetCheckpointUsed();
+        PlayCheckpointSound();
+    }
 }
 
 void LevelController::SetPlayerDead() {

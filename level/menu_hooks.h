@@ -5,6 +5,8 @@
 
 #include "core/helpers/hook_slot.h"
 
+struct TrackData;
+
 // What the level runtime asks of the menus: the main menu and its level map, the tournament screen and
 // the loading screen. The inert default is a game without menus: no screen exists, so nothing opens,
 // nothing is confirmed, the loading screen is never up and no tournament runs.
@@ -27,6 +29,11 @@ public:
     // The level map: the button selected when it next opens, and the stars to show there.
     virtual void SelectLevelOnMap(int /*levelIndex*/) {}
     virtual void HighLightGainedStarsOnNextOpen(int /*nextLevelIndex*/, bool /*revealLevel*/) {}
+
+    // The main menu's gender switch follows its customisation character (SetGenderToggleButton).
+    virtual void SetGenderToggleButton() {}
+    // TournamentScreenUI.CurrentTrackData: the opponent's drive, or null without one.
+    virtual const TrackData* TournamentOpponentDrive() const { return nullptr; }
 
     // TournamentScreenUI: the running round, counted from 0 (0 without a screen), and giving up the race.
     virtual int TournamentRoundIndex() const { return 0; }

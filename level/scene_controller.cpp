@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bike/camera_controller.h"
+#include "bike/sound/sound_controller.h"
 #include "core/catalogues/level_meta_data.h"
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/level_data_manager.h"
@@ -92,6 +93,7 @@ engine::Routine SceneController::StartUp() {
         LevelOnlineHooks::Current().CheckIfAccountExist();
     } else {
         ToggleLoadingScreen(false);
+        if (SoundController* sound = SoundController::Instance()) sound->PlayMenuMusic();
         AdHooks::Current().AskConsentIfShould();
     }
     isStartUpDone_ = true;

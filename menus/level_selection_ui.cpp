@@ -76,5 +76,9 @@ void LevelSelectionUI::OnLevelButtonClicked(int levelIndex) {
     if (MainMenuUI* menu = MainMenuUI::Instance()) menu->StartLevel(levelIndex);
 }
 
+void LevelSelectionUI::OnBackButtonPressed() {
+    if (MainMenuUI* menu = MainMenuUI::Instance()) menu->OpenMainMenu(false);
+}
+
 REFLECT(LevelSelectionUI, FIELD(ButtonParent), FIELD(ButtonTemplate), FIELD(Columns), FIELD(Spacing),
-        FIELD(indexOfSelectedButton), METHOD(RefreshButtons));
+        FIELD(indexOfSelectedButton), METHOD(RefreshButtons), METHOD(OnBackButtonPressed));

@@ -29,6 +29,8 @@ public:
     void RefreshButtons();
     // Selects and starts a level.
     void OnLevelButtonClicked(int levelIndex);
+    // Back from the map to the menu's first screen (Backspace).
+    void OnBackButtonPressed();
 
     int HighlightedLevel() const { return highlightedLevel_; }
     int RevealedLevel() const { return revealedLevel_; }

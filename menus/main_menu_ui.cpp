@@ -1,5 +1,6 @@
 #include "menus/main_menu_ui.h"
 
+#include "bike/sound/sound_controller.h"
 #include "core/hooks/main_menu_hooks.h"
 #include "core/progress/item_data_manager.h"
 #include "engine/base/log.h"
@@ -81,6 +82,7 @@ void MainMenuUI::OpenMainMenu(bool /*toLevels*/) {
                                     : MainMenuState::CustomizeBike;
     openThisUponEnteringMenu = MainMenuState::Null;
     SetMainMenuState(state);
+    if (SoundController* sound = SoundController::Instance()) sound->PlayMenuMusic();
     if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
 }
 

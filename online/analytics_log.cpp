@@ -1,8 +1,11 @@
 #include "online/analytics_log.h"
 
-#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "engine/app/application.h"
+#include "engine/app/atomic_file.h"
+#include "engine/app/private_files.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -28,17 +31,19 @@ void AnalyticsLog::Append(std::string_view kind, const std::vector<std::string>&
         line += OneLine(f);
     }
     line += '\n';
-    std::ofstream out(Path(), std::ios::app | std::ios::binary);
-    if (out) out << line;
-    if (!out && !writeFailureLogged) {
+    // A new log is the player's alone (0600); anything but a regular file in its place fails at once.
+    std::string error;
+    if (!engine::AppendToFile(Path(), line, &error) && !writeFailureLogged) {
         writeFailureLogged = true;
-        engine::Log::Error("Analytics log not writable: " + Path().string());
+        engine::Log::Error("Analytics log not writable: " + error);
     }
 }
 
 std::vector<std::string> AnalyticsLog::ReadLines() {
     std::vector<std::string> lines;
-    std::ifstream in(Path(), std::ios::binary);
+    const std::optional<std::string> text = engine::ReadFileToString(Path());
+    if (!text) return lines;
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;

@@ -3,8 +3,8 @@
 # Extra arguments go to each benchmark binary (e.g. --benchmark_filter=Visit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BENCH=ON >/dev/null
+scripts/install-deps.sh bench
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_TESTS=OFF -DTB_BENCH=ON >/dev/null
 cmake --build build/release -j "$(nproc)"
 echo "machine: $(nproc) cores"
 for bench in $(find build/release/bench -type f -executable -name '*_bench' | sort); do

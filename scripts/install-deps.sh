@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need; does nothing when they are all present.
+# Installs the Debian packages one set needs; does nothing when they are all present.
+#   install-deps.sh play    building and running the game
+#   install-deps.sh bench   play, plus Google Benchmark
+#   install-deps.sh test    everything: bench, plus GoogleTest, Xvfb and clang's fuzzing runtime (the default)
 set -euo pipefail
 
-PACKAGES=(
+set_name=${1:-test}
+
+PLAY=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libglm-dev
-  libopenal-dev nlohmann-json3-dev zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth clang-14 libclang-rt-14-dev
+  libopenal-dev libasound2-dev nlohmann-json3-dev zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
 )
+BENCH=(libbenchmark-dev)
+TEST=(libgtest-dev libgmock-dev xvfb xauth clang-14 libclang-rt-14-dev)
+
+case "$set_name" in
+  play) PACKAGES=("${PLAY[@]}") ;;
+  bench) PACKAGES=("${PLAY[@]}" "${BENCH[@]}") ;;
+  test) PACKAGES=("${PLAY[@]}" "${BENCH[@]}" "${TEST[@]}") ;;
+  *)
+    echo "usage: $0 [play|bench|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

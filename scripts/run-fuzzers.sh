@@ -10,7 +10,7 @@ targets=(save_store_fuzz track_data_fuzz database_tree_fuzz)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DTB_FUZZ=ON -DTB_BENCH=OFF -DTB_SANITIZE=ON >/dev/null
+  -DTB_FUZZ=ON -DTB_TESTS=OFF -DTB_BENCH=OFF -DTB_SANITIZE=ON >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
 work=$(mktemp -d)

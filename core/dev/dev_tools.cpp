@@ -1,5 +1,7 @@
 #include "core/dev/dev_tools.h"
 
+#include "engine/render/screen.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -7,7 +9,12 @@
 #include <cmath>
 #include <cstdio>
 
+void ShowFPS::Awake() {
+    engine::Singleton<ShowFPS>::Set(this);  // the latest wins
+}
+
 void ShowFPS::Start() {
+    if (engine::Engine* e = engine::Engine::Current()) e->MutableSettings().targetFrameRate = 60;
     ResetAvgFPS();
     nextTime = engine::Time::time() + 2.0f;
 }
@@ -41,9 +48,21 @@ std::string ShowFPS::Label() const {
     return buf;
 }
 
+void ShowFPS::OnGUI() {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    const int height = h * 2 / 50;
+    engine::GuiStyle style;
+    style.alignment = engine::TextAnchor::UpperLeft;
+    style.fontSize = height;
+    style.textColor = engine::Color(1, 0, 0, 1);
+    engine::Gui::Label(
+        engine::Rect(static_cast<float>(w) * 0.125f, 0, static_cast<float>(w), static_cast<float>(height)),
+        Label(), style);
+}
+
 void DevVersionCanvas::Awake() {
     gameObject().SetActive(false);
 }
 
-REFLECT(ShowFPS, FIELD(Color), METHOD(ResetAvgFPS));
+REFLECT(ShowFPS, FIELD(Color), FIELD(UseLow), METHOD(ResetAvgFPS));
 REFLECT(DevVersionCanvas);

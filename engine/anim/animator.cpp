@@ -61,11 +61,22 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     layers_.clear();
     params_.clear();
     pendingEvents_.clear();
+    ClearBindings();
+}
+
+void Animator::ClearBindings() {
     ++bindGeneration_;
     bindings_.clear();
     bindingIndex_.clear();
     clipBindings_.clear();
     boundClips_.clear();
+}
+
+void Animator::SetAvatar(std::shared_ptr<Avatar> a) {
+    if (a == avatar.asset) return;
+    avatar.asset = std::move(a);
+    avatar.path.clear();
+    ClearBindings();
 }
 
 void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController> o) {
@@ -503,6 +514,7 @@ std::shared_ptr<AnimatorController> LoadControllerAsset(AssetRequest& r) {
 
 }  // namespace
 
-REFLECT(Animator, FIELD(controller), FIELD(speed), FIELD(updateMode), FIELD(keepAnimatorStateOnDisable));
+REFLECT(Animator, FIELD(controller), FIELD(avatar), FIELD(speed), FIELD(updateMode),
+        FIELD(keepAnimatorStateOnDisable));
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 #include "engine/anim/animation_properties.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/avatar.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
@@ -44,6 +45,7 @@ public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     AssetRef<AnimatorController> controller;  // authored: a controller file path; played unless SetController
+    AssetRef<Avatar> avatar;                  // authored, optional: where this body keeps the clips' bones
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     // False: disabling returns to the default states with default parameters (set ones are kept from then
@@ -94,6 +96,10 @@ public:
 
     // Binds the curves again (rest values are read anew) and restarts from the default states.
     void Rebind();
+    // Clips find their bones through this avatar from the next update on; states, times and parameters
+    // stay. Null: the paths as the clips write them.
+    void SetAvatar(std::shared_ptr<Avatar> a);
+    const std::shared_ptr<Avatar>& GetAvatar() const { return avatar.asset; }
     // Advances by dt seconds (times speed) and writes the pose; Update(0) writes the current pose at once.
     void Update(float dt);
     // Holds the pose and time until StartPlayback, Play or CrossFade.
@@ -148,6 +154,7 @@ private:
     };
 
     void EnsureStarted();
+    void ClearBindings();
     void ResetLayers();
     void ResetParameters();
     const AnimatorState* StateAt(int layer, int state) const;

@@ -79,7 +79,8 @@ int Animator::BindingFor(const CurveBinding& curve, const std::string& source) {
     if (const auto it = bindingIndex_.find(key); it != bindingIndex_.end()) return it->second;
     bindingIndex_[key] = -1;
 
-    Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
+    const std::string& path = avatar.asset ? avatar.asset->Resolve(curve.path) : curve.path;
+    Transform* target = path.empty() ? &transform() : transform().Find(path);
     if (target == nullptr) {
         LogOnce("b:" + source + ":" + curve.path, "Animation clip " + source + ": no object at path '" +
                                                       curve.path + "' below '" + gameObject().name() + "'");

@@ -90,9 +90,65 @@ void MultiAimConstraint::Apply() {
     lastBase_ = base;
 }
 
+void TwoBoneIKConstraint::Apply() {
+    Transform* tip = Constrained();
+    Transform* mid = tip->Parent();
+    Transform* root = mid != nullptr ? mid->Parent() : nullptr;
+    if (root == nullptr) return;
+    Transform* bones[3] = {root, mid, tip};
+    Quaternion base[3];
+    bool unchanged = written_;
+    for (int i = 0; i < 3; ++i) {
+        base[i] = bones[i]->LocalRotation();
+        unchanged = unchanged && Same(base[i], lastWritten_[i]);
+    }
+    if (unchanged) {  // nothing rewrote the limb since our last write: solve from the pose we found then
+        for (int i = 0; i < 3; ++i) {
+            base[i] = lastBase_[i];
+            bones[i]->SetLocalRotation(base[i]);
+        }
+    }
+    Vector3 target;
+    const Transform* first = sources.empty() ? nullptr : sources[0].Get();
+    if (SourcePosition(target)) {
+        const Vector3 a = root->Position(), b = mid->Position(), c = tip->Position();
+        const float upper = Vector3::Distance(a, b), lower = Vector3::Distance(b, c);
+        const Vector3 reach = target - a;
+        const float d = std::clamp(reach.Magnitude(), 1e-4f, (upper + lower) * 0.9999f);
+        if (upper > 1e-5f && lower > 1e-5f && reach.SqrMagnitude() > 1e-10f) {
+            const Vector3 dir = reach.Normalized();
+            const Transform* h = hint.Get();
+            Vector3 side = (h != nullptr ? h->Position() : b) - a;
+            side -= dir * Vector3::Dot(side, dir);
+            if (side.SqrMagnitude() < 1e-10f) side = Vector3::Cross(dir, Vector3::right());
+            side = side.Normalized();
+            const float cosA =
+                std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.0f, 1.0f);
+            const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
+            const Vector3 elbow = a + (dir * cosA + side * sinA) * upper;
+            const Quaternion tipWorld = tip->Rotation();
+            root->SetRotation(Quaternion::FromToRotation(b - a, elbow - a) * root->Rotation());
+            const Vector3 newTip = tip->Position();
+            mid->SetRotation(Quaternion::FromToRotation(newTip - elbow, a + dir * d - elbow) *
+                             mid->Rotation());
+            const Quaternion wanted = first != nullptr ? first->Rotation() : tipWorld;
+            tip->SetRotation(Quaternion::Slerp(tipWorld, wanted, std::clamp(tipRotationWeight, 0.0f, 1.0f)));
+        }
+    }
+    const float w = std::clamp(weight, 0.0f, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        const Quaternion solved = bones[i]->LocalRotation();
+        bones[i]->SetLocalRotation(Quaternion::Slerp(base[i], solved, w));
+        lastWritten_[i] = bones[i]->LocalRotation();
+        lastBase_[i] = base[i];
+    }
+    written_ = true;
+}
+
 REFLECT(RigBuilder);
 REFLECT(PoseConstraint, FIELD(constrainedObject), FIELD(sources), FIELD(sourceWeights), FIELD(weight));
 REFLECT(MultiPositionConstraint, BASE(PoseConstraint), FIELD(offset));
 REFLECT(MultiAimConstraint, BASE(PoseConstraint), FIELD(aimAxis), FIELD(offset));
+REFLECT(TwoBoneIKConstraint, BASE(PoseConstraint), FIELD(hint), FIELD(tipRotationWeight));
 
 }  // namespace engine

@@ -62,4 +62,20 @@ private:
     Quaternion lastBase_;
 };
 
+// Bends a two-segment limb so that its end reaches the weighted sources: the constrained object is the end
+// (a hand, a foot), its parent the middle joint and that one's parent the root. The bend faces hint (without
+// one it keeps the limb's current bend), the segments keep the lengths they have, and the end takes the
+// first source's rotation by tipRotationWeight. weight blends from the pose found to the solved one.
+class TwoBoneIKConstraint : public PoseConstraint {
+public:
+    Ref<Transform> hint;
+    float tipRotationWeight = 1.0f;  // 0..1
+    void Apply() override;
+
+private:
+    bool written_ = false;
+    Quaternion lastWritten_[3];
+    Quaternion lastBase_[3];
+};
+
 }  // namespace engine

@@ -38,6 +38,10 @@ std::filesystem::path UserDataFolder() {
     return XdgFolder("XDG_DATA_HOME", ".local/share") / kAppFolderName;
 }
 
+std::filesystem::path UserDesktopFolder() {
+    return XdgFolder("XDG_DESKTOP_DIR", "Desktop");
+}
+
 std::filesystem::path DefaultPreferencesFile() {
     return UserConfigFolder() / "prefs.json";
 }

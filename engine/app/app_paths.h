@@ -14,6 +14,8 @@ inline constexpr std::string_view kAppFolderName = "trackbike";
 std::filesystem::path UserConfigFolder();
 // $XDG_DATA_HOME/trackbike, or ~/.local/share/trackbike.
 std::filesystem::path UserDataFolder();
+// $XDG_DESKTOP_DIR, or ~/Desktop.
+std::filesystem::path UserDesktopFolder();
 // UserConfigFolder() / "prefs.json".
 std::filesystem::path DefaultPreferencesFile();
 

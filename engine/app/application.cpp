@@ -1,10 +1,12 @@
 #include "engine/app/application.h"
 
+#include <mutex>
 #include <optional>
-#include <system_error>
 
 #include "engine/app/app_paths.h"
+#include "engine/app/atomic_file.h"
 #include "engine/app/preferences.h"
+#include "engine/app/private_files.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -38,15 +40,27 @@ void Application::NotifyPause(bool paused) {
 void Application::NotifyQuit() {
     if (quitNotified_) return;
     quitNotified_ = true;
+    // As a phone app goes to the background before it is closed: what saves on a pause saves now too.
+    NotifyPause(true);
     OnQuit().Invoke();
     Preferences::Save();
 }
 
 std::filesystem::path Application::PersistentDataPath() {
     const std::filesystem::path folder = DataOverride() ? *DataOverride() : UserDataFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) Log::Error("Cannot create the data folder {}: {}", folder.string(), ec.message());
+    std::string error;
+    if (!CreatePrivateFolders(folder, &error)) {
+        Log::Error("Cannot create the data folder: {}", error);
+        return folder;
+    }
+    // Once per folder and run: what a save killed mid-write left behind.
+    static std::mutex sweepMutex;
+    static std::filesystem::path swept;
+    std::lock_guard lock(sweepMutex);
+    if (swept != folder) {
+        swept = folder;
+        RemoveStaleTemporaries(folder);
+    }
     return folder;
 }
 

@@ -7,14 +7,16 @@
 
 namespace engine {
 
-// Process-level facts and notifications. The window layer reports pause and quit; game code listens.
+// Process-level facts and notifications. The window reports a pause when it loses the focus or is minimised;
+// the main loop reports the quit. Game code listens (behaviours through OnApplicationPause/Quit).
 // Main thread only.
 class Application {
 public:
     // Raised with true when the app loses the foreground (window hidden or minimised) and with false
     // when it comes back; only on a change. Preferences are saved on a pause.
     static Event<bool>& OnPause();
-    // Raised once when the app is about to exit; preferences are saved after the handlers.
+    // Raised once when the app is about to exit, after a pause notice if the app was not paused already;
+    // preferences are saved after the handlers. Engines pass both notices on to their behaviours.
     static Event<>& OnQuit();
 
     // Asks the main loop to stop after the current frame.
@@ -31,7 +33,8 @@ public:
     static void NotifyQuit();
 
     // The persistent data folder: the --data-dir override if set, else UserDataFolder(). Created
-    // (with parents) on each call if missing; a failure is logged and the path still returned.
+    // (with parents, mode 0700) on each call if missing; a failure is logged and the path still returned.
+    // The first call for a folder removes the temporaries that saves killed mid-write left in it.
     static std::filesystem::path PersistentDataPath();
     static void SetPersistentDataPath(const std::filesystem::path& folder);
     // Back to UserDataFolder().

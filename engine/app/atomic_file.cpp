@@ -1,15 +1,23 @@
 #include "engine/app/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <fstream>
+
+#include "engine/app/private_files.h"
+#include "engine/base/regular_file.h"
 
 namespace engine {
 namespace {
+
+// Temporaries are named ".<file>.tmp-<pid>-<n>".
+constexpr std::string_view kTempMarker = ".tmp-";
 
 std::string ErrnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -32,24 +40,48 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// The writer's process id in a temporary's name, or 0 when the name is not one of ours.
+pid_t TemporaryOwner(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    const std::size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string_view::npos || marker < 2) return 0;
+    const std::string_view rest = name.substr(marker + kTempMarker.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 >= rest.size()) return 0;
+    long pid = 0;
+    auto [p, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (ec != std::errc() || p != rest.data() + dash || pid <= 0) return 0;
+    unsigned n = 0;
+    auto [q, ec2] = std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), n);
+    if (ec2 != std::errc() || q != rest.data() + rest.size()) return 0;
+    return static_cast<pid_t>(pid);
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view contents, std::string* error) {
     namespace fs = std::filesystem;
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return Fail(error, "cannot create " + dir.string() + ": " + ec.message());
+    std::string why;
+    if (!CreatePrivateFolders(dir, &why)) return Fail(error, why);
+
+    // A replaced file keeps its mode; a new one is the player's alone.
+    mode_t mode = 0600;
+    struct stat existing {};
+    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (keepMode) mode = existing.st_mode & 07777;
 
     // Unique per process and call, so concurrent writers never share a temporary.
     static std::atomic<unsigned> counter{0};
-    const fs::path tmp = dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter.fetch_add(1)));
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const fs::path tmp = dir / ("." + path.filename().string() + std::string(kTempMarker) +
+                                std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return Fail(error, ErrnoText(("cannot create " + tmp.string()).c_str()));
 
     std::string failure;
-    if (!WriteAll(fd, contents)) {
+    if (keepMode && ::fchmod(fd, mode) != 0) {
+        failure = ErrnoText("cannot keep the file's mode");
+    } else if (!WriteAll(fd, contents)) {
         failure = ErrnoText("write failed");
     } else if (::fsync(fd) != 0) {
         failure = ErrnoText("fsync failed");
@@ -72,17 +104,24 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     return true;
 }
 
-std::optional<std::string> ReadFileToString(const std::filesystem::path& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string out;
-    char buf[16384];
-    while (in.read(buf, sizeof(buf)) || in.gcount() > 0) {
-        out.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (out.size() > maxBytes) return std::nullopt;
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (const auto& entry : it) {
+        const pid_t owner = TemporaryOwner(entry.path().filename().native());
+        if (owner == 0 || owner == ::getpid()) continue;
+        // A writer still running (another copy of the game) may be about to rename it.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (!entry.is_regular_file(ec)) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
     }
-    if (in.bad()) return std::nullopt;
-    return out;
+    return removed;
+}
+
+std::optional<std::string> ReadFileToString(const std::filesystem::path& path, std::size_t maxBytes) {
+    return ReadRegularFile(path, maxBytes);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/app/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/base/regular_file.h"
 
 namespace engine {
 namespace {
@@ -28,15 +29,17 @@ double FloatForJson(float f) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    if (file_.has_parent_path()) RemoveStaleTemporaries(file_.parent_path());
     Load();
 }
 
 void PreferenceStore::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    const auto text = ReadFileToString(file_, kMaxFileBytes);
+    std::string why;
+    const auto text = ReadRegularFile(file_, kMaxFileBytes, &why);
     if (!text) {
-        MoveAside("it cannot be read or is too large");
+        MoveAside("it " + why);
         return;
     }
     const Json root = Json::parse(*text, nullptr, false);

@@ -12,12 +12,14 @@ namespace engine {
 // Key-value store of ints, floats and strings kept in one JSON file. A key holds one type at a time;
 // reading it as another type gives the default. Changes stay in memory until Save(). Thread-safe.
 //
-// File form: {"ints": {...}, "floats": {...}, "strings": {...}}. A file that cannot be read as that
+// File form: {"ints": {...}, "floats": {...}, "strings": {...}}, mode 0600 when new. A file that cannot be
+// read as that
 // form is moved aside to "<name>.bad-<n>" (n = 1, 2, ... first unused), the error is logged and the
 // store starts empty.
 class PreferenceStore {
 public:
-    // Reads file if it exists.
+    // Reads file if it exists (only a regular file is read), after removing the temporaries a killed
+    // save left beside it.
     explicit PreferenceStore(std::filesystem::path file);
 
     const std::filesystem::path& File() const { return file_; }

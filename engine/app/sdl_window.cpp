@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/render/gl/gl_backend.h"
@@ -26,6 +29,10 @@ public:
         } else {
             stats_ = {};
         }
+    }
+    bool RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) override {
+        auto t = target_.lock();
+        return t && t->RenderToImage(frame, rgba);
     }
 
 private:
@@ -64,13 +71,33 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
     if (!w->context_) return fail(std::string("cannot create a GL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
     if (epoxy_gl_version() < 33) return fail("GL 3.3 is not available");
-    // Some drivers (offscreen pbuffers) refuse a swap interval; that only costs tearing.
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // Some drivers refuse a swap interval, others (offscreen pbuffers, software X servers) accept one and
+    // do not wait; Present then keeps to the frame-rate limit itself.
+    const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    if (options.maxFrameRate >= 0) {
+        int rate = options.maxFrameRate;
+        SDL_DisplayMode mode{};
+        if (rate == 0 &&
+            SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(w->window_), 0), &mode) == 0)
+            rate = mode.refresh_rate;
+        w->limitInterval_ = 1.0 / (rate > 0 ? rate : 120);
+        if (!vsync) w->frameInterval_ = w->limitInterval_;
+    }
+    w->fullscreenKey_ = options.fullscreenKey;
     w->UpdateSize();
+    SDL_Window* handle = w->window_;
+    SdlWindow* self = w.get();
+    Screen::resolutionHook = [handle, self](int width, int height, bool fullScreen) {
+        SDL_SetWindowFullscreen(handle, fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
+        SDL_SetWindowSize(handle, width, height);
+        self->UpdateSize();
+    };
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    Screen::resolutionHook = nullptr;
     alive_.reset();
     if (context_) {
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
@@ -99,9 +126,36 @@ void SdlWindow::Dispatch(const SDL_Event& event) {
         quitRequested_ = true;
         Application::Quit();
         if (Engine* engine = Engine::Current()) engine->RequestQuit();
-    } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                 event.window.event == SDL_WINDOWEVENT_RESIZED)) {
-        UpdateSize();
+    } else if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                UpdateSize();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                UpdatePause();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused_ = true;
+                UpdatePause();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimized_ = true;
+                UpdatePause();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                minimized_ = false;
+                UpdatePause();
+                break;
+            default:
+                break;
+        }
+    } else if (event.type == SDL_KEYDOWN && fullscreenKey_ && event.key.keysym.sym == SDLK_F11 &&
+               event.key.repeat == 0) {
+        SetFullscreen(!IsFullscreen());
     }
     // Copy: a listener may subscribe or leave while being called.
     const auto listeners = listeners_;
@@ -146,7 +200,40 @@ bool SdlWindow::AttachRenderer(RenderSystem& renderSystem, std::string* error) {
     return true;
 }
 
+void SdlWindow::UpdatePause() {
+    Application::NotifyPause(!focused_ || minimized_);
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    if (window_ == nullptr) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning("Window: cannot {} fullscreen: {}", fullscreen ? "enter" : "leave", SDL_GetError());
+    UpdateSize();
+}
+
+bool SdlWindow::IsFullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlWindow::Present() {
+    const auto now = std::chrono::steady_clock::now();
+    if (frameInterval_ > 0.0) {
+        // Deadlines one interval apart, so that sleeps that wake late do not add up; a late frame starts
+        // the count afresh.
+        if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+        nextFrame_ =
+            std::max(nextFrame_, now) + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(frameInterval_));
+    } else if (limitInterval_ > 0.0 && checkedSwaps_ < kSwapsToCheck) {
+        // vsync was accepted: see whether the swaps really wait for the display.
+        if (checkedSwaps_++ == 0) {
+            firstCheckedSwap_ = now;
+        } else if (checkedSwaps_ == kSwapsToCheck) {
+            const double average = std::chrono::duration<double>(now - firstCheckedSwap_).count() /
+                                   static_cast<double>(kSwapsToCheck - 1);
+            if (average < 0.5 * limitInterval_) frameInterval_ = limitInterval_;
+        }
+    }
     SDL_GL_SwapWindow(window_);
 }
 

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -79,10 +78,14 @@ bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Fail(error, "cannot read " + path);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    // One read of the whole file: a byte-wise copy through stream iterators costs more than the decoding.
+    const std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return Fail(error, "cannot read " + path);
     std::string name = path;
     if (const size_t slash = name.find_last_of('/'); slash != std::string::npos)
         name = name.substr(slash + 1);

@@ -81,6 +81,13 @@ void NullAudioBackend::Update(float dt) {
     }
 }
 
+int NullAudioBackend::PlayingCount(const AudioClip* clip) const {
+    int n = 0;
+    for (const auto& [id, v] : voices_)
+        n += v.state == VoiceState::Playing && v.clip.get() == clip;
+    return n;
+}
+
 const NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) const {
     const auto it = voices_.find(voice);
     return it == voices_.end() ? nullptr : &it->second;

@@ -33,6 +33,8 @@ public:
 
     const Voice* Find(VoiceId voice) const;
     int VoiceCount() const { return static_cast<int>(voices_.size()); }
+    // Voices playing clip now.
+    int PlayingCount(const AudioClip* clip) const;
     Vector3 listenerPosition() const { return listenerPosition_; }
 
 private:

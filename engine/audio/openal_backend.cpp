@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/null_audio_backend.h"
+#include "engine/audio/quiet_device_probe.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -51,7 +52,11 @@ void OpenAlBackend::MakeCurrent() const {
 }
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDefault() {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        QuietDeviceProbe quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) return nullptr;
     std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(device, false));
     if (!backend->MakeContext(nullptr)) return nullptr;

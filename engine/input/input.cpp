@@ -20,6 +20,9 @@ bool Input::GetKey(KeyCode key) {
 bool Input::GetKeyDown(KeyCode key) {
     return Read().GetKeyDown(key);
 }
+bool Input::TakeKeyDown(KeyCode key) {
+    return gState != nullptr && gState->TakeKeyDown(key);
+}
 bool Input::GetKeyUp(KeyCode key) {
     return Read().GetKeyUp(key);
 }

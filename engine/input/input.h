@@ -17,6 +17,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);  // true only in the frame the key went down
     static bool GetKeyUp(KeyCode key);    // true only in the frame the key went up
+    // GetKeyDown that answers true to one caller per press (see InputState::TakeKeyDown).
+    static bool TakeKeyDown(KeyCode key);
     static bool anyKey();
     static bool anyKeyDown();
 

@@ -6,7 +6,7 @@ namespace engine {
 
 void InputState::BeginFrame() {
     for (Edge& e : keys_)
-        e.down = e.up = false;
+        e.down = e.up = e.taken = false;
     for (Edge& e : buttons_)
         e.down = e.up = false;
     std::erase_if(touches_, [](const Slot& s) {
@@ -44,10 +44,29 @@ void InputState::BeginFrame() {
     }
 }
 
+bool InputState::IsQueued(int fingerId) const {
+    return std::any_of(deferred_.begin(), deferred_.end(),
+                       [fingerId](const Deferred& d) { return d.fingerId == fingerId; });
+}
+
 bool InputState::Defer(int fingerId, TouchPhase phase, Vector2 pixels) {
-    const bool queued = std::any_of(deferred_.begin(), deferred_.end(),
-                                    [fingerId](const Deferred& d) { return d.fingerId == fingerId; });
-    if (!queued) return false;
+    if (!IsQueued(fingerId)) return false;
+    Queue(fingerId, phase, pixels);
+    return true;
+}
+
+bool InputState::Queue(int fingerId, TouchPhase phase, Vector2 pixels) {
+    const auto last = std::find_if(deferred_.rbegin(), deferred_.rend(),
+                                   [fingerId](const Deferred& d) { return d.fingerId == fingerId; });
+    const bool open =
+        last != deferred_.rend() && last->phase != TouchPhase::Ended && last->phase != TouchPhase::Canceled;
+    if (phase == TouchPhase::Moved && open && last->phase == TouchPhase::Moved) {
+        last->position = pixels;
+        return true;
+    }
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+    // An open tap always gets its end, so no finger is left down; anything else waits for room.
+    if (deferred_.size() >= kMaxDeferred && !(ends && open)) return false;
     deferred_.push_back({fingerId, phase, pixels});
     return true;
 }
@@ -59,6 +78,12 @@ void InputState::Press(Edge& edge, bool down) {
         edge.down = true;
     else
         edge.up = true;
+}
+
+bool InputState::TakeKeyDown(KeyCode key) {
+    if (!GetKeyDown(key) || keys_[Index(key)].taken) return false;
+    keys_[Index(key)].taken = true;
+    return true;
 }
 
 void InputState::SetKey(KeyCode key, bool down) {
@@ -98,18 +123,18 @@ InputState::Slot* InputState::FindSlot(int fingerId) {
     return nullptr;
 }
 
-void InputState::TouchBegan(int fingerId, Vector2 pixels) {
-    if (Defer(fingerId, TouchPhase::Began, pixels)) return;
-    if (const Slot* held = FindSlot(fingerId)) {
-        if (Lifting(*held)) deferred_.push_back({fingerId, TouchPhase::Began, pixels});
-        return;
-    }
+bool InputState::TouchBegan(int fingerId, Vector2 pixels) {
+    if (IsQueued(fingerId)) return Queue(fingerId, TouchPhase::Began, pixels);
+    if (const Slot* held = FindSlot(fingerId))
+        return Lifting(*held) && Queue(fingerId, TouchPhase::Began, pixels);
+    if (touches_.size() >= static_cast<std::size_t>(kMaxTouches)) return false;
     Slot s;
     s.touch.fingerId = fingerId;
     s.touch.phase = TouchPhase::Began;
     s.touch.position = pixels;
     s.framePosition = pixels;
     touches_.push_back(s);
+    return true;
 }
 
 void InputState::TouchMoved(int fingerId, Vector2 pixels) {

@@ -15,6 +15,9 @@ namespace engine {
 class InputState {
 public:
     static constexpr int kMouseButtonCount = 3;  // 0 left, 1 right, 2 middle
+    // Fingers tracked at once, as a touch screen tracks a handful: a Began beyond them is ignored, which
+    // also keeps every lookup by finger id within a short list.
+    static constexpr int kMaxTouches = 10;
 
     // Starts a new frame: clears the edges, drops touches that ended last frame and turns the others
     // Stationary until an event moves them.
@@ -28,8 +31,9 @@ public:
     // Touch events by finger id. A finger that begins and lifts within one frame reports Began this
     // frame and Ended the next, so no reader misses either phase. Began for an id that is lifting (Ended or
     // Canceled this frame or the next) begins once that id is free; Began for an id that is still down and
-    // events for unknown ids are ignored.
-    void TouchBegan(int fingerId, Vector2 pixels);
+    // events for unknown ids are ignored, and so is Began while kMaxTouches fingers are on the screen.
+    // False when the Began was ignored.
+    bool TouchBegan(int fingerId, Vector2 pixels);
     void TouchMoved(int fingerId, Vector2 pixels);
     void TouchEnded(int fingerId, Vector2 pixels);
     void TouchCanceled(int fingerId);
@@ -39,6 +43,9 @@ public:
     bool GetKey(KeyCode key) const { return Valid(key) && keys_[Index(key)].held; }
     bool GetKeyDown(KeyCode key) const { return Valid(key) && keys_[Index(key)].down; }
     bool GetKeyUp(KeyCode key) const { return Valid(key) && keys_[Index(key)].up; }
+    // GetKeyDown for the first caller in the frame only: a key press that one shortcut acted on does not
+    // also act on another (a panel opened by Escape must not close again on the same press).
+    bool TakeKeyDown(KeyCode key);
     bool anyKey() const;
     bool anyKeyDown() const;
 
@@ -62,6 +69,7 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool taken = false;  // the down edge went to a TakeKeyDown caller
     };
     struct Slot {
         Touch touch;
@@ -84,13 +92,19 @@ private:
     Vector2 mouse_;
     std::vector<Slot> touches_;  // in the order the fingers went down
     // Events for a finger id that began again while its previous touch was still lifting, replayed in
-    // order once the id is free.
+    // order once the id is free. Moves coalesce; past kMaxDeferred entries only the ends of open taps are
+    // kept, so a flood of taps on one id stays a short list.
     struct Deferred {
         int fingerId;
         TouchPhase phase;  // Began, Moved, Ended or Canceled
         Vector2 position;
     };
+    static constexpr std::size_t kMaxDeferred = 2 * kMaxTouches;
+    bool IsQueued(int fingerId) const;
+    // Queues the event when fingerId has events waiting; false when it has none.
     bool Defer(int fingerId, TouchPhase phase, Vector2 pixels);
+    // False when the event was dropped for want of room.
+    bool Queue(int fingerId, TouchPhase phase, Vector2 pixels);
     std::vector<Deferred> deferred_;
     int mouseFinger_ = -1;  // id of the simulated touch while the left button is held
 };

@@ -1,11 +1,18 @@
 // Input script format: one event per line, fields separated by spaces or tabs.
 //
-//   <frame> key down <Key>             key names as KeyCodeName gives them ("W", "Space", "UpArrow", "F1"),
-//   <frame> key up <Key>               case-insensitive, also "Up", "Down", "Left", "Right", "Enter", "Esc",
-//   "0".."9" <frame> mouse down <button>        0 left, 1 right, 2 middle <frame> mouse up <button> <frame>
-//   mouse move <x> <y> <frame> touch began <id> <x> <y> <frame> touch moved <id> <x> <y> <frame> touch ended
-//   <id> <x> <y> <frame> touch canceled <id> # comment                          also after an event; blank
-//   lines are skipped
+// clang-format off
+//   <frame> key down <Key>              key names as KeyCodeName gives them ("W", "Space", "UpArrow", "F1"),
+//   <frame> key up <Key>                case-insensitive, also "Up", "Down", "Left", "Right", "Enter",
+//                                       "Esc", "0".."9"
+//   <frame> mouse down <button>         0 left, 1 right, 2 middle
+//   <frame> mouse up <button>
+//   <frame> mouse move <x> <y>
+//   <frame> touch began <id> <x> <y>
+//   <frame> touch moved <id> <x> <y>
+//   <frame> touch ended <id> <x> <y>
+//   <frame> touch canceled <id>
+//   # comment                           also after an event; blank lines are skipped
+// clang-format on
 //
 // <frame> counts from 0, the first frame the source is polled; lines need not be in frame order (events
 // of one frame apply in file order). Positions are pixels with the origin at the bottom-left.
@@ -15,13 +22,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/base/regular_file.h"
 #include "engine/input/input_state.h"
 
 namespace engine {
 namespace {
+
+constexpr std::size_t kMaxScriptBytes = 256u * 1024u * 1024u;
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
     std::vector<std::string_view> out;
@@ -147,17 +155,15 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
 
 std::optional<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path,
                                                                  std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
+    std::string why;
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxScriptBytes, &why);
+    if (!text) {
+        if (error) *error = path + " " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string problem;
-    auto script = ParseInputScript(text.str(), &problem);
+    auto script = ParseInputScript(*text, &why);
     if (!script) {
-        if (error) *error = path + ": " + problem;
+        if (error) *error = path + ": " + why;
         return std::nullopt;
     }
     return ScriptedInputSource(std::move(*script));

@@ -42,7 +42,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
 class ScriptedInputSource : public InputSource {
 public:
     explicit ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
-    // Reads and parses a file; nothing on a read or parse error (error says which).
+    // Reads and parses a regular file; nothing on a read or parse error, error then naming the path once
+    // ("<path> is a folder, not a file", "<path>: line 3: unknown key 'Q2'").
     static std::optional<ScriptedInputSource> FromFile(const std::string& path, std::string* error = nullptr);
 
     // Applies the events stamped with the current frame; frame 0 is the first Pump.

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/input/input_state.h"
 
 namespace engine {
@@ -51,19 +54,29 @@ KeyCode KeyCodeFromSdl(std::int32_t k) {
     }
 }
 
-void SdlInputSource::SetWindowSize(int width, int height) {
-    width_ = width > 0 ? width : 1;
-    height_ = height > 0 ? height : 1;
+void SdlInputSource::SetWindowSize(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight) {
+    width_ = drawableWidth > 0 ? drawableWidth : 1;
+    height_ = drawableHeight > 0 ? drawableHeight : 1;
+    unitsToPixelsX_ = windowWidth > 0 ? static_cast<float>(width_) / static_cast<float>(windowWidth) : 1.0f;
+    unitsToPixelsY_ =
+        windowHeight > 0 ? static_cast<float>(height_) / static_cast<float>(windowHeight) : 1.0f;
 }
 
 bool SdlInputSource::HandleEvent(const SDL_Event& e) {
     using Kind = Pending::Kind;
     auto refreshSize = [this](Uint32 windowId) {
         if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
-            int wPx = 0, hPx = 0;
-            SDL_GetWindowSize(w, &wPx, &hPx);
-            if (wPx > 0 && hPx > 0) SetWindowSize(wPx, hPx);
+            int units[2] = {0, 0}, pixels[2] = {0, 0};
+            SDL_GetWindowSize(w, &units[0], &units[1]);
+            SDL_GL_GetDrawableSize(w, &pixels[0], &pixels[1]);
+            if (pixels[0] <= 0 || pixels[1] <= 0) std::copy(units, units + 2, pixels);  // not a GL window
+            if (units[0] > 0 && units[1] > 0) SetWindowSize(pixels[0], pixels[1], units[0], units[1]);
         }
+    };
+    // Mouse positions in window units, origin top-left, to drawable pixels, origin bottom-left.
+    auto mousePixels = [this](int x, int y) {
+        return std::pair{static_cast<float>(x) * unitsToPixelsX_,
+                         static_cast<float>(height_) - static_cast<float>(y) * unitsToPixelsY_};
     };
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -82,8 +95,7 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_MIDDLE) button = 2;
             if (button < 0) return false;
             refreshSize(e.button.windowID);
-            const float x = static_cast<float>(e.button.x);
-            const float y = static_cast<float>(height_ - e.button.y);
+            const auto [x, y] = mousePixels(e.button.x, e.button.y);
             pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
             pending_.push_back({Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y});
             return true;
@@ -91,8 +103,8 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             refreshSize(e.motion.windowID);
-            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, static_cast<float>(e.motion.x),
-                                static_cast<float>(height_ - e.motion.y)});
+            const auto [x, y] = mousePixels(e.motion.x, e.motion.y);
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
             return true;
         }
         case SDL_FINGERDOWN:
@@ -129,8 +141,8 @@ void SdlInputSource::Pump(InputState& state) {
             case Kind::FingerDown: {
                 if (fingers_.count(p.finger)) break;
                 const int id = state.FreeFingerId();
-                fingers_[p.finger] = id;
-                state.TouchBegan(id, {p.x, p.y});
+                // A finger past the screen's limit stays unmapped, and its later events are dropped.
+                if (state.TouchBegan(id, {p.x, p.y})) fingers_[p.finger] = id;
                 break;
             }
             case Kind::FingerMove: {

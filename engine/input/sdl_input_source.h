@@ -20,9 +20,13 @@ public:
     bool HandleEvent(const SDL_Event& event);
     void Pump(InputState& state) override;
 
-    // Drawable size in pixels, used to turn SDL's top-left coordinates into bottom-left ones. HandleEvent
-    // also reads it from the event's window when that window exists.
-    void SetWindowSize(int width, int height);
+    // Drawable size in pixels, used to turn SDL's top-left coordinates into bottom-left ones, for a window
+    // whose size in SDL's window units is the same.
+    void SetWindowSize(int width, int height) { SetWindowSize(width, height, width, height); }
+    // A HiDPI window's drawable has more pixels than the window has units: mouse positions come in window
+    // units and are scaled to drawable pixels. HandleEvent reads both sizes from the event's window when
+    // that window exists.
+    void SetWindowSize(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight);
 
 private:
     struct Pending {
@@ -36,8 +40,10 @@ private:
 
     std::vector<Pending> pending_;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> our finger id
-    int width_ = 1280;
+    int width_ = 1280;                     // drawable pixels
     int height_ = 720;
+    float unitsToPixelsX_ = 1.0f;  // drawable pixels per window unit
+    float unitsToPixelsY_ = 1.0f;
 };
 
 // Our key for an SDL keycode (SDL_Keycode), KeyCode::None for keys we do not read.

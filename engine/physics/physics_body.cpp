@@ -46,6 +46,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     body->setUserPointer(&b->tag);
     b->previousPose = start;
     world_->addRigidBody(body, 0, kProxySolid);
+    b->inWorld = true;
     anyDirty_ = true;
     bodies_.emplace(b->id, std::move(rec));
     return b;
@@ -67,7 +68,7 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
         c->pose = FromBt(objectWorld * ToBt(c->pose));
         AddColliderObject(c);
     }
-    world_->removeRigidBody(b->body.get());
+    if (b->inWorld) world_->removeRigidBody(b->body.get());
     bodies_.erase(b->id);
 }
 
@@ -214,8 +215,12 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     }
 
     // Re-adding makes the broadphase filter the body's pairs again and drops stale contact caches.
-    world_->removeRigidBody(body);
-    world_->addRigidBody(body, ProxyGroup(b->tag.layersPresent), kProxySolid);
+    if (b->inWorld) world_->removeRigidBody(body);
+    const bool anyTrigger = std::any_of(b->colliders.begin(), b->colliders.end(), [](const ColliderRec* c) {
+        return c->enabled && c->shape && c->settings.isTrigger;
+    });
+    b->inWorld = !(b->isKinematic && solids.empty() && !anyTrigger);
+    if (b->inWorld) world_->addRigidBody(body, ProxyGroup(b->tag.layersPresent), kProxySolid);
     if (b->isKinematic) {
         body->forceActivationState(DISABLE_DEACTIVATION);
     } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
@@ -273,7 +278,7 @@ void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
     body->setWorldTransform(t);
     body->setInterpolationWorldTransform(t);
     body->updateInertiaTensor();
-    world_->updateSingleAabb(body);
+    if (b->inWorld) world_->updateSingleAabb(body);
     if (!b->isKinematic) body->activate(true);
     b->hasTargetPosition = false;
     b->hasTargetRotation = false;
@@ -335,6 +340,8 @@ void PhysicsWorld::SetKinematic(BodyRec* b, bool kinematic) {
         b->body->setAngularVelocity(btVector3(0, 0, 0));
     }
     MarkDirty(b);
+    for (JointRec* j : b->joints)
+        UpdateJointMembership(j);
 }
 bool PhysicsWorld::IsKinematic(const BodyRec* b) const {
     return b->isKinematic;

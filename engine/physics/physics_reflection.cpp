@@ -4,6 +4,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/constant_force.h"
 #include "engine/physics/joints.h"
+#include "engine/physics/physics_fields.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/record_fields.h"
 #include "engine/scene/reflection.h"
@@ -78,42 +79,34 @@ struct FieldTraits<JointMotor> {
     static void Clone(JointMotor& c, const JointMotor& o, CloneContext&) { c = o; }
 };
 
-// An inline material: {"dynamicFriction": 0.2, "staticFriction": 0.2, "bounciness": 0,
-// "frictionCombine": 2, "bounceCombine": 0}; null for the default. Copies share the material.
-template <>
-struct FieldTraits<std::shared_ptr<PhysicMaterial>> {
-    static bool Read(std::shared_ptr<PhysicMaterial>& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return true;
-        }
-        auto m = std::make_shared<PhysicMaterial>();
-        if (!ReadFloatMembers(*m, j, ctx,
-                              {{"dynamicFriction", &PhysicMaterial::dynamicFriction},
-                               {"staticFriction", &PhysicMaterial::staticFriction},
-                               {"bounciness", &PhysicMaterial::bounciness}})) {
-            return false;
-        }
-        for (auto [key, member] : {std::pair{"frictionCombine", &PhysicMaterial::frictionCombine},
-                                   std::pair{"bounceCombine", &PhysicMaterial::bounceCombine}}) {
-            auto it = j.find(key);
-            if (it == j.end()) continue;
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 3) {
-                ctx.error = std::string("'") + key +
-                            "' must be 0 (Average), 1 (Multiply), 2 (Minimum) or 3 (Maximum)";
-                return false;
-            }
-            (*m).*member = static_cast<PhysicMaterialCombine>(it->get<int>());
-        }
-        if (auto it = j.find("name"); it != j.end() && it->is_string()) m->name = it->get<std::string>();
-        v = std::move(m);
+bool FieldTraits<std::shared_ptr<PhysicMaterial>>::Read(std::shared_ptr<PhysicMaterial>& v,
+                                                        const nlohmann::json& j, ReadContext& ctx) {
+    if (j.is_null()) {
+        v.reset();
         return true;
     }
-    static void Clone(std::shared_ptr<PhysicMaterial>& c, const std::shared_ptr<PhysicMaterial>& o,
-                      CloneContext&) {
-        c = o;
+    auto m = std::make_shared<PhysicMaterial>();
+    if (!ReadFloatMembers(*m, j, ctx,
+                          {{"dynamicFriction", &PhysicMaterial::dynamicFriction},
+                           {"staticFriction", &PhysicMaterial::staticFriction},
+                           {"bounciness", &PhysicMaterial::bounciness}})) {
+        return false;
     }
-};
+    for (auto [key, member] : {std::pair{"frictionCombine", &PhysicMaterial::frictionCombine},
+                               std::pair{"bounceCombine", &PhysicMaterial::bounceCombine}}) {
+        auto it = j.find(key);
+        if (it == j.end()) continue;
+        if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 3) {
+            ctx.error =
+                std::string("'") + key + "' must be 0 (Average), 1 (Multiply), 2 (Minimum) or 3 (Maximum)";
+            return false;
+        }
+        (*m).*member = static_cast<PhysicMaterialCombine>(it->get<int>());
+    }
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) m->name = it->get<std::string>();
+    v = std::move(m);
+    return true;
+}
 
 template <>
 struct FieldTraits<std::shared_ptr<const MeshData>> {

@@ -189,18 +189,27 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
 
 void PhysicsSystem::WriteBack() {
     const std::vector<Rigidbody*>& ordered = Ordered();
-    for (Rigidbody* rb : ordered) {
+    follows_.assign(ordered.size(), false);
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        Rigidbody* rb = ordered[i];
         const Pose p = world_.GetPose(rb->rec_);
         Transform& t = rb->transform();
+        // A kinematic body the step did not move follows its transform, which a body above it may be
+        // moving right now: the next step takes the transform's pose instead of this one.
+        if (world_.IsKinematic(rb->rec_) && Same(p, world_.GetPreviousPose(rb->rec_))) {
+            follows_[i] = true;
+            continue;
+        }
         if (rb->writtenChangeCount_ == t.ChangeCount() && !rb->interpolated_ && Same(p, rb->writtenPose_))
             continue;
         t.SetPositionAndRotation(p.position, p.rotation);
         rb->writtenPose_ = p;
         rb->interpolated_ = false;
     }
-    for (Rigidbody* rb : ordered) {
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        Rigidbody* rb = ordered[i];
         rb->transform().Position();  // settles the cached world pose so later parent moves count again
-        rb->writtenChangeCount_ = rb->transform().ChangeCount();
+        if (!follows_[i]) rb->writtenChangeCount_ = rb->transform().ChangeCount();
     }
 }
 

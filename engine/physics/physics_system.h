@@ -71,6 +71,7 @@ private:
     std::vector<ConstantForce*> constantForces_;
     bool interpolating_ = false;
     std::vector<Rigidbody*> ordered_;  // bodies with parents after their ancestors
+    std::vector<bool> follows_;        // per ordered body, during WriteBack: kinematic, left to its transform
     bool orderDirty_ = true;
 };
 

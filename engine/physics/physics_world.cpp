@@ -50,13 +50,14 @@ PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, joint] : joints_) {
-        if (joint->constraint) world_->removeConstraint(joint->constraint.get());
+        ReleaseJointConstraint(joint.get());
     }
     joints_.clear();
     for (auto& [id, collider] : colliders_)
         RemoveColliderObject(collider.get());
-    for (auto& [id, body] : bodies_)
-        world_->removeRigidBody(body->body.get());
+    for (auto& [id, body] : bodies_) {
+        if (body->inWorld) world_->removeRigidBody(body->body.get());
+    }
     colliders_.clear();
     bodies_.clear();
     world_.reset();

@@ -303,6 +303,11 @@ private:
     void GatherEvents();
     void UpdateJointFrames(BodyRec* body);
     void ConfigureJoint(JointRec* joint);
+    // A joint goes to the solver only while one of its bodies is dynamic: between kinematic bodies (or a
+    // kinematic body and the world) it would hold nothing, and it would still cost the solver.
+    void UpdateJointMembership(JointRec* joint);
+    // Takes the joint's constraint out of the world and out of its bodies' collision filters.
+    void ReleaseJointConstraint(JointRec* joint);
     void DropPairsOf(const ColliderRec* collider);
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};

@@ -76,7 +76,7 @@ void PhysicsWorld::UpdateJoint(JointRec* j, const JointDesc& desc) {
 
 void PhysicsWorld::DestroyJoint(JointRec* j) {
     if (!j) return;
-    if (j->constraint) world_->removeConstraint(j->constraint.get());
+    ReleaseJointConstraint(j);
     for (BodyRec* b : {j->body, j->connected}) {
         if (!b) continue;
         b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), j), b->joints.end());
@@ -108,7 +108,7 @@ void PhysicsWorld::UpdateJointFrames(BodyRec* b) {
 void PhysicsWorld::ConfigureJoint(JointRec* j) {
     const JointDesc& d = j->desc;
     if (j->constraint) {
-        world_->removeConstraint(j->constraint.get());
+        ReleaseJointConstraint(j);
         j->constraint.reset();
     }
     // Body A is the connected body (or the world), body B this joint's own body, so limits and
@@ -180,13 +180,51 @@ void PhysicsWorld::ConfigureJoint(JointRec* j) {
     const float breakLimit = std::min(d.breakForce, d.breakTorque);
     if (std::isfinite(breakLimit)) c->setBreakingImpulseThreshold(std::max(0.0f, breakLimit) * dt);
     c->setUserConstraintPtr(j);
-    world_->addConstraint(c, !d.enableCollision);
+    UpdateJointMembership(j);
     ApplyMassToBullet(j->body);
     j->body->body->activate(true);
     if (j->connected) {
         ApplyMassToBullet(j->connected);
         j->connected->body->activate(true);
     }
+}
+
+void PhysicsWorld::UpdateJointMembership(JointRec* j) {
+    if (!j->constraint) return;
+    const bool movable = !j->body->isKinematic || (j->connected != nullptr && !j->connected->isKinematic);
+    // Held out of the solver, the joint still keeps its bodies from colliding with each other, as it does
+    // in the world (Bullet filters a pair by the constraints its bodies refer to).
+    const bool apart = !movable && j->connected != nullptr && !j->desc.enableCollision;
+    if (j->heldApart && !apart) {
+        j->body->body->removeConstraintRef(j->constraint.get());
+        j->connected->body->removeConstraintRef(j->constraint.get());
+        j->heldApart = false;
+    }
+    if (movable != j->inWorld) {
+        if (movable) {
+            world_->addConstraint(j->constraint.get(), !j->desc.enableCollision);
+            j->body->body->activate(true);
+            if (j->connected) j->connected->body->activate(true);
+        } else {
+            world_->removeConstraint(j->constraint.get());
+        }
+        j->inWorld = movable;
+    }
+    if (apart && !j->heldApart) {
+        j->body->body->addConstraintRef(j->constraint.get());
+        j->connected->body->addConstraintRef(j->constraint.get());
+        j->heldApart = true;
+    }
+}
+
+void PhysicsWorld::ReleaseJointConstraint(JointRec* j) {
+    if (!j->constraint) return;
+    if (j->inWorld) world_->removeConstraint(j->constraint.get());
+    if (j->heldApart) {
+        j->body->body->removeConstraintRef(j->constraint.get());
+        if (j->connected) j->connected->body->removeConstraintRef(j->constraint.get());
+    }
+    j->inWorld = j->heldApart = false;
 }
 
 }  // namespace engine

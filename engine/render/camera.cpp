@@ -67,9 +67,13 @@ rmath::Mat4 Camera::ViewMatrix() const {
 }
 
 rmath::Mat4 Camera::ProjectionMatrix() const {
+    return ProjectionMatrix(aspect());
+}
+
+rmath::Mat4 Camera::ProjectionMatrix(float aspectRatio) const {
     const float nearC = std::max(nearClipPlane, 1e-4f);
     const float farC = std::max(farClipPlane, nearC + 1e-3f);
-    return rmath::PerspectiveLH(Mathf::Clamp(fieldOfView, 1e-2f, 179.0f), aspect(), nearC, farC);
+    return rmath::PerspectiveLH(Mathf::Clamp(fieldOfView, 1e-2f, 179.0f), aspectRatio, nearC, farC);
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -52,6 +52,8 @@ public:
 
     rmath::Mat4 ViewMatrix() const;
     rmath::Mat4 ProjectionMatrix() const;
+    // For a picture of another shape (width / height).
+    rmath::Mat4 ProjectionMatrix(float aspectRatio) const;
 
 protected:
     void OnComponentEnable() override;

@@ -33,19 +33,45 @@ void MeshRenderer::Collect(RenderCollector& out) const {
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
-    if (skinnedValid_) return skinned_.bounds();
+    if (skinnedValid_) return skinnedBounds_;
     if (!sharedMesh) return Bounds(transform().Position(), Vector3::zero());
     return TransformBounds(sharedMesh->bounds(), ModelMatrix(transform()));
 }
 
-void SkinnedMeshRenderer::PrepareFrame(const Camera*) {
-    skinnedValid_ = false;
-    if (!sharedMesh || bones.empty()) return;
-    const Mesh& src = *sharedMesh;
-    const size_t n = src.vertices().size();
-    if (src.boneWeights().size() != n) return;
+void SkinnedMeshRenderer::UpdateBoneBoxes(const Mesh& src) {
+    if (boxesFrom_ == &src && boxesVersion_ == src.version() && boneBoxes_.size() == bones.size()) return;
+    boxesFrom_ = &src;
+    boxesVersion_ = src.version();
+    boneBoxes_.assign(bones.size(), Bounds());
+    boneUsed_.assign(bones.size(), false);
+    const int boneCount = static_cast<int>(bones.size());
+    for (size_t i = 0; i < src.vertices().size(); ++i) {
+        const BoneWeight& w = src.boneWeights()[i];
+        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        for (int k = 0; k < 4; ++k) {
+            if (wt[k] == 0.0f || idx[k] < 0 || idx[k] >= boneCount) continue;
+            const auto b = static_cast<size_t>(idx[k]);
+            if (!boneUsed_[b]) {
+                boneBoxes_[b] = Bounds(src.vertices()[i], Vector3::zero());
+                boneUsed_[b] = true;
+            } else {
+                boneBoxes_[b].Encapsulate(src.vertices()[i]);
+            }
+        }
+    }
+}
 
-    std::vector<rmath::Mat4> pose(bones.size(), ModelMatrix(transform()));
+bool SkinnedMeshRenderer::UpdatePalette() {
+    skinnedValid_ = false;
+    if (!sharedMesh || bones.empty()) return false;
+    const Mesh& src = *sharedMesh;
+    if (src.boneWeights().size() != src.vertices().size() || src.vertices().empty()) return false;
+
+    // Draw items of the last frame may still hold the old matrices: write into a fresh list then.
+    if (palette_.use_count() > 1) palette_ = std::make_shared<std::vector<rmath::Mat4>>();
+    std::vector<rmath::Mat4>& pose = *palette_;
+    pose.assign(bones.size(), ModelMatrix(transform()));
     if (bindCache_.size() != bones.size()) {
         bindCache_.assign(bones.size(), rmath::Mat4::Identity());
         bindCached_.assign(bones.size(), false);
@@ -67,6 +93,28 @@ void SkinnedMeshRenderer::PrepareFrame(const Camera*) {
         pose[b] = world * bind;
     }
 
+    // Each vertex is a weighted mean of its bones' placements, so it lies inside the union of the bones'
+    // placed boxes.
+    UpdateBoneBoxes(src);
+    bool any = false;
+    for (size_t b = 0; b < bones.size(); ++b) {
+        if (!boneUsed_[b]) continue;
+        const Bounds placed = TransformBounds(boneBoxes_[b], pose[b]);
+        if (!any) {
+            skinnedBounds_ = placed;
+            any = true;
+        } else {
+            skinnedBounds_.Encapsulate(placed);
+        }
+    }
+    if (!any) return false;
+    skinnedValid_ = true;
+    return true;
+}
+
+void SkinnedMeshRenderer::SkinOnCpu(const Mesh& src, Mesh& out) const {
+    const std::vector<rmath::Mat4>& pose = *palette_;
+    const size_t n = src.vertices().size();
     std::vector<Vector3> v(n), nrm;
     const bool hasN = src.normals().size() == n;
     if (hasN) nrm.resize(n);
@@ -89,32 +137,53 @@ void SkinnedMeshRenderer::PrepareFrame(const Camera*) {
         v[i] = Vector3(p.x, p.y, p.z);
         if (hasN) nrm[i] = Vector3(q.x, q.y, q.z).Normalized();
     }
-    if (skinnedFrom_ != &src || skinnedVersion_ != src.version()) {  // new topology: copy it once
-        skinnedFrom_ = &src;
-        skinnedVersion_ = src.version();
-        skinned_.Clear();
-        skinned_.MarkDynamic();
-        skinned_.SetIndexFormat(src.indexFormat() == IndexFormat::UInt32 || n > 65536 ? IndexFormat::UInt32
-                                                                                      : IndexFormat::UInt16);
-        skinned_.SetVertices(std::move(v));
-        skinned_.SetUVs(src.uv());
-        skinned_.SetColors(src.colors());
-        skinned_.SetSubMeshCount(src.subMeshCount());
+    if (out.vertexCount() != static_cast<int>(n) || out.subMeshCount() != src.subMeshCount()) {
+        out.Clear();
+        out.MarkDynamic();
+        out.SetIndexFormat(src.indexFormat() == IndexFormat::UInt32 || n > 65536 ? IndexFormat::UInt32
+                                                                                 : IndexFormat::UInt16);
+        out.SetVertices(std::move(v));
+        out.SetUVs(src.uv());
+        out.SetColors(src.colors());
+        out.SetSubMeshCount(src.subMeshCount());
         for (int s = 0; s < src.subMeshCount(); ++s)
-            skinned_.SetTriangles(src.GetTriangles(s), s);
+            out.SetTriangles(src.GetTriangles(s), s);
     } else {
-        skinned_.SetVertices(std::move(v));
+        out.SetVertices(std::move(v));
     }
-    if (hasN) skinned_.SetNormals(std::move(nrm));
-    skinnedValid_ = true;
+    if (hasN) out.SetNormals(std::move(nrm));
+}
+
+void SkinnedMeshRenderer::PrepareFrame(const Camera*) {
+    cpuSkinned_ = false;
+    if (!UpdatePalette()) return;
+    if (palette_->size() > static_cast<size_t>(kMaxGpuBones)) {
+        SkinOnCpu(*sharedMesh, cpuMesh_);
+        cpuSkinned_ = true;
+    }
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
+    if (!UpdatePalette()) {
+        out.Clear();
+        return;
+    }
+    SkinOnCpu(*sharedMesh, out);
 }
 
 void SkinnedMeshRenderer::Collect(RenderCollector& out) const {
-    if (skinnedValid_) {
-        CollectMesh(*this, skinned_, rmath::Mat4::Identity(), skinned_.bounds(), out);
+    if (skinnedValid_ && cpuSkinned_) {
+        CollectMesh(*this, cpuMesh_, rmath::Mat4::Identity(), skinnedBounds_, out);
         return;
     }
     if (!sharedMesh) return;
+    if (skinnedValid_) {
+        const size_t first = out.items().size();
+        CollectMesh(*this, *sharedMesh, rmath::Mat4::Identity(), skinnedBounds_, out);
+        for (size_t i = first; i < out.items().size(); ++i)
+            out.items()[i].draw.skin = palette_;
+        return;
+    }
     const rmath::Mat4 model = ModelMatrix(transform());
     CollectMesh(*this, *sharedMesh, model, TransformBounds(sharedMesh->bounds(), model), out);
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/mathf.h"
-#include "engine/base/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/material.h"
@@ -26,7 +25,12 @@ const std::shared_ptr<Material>& DefaultParticleMaterial() {
 }  // namespace
 
 float MinMaxCurve::Sample() const {
-    return min == max ? max : Random::Range(min, max);
+    return min == max ? max : ParticleSystem::RandomSource().Range(min, max);
+}
+
+RandomGenerator& ParticleSystem::RandomSource() {
+    static RandomGenerator stream;
+    return stream;
 }
 
 ParticleSystem::ParticleSystem() {
@@ -92,25 +96,28 @@ void ParticleSystem::EmitOne() {
     if (static_cast<int>(particles_.size()) >= std::max(main.maxParticles, 0)) return;
     Particle p;
     Vector3 pos = Vector3::zero(), dir = Vector3::forward();
+    RandomGenerator& random = RandomSource();
     if (shape.enabled) {
         switch (shape.shapeType) {
             case ParticleSystemShapeType::Cone: {
-                const Vector2 c = Random::InsideUnitCircle();
+                const Vector2 c = random.InsideUnitCircle();
                 const float s = std::sin(Mathf::Clamp(shape.angle, 0.0f, 90.0f) * Mathf::Deg2Rad);
                 pos = Vector3(c.x * shape.radius, c.y * shape.radius, 0);
                 dir = Vector3(c.x * s, c.y * s, std::cos(std::asin(s * c.Magnitude()))).Normalized();
                 break;
             }
             case ParticleSystemShapeType::Sphere: {
-                const Vector3 r = Random::InsideUnitSphere();
+                const Vector3 r = random.InsideUnitSphere();
                 pos = r * shape.radius;
                 dir = r.SqrMagnitude() > 1e-12f ? r.Normalized() : Vector3::up();
                 break;
             }
             case ParticleSystemShapeType::Box: {
-                pos = Vector3((Random::Value() - 0.5f) * shape.boxSize.x,
-                              (Random::Value() - 0.5f) * shape.boxSize.y,
-                              (Random::Value() - 0.5f) * shape.boxSize.z);
+                // One draw per statement: the order of a call's arguments is not fixed.
+                const float x = random.Value() - 0.5f;
+                const float y = random.Value() - 0.5f;
+                const float z = random.Value() - 0.5f;
+                pos = Vector3(x * shape.boxSize.x, y * shape.boxSize.y, z * shape.boxSize.z);
                 dir = Vector3::forward();
                 break;
             }

@@ -1,11 +1,14 @@
 #pragma once
-// CPU particles drawn as camera-facing quads. Random start values come from the shared Random source, so a
-// seeded run repeats exactly. Simulation advances in the render system's frame step with the scaled frame
-// time; a system switched off loses its particles, and one switched back on restarts when playOnAwake.
+// CPU particles drawn as camera-facing quads. Random start values come from one stream of the particles'
+// own (ParticleSystem::RandomSource), so effects never shift the draws of the shared Random source that game
+// rules use, and a seeded run still repeats exactly. Simulation advances in the render system's frame step
+// with the scaled frame time; a system switched off loses its particles, and one switched back on restarts
+// when playOnAwake.
 
 #include <vector>
 
 #include "engine/base/color.h"
+#include "engine/base/random.h"
 #include "engine/base/vector3.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -18,6 +21,7 @@ struct MinMaxCurve {
     MinMaxCurve() = default;
     MinMaxCurve(float constant) : min(constant), max(constant) {}  // NOLINT(google-explicit-constructor)
     MinMaxCurve(float lo, float hi) : min(lo), max(hi) {}
+    // Draws from ParticleSystem::RandomSource().
     float Sample() const;
     float constant() const { return max; }
 };
@@ -44,6 +48,9 @@ class ParticleSystem : public Renderer {
 public:
     ParticleSystem();
     ~ParticleSystem() override;
+
+    // The stream every particle system draws from (seed 0 at start; reseed it for repeatable effects).
+    static RandomGenerator& RandomSource();
 
     struct MainModule {
         float duration = 5;

@@ -3,6 +3,7 @@
 // with materials; one directional light; ambient, fog and shadow settings; the UI overlay.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ struct DrawItem {
     bool castShadows = true;
     bool receiveShadows = true;
     bool doubleSided = false;  // camera-facing geometry (lines, trails, particles, sprites)
-    float viewDepth = 0;       // camera-space z of the bounds centre, for sorting
+    bool mirrored = false;  // model flips handedness (a negative scale): its front faces wind the other way
+    float viewDepth = 0;    // camera-space z of the bounds centre, for sorting
+    // Skinned draws: per bone, the matrix from mesh space to world space (model is then identity). Each
+    // vertex is the weighted sum of its bones' placements.
+    std::shared_ptr<const std::vector<rmath::Mat4>> skin;
 };
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
@@ -82,6 +87,14 @@ public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
     virtual void RenderFrame(const FrameData& frame) = 0;
+    // Draws the frame into an offscreen target of frame.width x frame.height (32-bit depth) and reads it
+    // back as RGBA8 rows, bottom first; the window's picture is left alone. False when the backend has no
+    // pixels to give.
+    virtual bool RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) {
+        (void)frame;
+        (void)rgba;
+        return false;
+    }
     const RenderStats& stats() const { return stats_; }
 
 protected:

@@ -14,7 +14,8 @@
 //             "height"},
 //             {"primitive": "Plane", "width", "depth", "subdivisions"}, {"primitive": "Quad", "width",
 //             "height"}, or {"vertices": [[x, y, z]...], "triangles": [i...] | "submeshes": [[i...]...],
-//             "uv", "uv2", "normals" (recalculated when absent), "colors"}.
+//             "uv", "uv2", "normals" (recalculated when absent), "colors", "boneWeights": [[bone, weight,
+//             ...] per vertex, one to four pairs], "bindposes": [[16 floats, column-major] per bone]}.
 //   material: a path to a .json file holding a material object, or {"name", "shader": "Lit" | "Unlit" |
 //             "Transparent" | "Particle" | "Sky", "color": [r, g, b, a], "mainTexture", "mainTextureOffset",
 //             "mainTextureScale", "secondaryTexture", "secondaryTextureOffset", "secondaryTextureScale",
@@ -220,6 +221,62 @@ std::shared_ptr<Material> ReadMaterial(const json& j, ReadContext& ctx) {
     return m;
 }
 
+// Bone influences and bind poses of a skinned mesh; the vertices are already set.
+bool ReadSkin(const json& j, Mesh& mesh, ReadContext& ctx) {
+    if (auto w = j.find("boneWeights"); w != j.end()) {
+        if (!w->is_array() || w->size() != static_cast<size_t>(mesh.vertexCount())) {
+            ctx.error = "boneWeights must hold one entry per vertex";
+            return false;
+        }
+        std::vector<BoneWeight> weights;
+        weights.reserve(w->size());
+        for (const json& v : *w) {
+            if (!v.is_array() || v.empty() || v.size() > 8 || v.size() % 2 != 0) {
+                ctx.error = "a bone weight entry is one to four [bone, weight] pairs";
+                return false;
+            }
+            BoneWeight bw;
+            bw.weight0 = 0;
+            int* index[4] = {&bw.boneIndex0, &bw.boneIndex1, &bw.boneIndex2, &bw.boneIndex3};
+            float* weight[4] = {&bw.weight0, &bw.weight1, &bw.weight2, &bw.weight3};
+            for (size_t k = 0; k < v.size() / 2; ++k) {
+                const json& b = v[2 * k];
+                const json& f = v[2 * k + 1];
+                if (!b.is_number_integer() || b.get<int>() < 0 || !f.is_number()) {
+                    ctx.error = "a bone weight pair is [non-negative bone index, weight]";
+                    return false;
+                }
+                *index[k] = b.get<int>();
+                *weight[k] = f.get<float>();
+            }
+            weights.push_back(bw);
+        }
+        mesh.SetBoneWeights(std::move(weights));
+    }
+    if (auto b = j.find("bindposes"); b != j.end()) {
+        if (!b->is_array()) {
+            ctx.error = "bindposes is not an array";
+            return false;
+        }
+        for (const json& m : *b) {
+            std::array<float, 16> matrix{};
+            if (!m.is_array() || m.size() != 16) {
+                ctx.error = "a bind pose is 16 numbers";
+                return false;
+            }
+            for (size_t k = 0; k < 16; ++k) {
+                if (!m[k].is_number()) {
+                    ctx.error = "a bind pose is 16 numbers";
+                    return false;
+                }
+                matrix[k] = m[k].get<float>();
+            }
+            mesh.bindposes.push_back(matrix);
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<Mesh> ReadMesh(const json& j, ReadContext& ctx) {
     PrimitiveType type{};
     if (j.is_string()) {
@@ -301,6 +358,7 @@ std::shared_ptr<Mesh> ReadMesh(const json& j, ReadContext& ctx) {
             return nullptr;
         }
     }
+    if (!ReadSkin(j, *mesh, ctx)) return nullptr;
     if (!uv.empty()) mesh->SetUVs(std::move(uv));
     if (!uv2.empty()) mesh->SetUV2s(std::move(uv2));
     if (!colors.empty()) mesh->SetColors(std::move(colors));

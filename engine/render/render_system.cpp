@@ -14,6 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -83,17 +84,18 @@ void SubmitOverlay(const OverlayBatch& batch) {
     if (RenderSystem* rs = engine->GetSubsystem<RenderSystem>()) rs->SubmitOverlay(batch);
 }
 
-void RenderSystem::BuildCamera(Camera& camera, CameraView& view) {
+void RenderSystem::BuildCamera(Camera& camera, CameraView& view, Vector2 pixelSize) {
     const Transform& t = camera.transform();
+    const bool picture = pixelSize.x > 0 && pixelSize.y > 0;
+    view.aspect = picture ? pixelSize.x / pixelSize.y : camera.aspect();
     view.view = camera.ViewMatrix();
-    view.projection = camera.ProjectionMatrix();
+    view.projection = camera.ProjectionMatrix(view.aspect);
     view.position = ToR(t.Position());
     view.forward = ToR(t.Forward());
     view.fieldOfView = camera.fieldOfView;
-    view.aspect = camera.aspect();
     view.nearClip = camera.nearClipPlane;
     view.farClip = camera.farClipPlane;
-    const Rect px = camera.pixelRect();
+    const Rect px = picture ? Rect(0, 0, pixelSize.x, pixelSize.y) : camera.pixelRect();
     view.viewportX = static_cast<int>(std::lround(px.x));
     view.viewportY = static_cast<int>(std::lround(px.y));
     view.viewportWidth = static_cast<int>(std::lround(px.width));
@@ -176,7 +178,46 @@ void RenderSystem::BuildFrame() {
     for (Renderer* r : RenderRegistry::renderers())
         if (r->IsActive()) r->PrepareFrame(facing);
 
-    LightingState& L = frame_.lighting;
+    BuildLighting(frame_.lighting);
+    const LightingState& L = frame_.lighting;
+    for (Camera* c : cameras) {
+        frame_.cameras.emplace_back();
+        BuildCamera(*c, frame_.cameras.back());
+        if (L.shadowDistance <= 0) frame_.cameras.back().shadowCasters.clear();
+    }
+    overlayPointers_.clear();
+    for (size_t i = 0; i < overlayCount_; ++i)
+        overlayPointers_.push_back(&overlays_[i]);
+    frame_.overlays = &overlayPointers_;
+}
+
+std::shared_ptr<Texture> RenderSystem::RenderCameraToTexture(Camera& camera, int width, int height,
+                                                             const Color* clearColor) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const Camera* facing = &camera;
+    for (Renderer* r : RenderRegistry::renderers())
+        if (r->IsActive()) r->PrepareFrame(facing);
+    FrameData picture;
+    picture.width = width;
+    picture.height = height;
+    BuildLighting(picture.lighting);
+    picture.cameras.emplace_back();
+    CameraView& view = picture.cameras.back();
+    BuildCamera(camera, view, Vector2(static_cast<float>(width), static_cast<float>(height)));
+    if (picture.lighting.shadowDistance <= 0) view.shadowCasters.clear();
+    if (clearColor != nullptr) {
+        view.clearFlags = CameraClearFlags::SolidColor;
+        view.background = *clearColor;
+    }
+    std::vector<uint8_t> rgba;
+    if (!backend_->RenderToImage(picture, rgba)) return nullptr;
+    auto texture = std::make_shared<Texture>(width, height);
+    texture->pixelData() = std::move(rgba);
+    texture->Apply();
+    return texture;
+}
+
+void RenderSystem::BuildLighting(LightingState& L) const {
     L = {};
     const Light* sun = nullptr;
     float best = -1;
@@ -209,16 +250,6 @@ void RenderSystem::BuildFrame() {
     L.fogDensity = RenderSettings::fogDensity;
     L.shadowDistance = L.shadows ? QualitySettings::shadowDistance() : 0;
     L.shadowResolution = std::max(QualitySettings::shadowResolution(), 64);
-
-    for (Camera* c : cameras) {
-        frame_.cameras.emplace_back();
-        BuildCamera(*c, frame_.cameras.back());
-        if (L.shadowDistance <= 0) frame_.cameras.back().shadowCasters.clear();
-    }
-    overlayPointers_.clear();
-    for (size_t i = 0; i < overlayCount_; ++i)
-        overlayPointers_.push_back(&overlays_[i]);
-    frame_.overlays = &overlayPointers_;
 }
 
 void RenderSystem::Render() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/vector2.h"
 #include "engine/render/overlay.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_collector.h"
@@ -16,6 +17,7 @@
 namespace engine {
 
 class Camera;
+class Texture;
 
 class RenderSystem : public EngineSubsystem {
 public:
@@ -47,8 +49,16 @@ public:
     // Builds the frame without drawing it (Render does this, then draws).
     void BuildFrame();
 
+    // Draws the scene through one camera, now, into a picture of width x height pixels (the camera's field
+    // of view at the picture's aspect), cleared to clearColor when given, else as the camera clears. The
+    // window's frame is left alone. Null when the backend draws no pixels (the null backend).
+    std::shared_ptr<Texture> RenderCameraToTexture(Camera& camera, int width, int height,
+                                                   const Color* clearColor = nullptr);
+
 private:
-    void BuildCamera(Camera& camera, CameraView& view);
+    // pixelSize > 0: the view fills a picture of that size instead of the camera's part of the window.
+    void BuildCamera(Camera& camera, CameraView& view, Vector2 pixelSize = {});
+    void BuildLighting(LightingState& lighting) const;
 
     std::unique_ptr<RenderBackend> backend_;
     FrameData frame_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/application.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/lifecycle.h"
@@ -33,6 +34,12 @@ Engine::Engine(EngineConfig config)
     scenes_ = std::make_unique<SceneManagerState>(*this);
     templates_ = std::make_unique<TemplateCache>();
     assets_ = std::make_unique<AssetCache>();
+    pauseNotice_ = Application::OnPause().SubscribeScoped([this](bool paused) {
+        if (CurrentEngine() == this) SendApplicationPause(paused);
+    });
+    quitNotice_ = Application::OnQuit().SubscribeScoped([this] {
+        if (CurrentEngine() == this) SendApplicationQuit();
+    });
 }
 
 template <class Fn>
@@ -43,6 +50,8 @@ void Engine::ForEachSubsystem(Fn&& fn) {
 }
 
 Engine::~Engine() {
+    pauseNotice_.Reset();
+    quitNotice_.Reset();
     // Objects first (their OnDestroy may still reach subsystems), then what they used.
     routines_->StopEverything();
     scenes_->DestroyAll();
@@ -70,6 +79,25 @@ void Engine::ForEachUpdatable(Fn&& fn) {
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
         if (b != nullptr && b->started_ && b->enableDelivered_) fn(*b);
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    // Index walk over a copy of the count: a handler may add behaviours, which wait for the next notice.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b != nullptr && b->enableDelivered_)
+            Lifecycle::Guard(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+    }
+}
+
+void Engine::SendApplicationQuit() {
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b != nullptr && b->enableDelivered_)
+            Lifecycle::Guard(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/scene/engine_subsystem.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/ref.h"
@@ -109,6 +110,11 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
+    // OnApplicationPause(paused) / OnApplicationQuit() of every active and enabled behaviour. The engine
+    // calls them itself when Application raises its pause and quit notices.
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
 private:
     friend class Lifecycle;
 
@@ -150,6 +156,8 @@ private:
     std::size_t behaviourHoles_ = 0;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<PendingDestroy> destroyQueue_;
+    ScopedSubscription pauseNotice_;
+    ScopedSubscription quitNotice_;
 };
 
 }  // namespace engine

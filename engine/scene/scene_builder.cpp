@@ -220,12 +220,13 @@ void SceneBuilder::AddComponents(SceneObject& object, const json& list, Scope& s
     }
 }
 
-SceneObject* SceneBuilder::BuildObject(const json& entry, Scene& store, Transform* parent, Scope& scope) {
+SceneObject* SceneBuilder::BuildObject(const json& entry, Scene& store, Transform* parent, Scope& scope,
+                                       int depth) {
     if (!entry.is_object()) {
         Log::Error("{}: an object entry is not a JSON object (skipped)", file_);
         return nullptr;
     }
-    if (Member(entry, "template") != nullptr) return PlaceTemplate(entry, store, parent, scope);
+    if (Member(entry, "template") != nullptr) return PlaceTemplate(entry, store, parent, scope, depth);
 
     const json* name = Member(entry, "name");
     SceneObject& object = store.NewObject(
@@ -238,19 +239,42 @@ SceneObject* SceneBuilder::BuildObject(const json& entry, Scene& store, Transfor
     }
     if (const json* components = Member(entry, "components"))
         AddComponents(object, *components, scope, false);
-    if (const json* childList = Member(entry, "children")) {
-        const json& children = *childList;
-        if (!children.is_array()) {
-            Log::Error("{}: 'children' is not an array", Where(object));
-        } else {
-            for (const json& child : children)
-                BuildObject(child, store, &object.transform(), scope);
-        }
-    }
+    if (const json* children = Member(entry, "children"))
+        BuildChildren(*children, store, object, scope, depth);
     return &object;
 }
 
-SceneObject* SceneBuilder::PlaceTemplate(const json& entry, Scene& store, Transform* parent, Scope& scope) {
+void SceneBuilder::BuildChildren(const json& children, Scene& store, SceneObject& parent, Scope& scope,
+                                 int parentDepth) {
+    if (!children.is_array()) {
+        Log::Error("{}: 'children' is not an array", Where(parent));
+        return;
+    }
+    if (children.empty()) return;
+    if (parentDepth >= kMaxObjectDepth) {
+        if (!depthReported_)
+            Log::Error("{}: children deeper than {} levels skipped", Where(parent), kMaxObjectDepth);
+        depthReported_ = true;
+        return;
+    }
+    for (const json& child : children)
+        BuildObject(child, store, &parent.transform(), scope, parentDepth + 1);
+}
+
+namespace {
+
+// Levels of the hierarchy under t, t itself being level 1.
+int HierarchyHeight(const Transform& t) {
+    int deepest = 0;
+    for (const Transform* child : t.Children())
+        deepest = std::max(deepest, HierarchyHeight(*child));
+    return deepest + 1;
+}
+
+}  // namespace
+
+SceneObject* SceneBuilder::PlaceTemplate(const json& entry, Scene& store, Transform* parent, Scope& scope,
+                                         int depth) {
     const json& path = entry["template"];
     if (!path.is_string()) {
         Log::Error("{}: 'template' is not a path (object skipped)", file_);
@@ -261,19 +285,18 @@ SceneObject* SceneBuilder::PlaceTemplate(const json& entry, Scene& store, Transf
         Log::Error("{}: template '{}' could not be loaded (object skipped)", file_, path.get<std::string>());
         return nullptr;
     }
+    if (depth - 1 + HierarchyHeight(t->Root().transform()) > kMaxObjectDepth) {
+        if (!depthReported_)
+            Log::Error("{}: template '{}' would nest objects deeper than {} levels (object skipped)", file_,
+                       path.get<std::string>(), kMaxObjectDepth);
+        depthReported_ = true;
+        return nullptr;
+    }
     SceneObject& object = Clone(t->Root(), store, parent);
     if (parent == nullptr) scope.roots.push_back(&object);
     ApplyProperties(object, entry, scope, true);
     if (entry.contains("components")) AddComponents(object, entry["components"], scope, true);
-    if (entry.contains("children")) {
-        const json& children = entry["children"];
-        if (children.is_array()) {
-            for (const json& child : children)
-                BuildObject(child, store, &object.transform(), scope);
-        } else {
-            Log::Error("{}: 'children' is not an array", Where(object));
-        }
-    }
+    if (entry.contains("children")) BuildChildren(entry["children"], store, object, scope, depth);
     if (entry.contains("overrides")) {
         const json& overrides = entry["overrides"];
         if (!overrides.is_array()) {
@@ -330,7 +353,7 @@ bool SceneBuilder::BuildScene(const json& document, Scene& store) {
     scopes_.push_back(std::make_unique<Scope>());
     Scope& scope = *scopes_.back();
     for (const json& entry : document["objects"])
-        BuildObject(entry, store, nullptr, scope);
+        BuildObject(entry, store, nullptr, scope, 1);
     ApplyPendingFields();
     return true;
 }
@@ -349,7 +372,7 @@ SceneObject* SceneBuilder::BuildTemplate(const json& document, Scene& store) {
         return nullptr;
     }
     scopes_.push_back(std::make_unique<Scope>());
-    SceneObject* object = BuildObject(*root, store, nullptr, *scopes_.back());
+    SceneObject* object = BuildObject(*root, store, nullptr, *scopes_.back(), 1);
     ApplyPendingFields();
     return object;
 }

@@ -22,6 +22,10 @@ class Transform;
 
 class SceneBuilder {
 public:
+    // Deepest object hierarchy a file may build, counting a root as level 1; deeper children are skipped
+    // with an error. Keeps the recursive walks over a hierarchy within the stack.
+    static constexpr int kMaxObjectDepth = 128;
+
     // file names the source in log lines (its content path).
     SceneBuilder(Engine& engine, std::string file);
     ~SceneBuilder();
@@ -45,8 +49,13 @@ private:
     // Puts a just-made root object under parent (both not live, same store).
     static void Link(SceneObject& object, Transform* parent);
 
-    SceneObject* BuildObject(const nlohmann::json& entry, Scene& store, Transform* parent, Scope& scope);
-    SceneObject* PlaceTemplate(const nlohmann::json& entry, Scene& store, Transform* parent, Scope& scope);
+    // depth: the level the new object gets (1 for a root).
+    SceneObject* BuildObject(const nlohmann::json& entry, Scene& store, Transform* parent, Scope& scope,
+                             int depth);
+    SceneObject* PlaceTemplate(const nlohmann::json& entry, Scene& store, Transform* parent, Scope& scope,
+                               int depth);
+    void BuildChildren(const nlohmann::json& children, Scene& store, SceneObject& parent, Scope& scope,
+                       int parentDepth);
     void ApplyProperties(SceneObject& object, const nlohmann::json& entry, Scope& scope, bool placement);
     void AddComponents(SceneObject& object, const nlohmann::json& list, Scope& scope, bool overrideExisting);
     void ApplyPendingFields();
@@ -56,6 +65,7 @@ private:
     std::string file_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingFields> pending_;
+    bool depthReported_ = false;
 };
 
 }  // namespace engine

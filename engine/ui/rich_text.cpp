@@ -56,6 +56,8 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
 
 namespace {
 
+constexpr uint32_t kTagBreak = 0x2060;  // WORD JOINER
+
 struct Tag {
     size_t begin = 0;  // index of '<' in the code point array
     size_t end = 0;    // one past '>'
@@ -158,7 +160,19 @@ std::vector<RichChar> ParseRichText(std::string_view text, bool richText) {
             continue;
         }
         out.push_back({cps[i], stack.back()});
+        // An escaped '<' (see EscapeRichText): the joiner after it was only there to keep it from a tag.
+        if (cps[i] == '<' && i + 1 < cps.size() && cps[i + 1] == kTagBreak) ++i;
         ++i;
+    }
+    return out;
+}
+
+std::string EscapeRichText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out.push_back(c);
+        if (c == '<') out += "\xE2\x81\xA0";  // U+2060 in UTF-8
     }
     return out;
 }

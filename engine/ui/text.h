@@ -22,7 +22,7 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    bool supportRichText = true;
+    bool supportRichText = true;  // off: tags show as typed; for text from outside, such as players' names
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;

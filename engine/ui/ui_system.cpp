@@ -6,6 +6,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
+#include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -199,6 +200,8 @@ void UISystem::UpdateUI(float) {
 
     BuildDrawList();
     if (submitOverlay && !batch_.Empty()) SubmitOverlay(batch_);
+    gui_.Run(pointers, Screen::height());
+    if (submitOverlay && !gui_.batch().Empty()) SubmitOverlay(gui_.batch());
 }
 
 const OverlayBatch& UISystem::BuildDrawList() {

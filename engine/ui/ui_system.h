@@ -13,6 +13,7 @@
 #include "engine/scene/ref.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/immediate_gui.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ public:
     SceneObject* RaycastTopmost(Vector2 screenPoint);
 
     EventSystem& eventSystem() { return events_; }
+    // The developer tools' immediate-mode drawing, run after the canvases each UpdateUI.
+    ImmediateGui& immediateGui() { return gui_; }
     InputField* focusedInputField() const { return focused_.Get(); }
     // Focus moves to field (null: none). With expected set, only clears when that field has the focus.
     void SetFocusedInputField(InputField* field, InputField* expected = nullptr);
@@ -70,6 +73,7 @@ private:
     UiMesh mesh_;
     std::vector<Visible> visible_;
     Ref<InputField> focused_;
+    ImmediateGui gui_;
 };
 
 }  // namespace engine

@@ -24,12 +24,29 @@ public:
     std::vector<std::pair<bool, int>> flips;  // (back flip, degree) in order
     float trickAmounts[4] = {0, 0, 0, 0};     // by TrickTypes
     engine::Event<> playerBikeSet;
+    int levelIndex = -1;
+    engine::Event<> checkpointActivated;  // raise it to stand in for a checkpoint respawn
+    // The rider's view of the controls: presses of this frame, jump presses, and the goal.
+    bool flipForwardPressed = false;
+    bool flipBackwardPressed = false;
+    engine::Event<> jumpPressed;
+    bool goalReached = false;
 
     DriverInput& Input() override { return controls; }
     bool HasRun() const override { return true; }
     bool IsWaitingToStart() const override { return !started; }
     bool IsRunning() const override { return started; }
     bool ShouldHoldAbsolutelyStill() const override { return holdAbsolutelyStill; }
+    int LevelIndex() const override { return levelIndex; }
+    engine::ScopedSubscription OnCheckpointActivated(std::function<void()> handler) override {
+        return checkpointActivated.SubscribeScoped(std::move(handler));
+    }
+    bool WasFlipForwardPressedThisFrame() const override { return flipForwardPressed; }
+    bool WasFlipBackwardPressedThisFrame() const override { return flipBackwardPressed; }
+    engine::ScopedSubscription OnJumpPressed(std::function<void()> handler) override {
+        return jumpPressed.SubscribeScoped(std::move(handler));
+    }
+    bool IsGoalReached() const override { return goalReached; }
     BikeController* PlayerBike() const override { return player; }
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override {
         return playerBikeSet.SubscribeScoped(std::move(handler));

@@ -128,4 +128,32 @@ TEST_F(MenuFlow, AReturningPlayerStartsTheSelectedLevelFromTheMenuAndComesBack) 
     EXPECT_EQ(LevelController::Instance()->GameState(), GameState::Null);
 }
 
+// The menus at a keyboard: Enter takes each screen's Continue, Backspace goes back from the level map.
+TEST_F(MenuFlow, TheMenusAnswerTheKeyboard) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(0));
+    ASSERT_TRUE(RunUntil([] {
+        const LoadingScreenUI* loading = LoadingScreenUI::Instance();
+        return MainMenuUI::Instance() != nullptr && loading != nullptr && !loading->IsOn();
+    }));
+    MainMenuUI& menu = *MainMenuUI::Instance();
+    engine->Frame(kFrame);
+    auto press = [this](engine::KeyCode key) {
+        clicks->next.push_back([key](engine::InputState& s) { s.SetKey(key, true); });
+        engine->Frame(kFrame);
+        clicks->next.push_back([key](engine::InputState& s) { s.SetKey(key, false); });
+        engine->Frame(kFrame);
+    };
+    press(engine::KeyCode::Return);
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::Levels);
+    press(engine::KeyCode::Backspace);
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
+    press(engine::KeyCode::Backspace);  // nothing further back
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
+    press(engine::KeyCode::Return);
+    press(engine::KeyCode::Return);  // PLAY
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::Null);
+    EXPECT_TRUE(RunUntil([] { return SceneController::Instance()->IsReady(); }));
+}
+
 }  // namespace

@@ -1,6 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +14,7 @@
 #include "core/catalogues/level_data.h"
 #include "core/progress/level_data_manager.h"
 #include "engine/app/application.h"
+#include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "level/level_controller.h"
@@ -61,6 +68,29 @@ TEST_F(OnlineTest, ReportsAreAppendedAsOneLineEach) {
                                              "event\ttournament_failed\tGameplay\t85_2",
                                              "event\todd name\tGameplay\ttwo lines",
                                          }));
+}
+
+TEST_F(OnlineTest, ALogThatCannotBeWrittenIsReportedOnceAndNeverWaitedOn) {
+    // A FIFO in place of the log, with no reader: a write must fail at once, not wait for one.
+    ASSERT_EQ(::mkfifo(AnalyticsLog::Path().c_str(), 0600), 0);
+    engine::LogCapture log;
+    auto done = std::async(std::launch::async, [] {
+        AnalyticsLog::Append("event", {"one"});
+        AnalyticsLog::Append("event", {"two"});
+    });
+    if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+        ADD_FAILURE() << "the write waited for a reader";
+        ::close(::open(AnalyticsLog::Path().c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    done.wait();
+    EXPECT_EQ(log.Count("Analytics log not writable: "), 1u);
+    EXPECT_TRUE(AnalyticsLog::ReadLines().empty());
+
+    // A new log is the player's alone.
+    std::filesystem::remove(AnalyticsLog::Path());
+    AnalyticsLog::Append("event", {"three"});
+    EXPECT_EQ(std::filesystem::status(AnalyticsLog::Path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(OnlineTest, CheckpointReportsNeedLevelDataAndAFirstRoundLevelUpToOrder50) {

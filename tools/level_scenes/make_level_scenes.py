@@ -188,19 +188,44 @@ def levels():
     return out
 
 
+def sound_controller():
+    """The game's audio manager: it outlives the boot scene, so it is there before the controllers."""
+    mixer = "audio/mixer.json#"
+    fx = "sounds/fx/"
+    return {"name": "SoundController", "components": [{
+        "type": "SoundController",
+        "SfxMixer": mixer + "Sfx", "MusicMixer": mixer + "Music", "MasterMixer": mixer + "Master",
+        "EngineSoundMixer": mixer + "Engine",
+        "AudioClips": [fx + "box_shatter.wav", fx + "explosion.wav", fx + "checkpoint.wav", fx + "gun.wav",
+                       fx + "landing.wav"],
+        "CrashSounds": [fx + "crash.wav"],
+        "CountdownClips": [fx + "countdown_beep.wav", fx + "countdown_go.wav"],
+        "UiSoundClips": [None, fx + "ui_click.wav"],
+        "MusicTracks": ["sounds/music/menu.wav", "sounds/music/ride.wav"],
+        "SecretCollectibleFoundClip": fx + "secret_found.wav",
+        "GameMusicVolume": 0.8}]}
+
+
 def main():
     os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
     scenes = {
         "boot.json": {"objects": [
             {"name": "SceneController", "components": [{"type": "SceneController"}]},
             {"name": "CoreData", "components": [{"type": "CoreDataHost"}]},
+            sound_controller(),
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
                 {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
+            {"name": "EffectPools", "components": [{
+                "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",
+                "PlankBreak": "templates/effects/plank_break.json",
+                "SecretCollectibleCollected": "templates/effects/collectible.json",
+                "WaterSplashEffect": "templates/effects/water_splash.json"}]},
             {"name": "GameCamera", "tag": "MainCamera", "position": [6, 2, -4], "components": [
                 {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 1000},
+                {"type": "AudioListener"},
                 {"type": "CameraBrain", "defaultBlendTime": 1.5},
                 {"type": "CameraController", "BikeCam": {"object": "GameCamera/BikeCam", "component": "VirtualCamera"}}],
              "children": [{"name": "BikeCam", "components": [{

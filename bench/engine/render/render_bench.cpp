@@ -74,6 +74,7 @@ void BM_GlBackendFrame(benchmark::State& state) {
     auto& render = engine.AddSubsystem(std::make_unique<RenderSystem>());
     WindowOptions options;
     options.vsync = false;
+    options.maxFrameRate = -1;  // as fast as it draws
     options.hidden = true;
     std::string error;
     auto window = SdlWindow::Create(options, &error);

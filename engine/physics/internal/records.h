@@ -89,6 +89,9 @@ struct BodyRec {
     std::vector<ColliderRec*> colliders;  // attached, by id
     std::vector<JointRec*> joints;        // joints that use this body on either side
     std::vector<int> modifiers;           // contact-modifier ids
+    // In the Bullet world. A kinematic body with no collider switched on is kept out: nothing can touch it
+    // and it moves nothing, so it need not cost the broadphase.
+    bool inWorld = false;
 
     float mass = 1.0f;
     float drag = 0.0f;
@@ -136,6 +139,8 @@ struct JointRec {
     JointDesc desc;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool broken = false;
+    bool inWorld = false;    // given to the solver (held out while neither side can move)
+    bool heldApart = false;  // held out, with the two bodies kept from colliding by hand
 };
 
 struct PhysicsWorld::Internals {

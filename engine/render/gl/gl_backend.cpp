@@ -12,6 +12,7 @@
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
 #include "engine/render/texture.h"
 
@@ -66,8 +67,24 @@ GLuint Link(const std::string& defines, const char* vs, const char* fs, std::str
     return p;
 }
 
+static_assert(gl::kMaxSkinBones == SkinnedMeshRenderer::kMaxGpuBones);
+
+// Loads a draw's bone matrices, or switches skinning off; true when the draw can be made.
+bool LoadSkin(GLint skinned, GLint bones, const DrawItem& item) {
+    if (!item.skin) {
+        glUniform1i(skinned, 0);
+        return true;
+    }
+    const auto count = static_cast<GLsizei>(item.skin->size());
+    if (count == 0 || count > gl::kMaxSkinBones) return false;
+    glUniform1i(skinned, 1);
+    glUniformMatrix4fv(bones, count, GL_FALSE, item.skin->front().m.data());
+    return true;
+}
+
 struct MeshProgram {
     GLuint id = 0;
+    GLint skinned, bones;
     GLint model, view, projection, normalMatrix, shadowMatrix, skyboxPass;
     GLint color, mainTex, mainST, secondaryTex, secondaryST, hasSecondary, layerByUV2, hasParts, parts;
     GLint lightDir, lightColor, ambientMode, ambientSky, ambientEquator, ambientGround;
@@ -76,6 +93,7 @@ struct MeshProgram {
 
     void Locate() {
         auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+        skinned = u("uSkinned"), bones = u("uBones");
         model = u("uModel"), view = u("uView"), projection = u("uProjection"),
         normalMatrix = u("uNormalMatrix");
         shadowMatrix = u("uShadowMatrix"), skyboxPass = u("uSkyboxPass"), color = u("uColor");
@@ -115,12 +133,13 @@ struct GlRenderBackend::Impl {
     std::string error;
     std::array<MeshProgram, 5> programs;  // by ShaderKind
     GLuint depthProgram = 0;
-    GLint depthLightVP = -1, depthModel = -1;
+    GLint depthLightVP = -1, depthModel = -1, depthSkinned = -1, depthBones = -1;
     GLuint overlayProgram = 0;
     GLint overlayScreen = -1;
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     size_t overlayVboBytes = 0, overlayEboBytes = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint targetFbo = 0;  // where the cameras draw: the window, or an offscreen picture
     int shadowSize = 0;
     Mesh skyCube;
     int cameraStamp = 0;
@@ -169,6 +188,8 @@ bool GlRenderBackend::Impl::Init() {
     if (!depthProgram || !overlayProgram) return false;
     depthLightVP = glGetUniformLocation(depthProgram, "uLightViewProjection");
     depthModel = glGetUniformLocation(depthProgram, "uModel");
+    depthSkinned = glGetUniformLocation(depthProgram, "uSkinned");
+    depthBones = glGetUniformLocation(depthProgram, "uBones");
     glUseProgram(overlayProgram);
     glUniform1i(glGetUniformLocation(overlayProgram, "uTexture"), 0);
     overlayScreen = glGetUniformLocation(overlayProgram, "uScreenSize");
@@ -195,6 +216,8 @@ bool GlRenderBackend::Impl::Init() {
     glVertexAttrib2f(gl::kUV, 0, 0);
     glVertexAttrib4f(gl::kColor, 1, 1, 1, 1);
     glVertexAttrib2f(gl::kUV2, 0, 0);
+    glVertexAttrib4f(gl::kBoneIndices, 0, 0, 0, 0);
+    glVertexAttrib4f(gl::kBoneWeights, 0, 0, 0, 0);
     BuildSkyCube();
     return true;
 }
@@ -225,7 +248,7 @@ void GlRenderBackend::Impl::EnsureShadowTarget(int size) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     shadowSize = size;
 }
 
@@ -280,14 +303,14 @@ void GlRenderBackend::Impl::RenderShadows(const FrameData& frame, const CameraVi
         gl::GpuMesh* gpu = gl::PrepareMesh(*item.mesh, Owner(), token);
         if (!gpu || item.submesh >= static_cast<int>(gpu->submeshes.size())) continue;
         const auto& r = gpu->submeshes[item.submesh];
-        if (r.count == 0) continue;
+        if (r.count == 0 || !LoadSkin(depthSkinned, depthBones, item)) continue;
         Uniform(depthModel, item.model);
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, r.count, gpu->indexType, reinterpret_cast<const void*>(r.byteOffset));
         ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     shadowActive = true;
 }
 
@@ -339,6 +362,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
     if (!gpu || item.submesh >= static_cast<int>(gpu->submeshes.size())) return;
     const auto& range = gpu->submeshes[item.submesh];
     if (range.count == 0) return;
+    if (!LoadSkin(p.skinned, p.bones, item)) return;
     const Material& m = *item.material;
     Uniform(p.model, item.model);
     glUniform1i(p.shadowOn, shadowActive && item.receiveShadows ? 1 : 0);
@@ -372,8 +396,10 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
     if (hasParts) glUniform4fv(p.parts, 4, parts);
     if (skyboxPass) glUniform1i(p.skyboxPass, 1);
     BindVao(gpu->vao);
+    if (item.mirrored) glFrontFace(GL_CCW);
     glDrawElements(GL_TRIANGLES, range.count, gpu->indexType,
                    reinterpret_cast<const void*>(range.byteOffset));
+    if (item.mirrored) glFrontFace(GL_CW);
     if (skyboxPass) glUniform1i(p.skyboxPass, 0);
     ++stats.drawCalls;
     stats.triangles += range.count / 3;
@@ -532,6 +558,42 @@ void GlRenderBackend::RenderFrame(const FrameData& frame) {
     if (frame.overlays)
         for (const OverlayBatch* b : *frame.overlays)
             impl_->RenderOverlay(frame, *b, stats_);
+}
+
+bool GlRenderBackend::RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) {
+    if (!ok() || frame.width <= 0 || frame.height <= 0) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frame.width, frame.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, frame.width, frame.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool drawn = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (drawn) {
+        impl_->targetFbo = fbo;
+        RenderStats stats;
+        for (const CameraView& cam : frame.cameras)
+            impl_->RenderCamera(frame, cam, stats);
+        if (frame.overlays)
+            for (const OverlayBatch* b : *frame.overlays)
+                impl_->RenderOverlay(frame, *b, stats);
+        drawn = ReadFramebuffer(frame.width, frame.height, rgba);
+    }
+    impl_->targetFbo = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    impl_->ForgetBindings();
+    return drawn;
 }
 
 bool ReadFramebuffer(int width, int height, std::vector<uint8_t>& rgba) {

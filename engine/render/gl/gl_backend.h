@@ -21,6 +21,7 @@ public:
     const std::string& error() const;
     const char* name() const override { return "gl"; }
     void RenderFrame(const FrameData& frame) override;
+    bool RenderToImage(const FrameData& frame, std::vector<uint8_t>& rgba) override;
 
     // Renderer and version strings of the context.
     std::string DeviceDescription() const;

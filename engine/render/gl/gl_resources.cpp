@@ -74,6 +74,21 @@ GpuMesh* PrepareMesh(const Mesh& mesh, const void* owner, const ContextToken& to
     if (hasUV) Append(bytes, mesh.uv(), uvOff);
     if (hasC) Append(bytes, mesh.colors(), colOff);
     if (hasUV2) Append(bytes, mesh.uv2(), uv2Off);
+    // Bone influences as two float vectors: indices, then weights.
+    const bool hasBones = mesh.boneWeights().size() == n;
+    size_t boneOff = 0, weightOff = 0;
+    if (hasBones) {
+        std::vector<float> idx, wt;
+        idx.reserve(n * 4);
+        wt.reserve(n * 4);
+        for (const BoneWeight& w : mesh.boneWeights()) {
+            idx.insert(idx.end(), {static_cast<float>(w.boneIndex0), static_cast<float>(w.boneIndex1),
+                                   static_cast<float>(w.boneIndex2), static_cast<float>(w.boneIndex3)});
+            wt.insert(wt.end(), {w.weight0, w.weight1, w.weight2, w.weight3});
+        }
+        Append(bytes, idx, boneOff);
+        Append(bytes, wt, weightOff);
+    }
 
     const bool wide = mesh.indexFormat() == IndexFormat::UInt32;
     std::vector<uint8_t> indices;
@@ -112,6 +127,8 @@ GpuMesh* PrepareMesh(const Mesh& mesh, const void* owner, const ContextToken& to
     attrib(kUV, hasUV, 2, GL_FLOAT, uvOff);
     attrib(kColor, hasC, 4, GL_FLOAT, colOff);
     attrib(kUV2, hasUV2, 2, GL_FLOAT, uv2Off);
+    attrib(kBoneIndices, hasBones, 4, GL_FLOAT, boneOff);
+    attrib(kBoneWeights, hasBones, 4, GL_FLOAT, weightOff);
     glBindVertexArray(0);
     gpu->version = mesh.version();
     return gpu;

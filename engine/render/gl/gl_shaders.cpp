@@ -2,7 +2,21 @@
 
 namespace engine::gl {
 
-const char* const kMeshVertexShader = R"(
+// A skinned draw sets uSkinned and the bones' mesh-to-world matrices; uModel is then the identity.
+#define TB_SKINNING                                               \
+    "layout(location = 6) in vec4 aBoneIndices;\n"                \
+    "layout(location = 7) in vec4 aBoneWeights;\n"                \
+    "uniform int uSkinned;\n"                                     \
+    "uniform mat4 uBones[32];\n"                                  \
+    "mat4 SkinMatrix() {\n"                                       \
+    "    if (uSkinned == 0) return mat4(1.0);\n"                  \
+    "    return uBones[int(aBoneIndices.x)] * aBoneWeights.x +\n" \
+    "           uBones[int(aBoneIndices.y)] * aBoneWeights.y +\n" \
+    "           uBones[int(aBoneIndices.z)] * aBoneWeights.z +\n" \
+    "           uBones[int(aBoneIndices.w)] * aBoneWeights.w;\n"  \
+    "}\n"
+
+const char* const kMeshVertexShader = TB_SKINNING R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -26,10 +40,11 @@ out vec4 vShadowPos;
 out vec3 vLocalDir;
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 skin = SkinMatrix();
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
     vec4 viewPos = uView * world;
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vUV = aUV;
     vColor = aColor;
     vUV2 = aUV2;
@@ -142,11 +157,11 @@ void main() {
 }
 )";
 
-const char* const kDepthVertexShader = R"(
+const char* const kDepthVertexShader = TB_SKINNING R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;
 uniform mat4 uModel;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * uModel * (SkinMatrix() * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kDepthFragmentShader = R"(
@@ -174,5 +189,7 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUV) * vColor; }
 )";
+
+#undef TB_SKINNING
 
 }  // namespace engine::gl

@@ -379,3 +379,50 @@ TEST(AnimatorControllerFile, BadEntriesAreLoggedWithTheFileAndSkipped) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// One clip names the arm by its place in the shared skeleton; each body keeps it elsewhere, and its avatar
+// says where. Swapping the avatar keeps the state and its time.
+TEST(AnimatorAvatarTest, ClipsFindTheirBonesThroughTheBodysAvatar) {
+    Engine engine;
+    engine.AddSubsystem(std::make_unique<AnimationSystem>());
+    SceneObject& body = CreateObject("Body");
+    SceneObject& rig = CreateObject("Model");
+    rig.transform().SetParent(&body.transform(), false);
+    SceneObject& arm = CreateObject("Arm");
+    arm.transform().SetParent(&rig.transform(), false);
+    SceneObject& plain = CreateObject("Arm");  // where the clip's path points without an avatar
+    plain.transform().SetParent(&body.transform(), false);
+    auto& animator = body.AddComponent<Animator>();
+    animator.SetController(AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"states": [
+        {"name": "Wave", "clip": {"name": "wave", "wrapMode": "Loop", "length": 2,
+          "curves": [{"path": "Arm", "property": "localPosition.x", "keys": [[0, 0, 1, 1], [2, 2, 1, 1]]}]}}]}]})"),
+                                                        "wave.controller", nullptr));
+    auto avatar = std::make_shared<Avatar>();
+    avatar->bones["Arm"] = "Model/Arm";
+    animator.SetAvatar(avatar);
+    for (int i = 0; i < 4; ++i)
+        engine.Frame(0.125f);
+    EXPECT_NEAR(arm.transform().LocalPosition().x, 0.5f, 1e-4f);
+    EXPECT_EQ(plain.transform().LocalPosition().x, 0.0f);
+
+    animator.SetAvatar(nullptr);  // back to the paths as written
+    for (int i = 0; i < 4; ++i)
+        engine.Frame(0.125f);
+    EXPECT_NEAR(plain.transform().LocalPosition().x, 1.0f, 1e-4f) << "the state kept its time";
+    EXPECT_NEAR(arm.transform().LocalPosition().x, 0.5f, 1e-4f) << "left where it was";
+
+    std::string error;
+    EXPECT_FALSE(Avatar::FromJson(nlohmann::json::parse(R"({"bones": {"Arm": 3}})"), &error));
+    EXPECT_FALSE(error.empty());
+    auto read =
+        Avatar::FromJson(nlohmann::json::parse(R"({"name": "Female", "bones": {"A": "B/A"}})"), &error);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Resolve("A"), "B/A");
+    EXPECT_EQ(read->Resolve("C"), "C");
+}
+
+}  // namespace
+}  // namespace engine

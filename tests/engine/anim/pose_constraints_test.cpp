@@ -63,5 +63,44 @@ TEST_F(PoseConstraintTest, AimTurnsTheAxisTowardsTheTarget) {
     ExpectNear(hips.transform().Up(), {0, 1, 0});  // weight 0: the pose from before the constraint
 }
 
+// A hanging arm (shoulder, elbow, wrist a metre apart) reaching for targets near and far.
+TEST(TwoBoneIKTest, TheHandReachesTheTargetWithTheElbowTowardTheHint) {
+    Engine engine;
+    engine.AddSubsystem(std::make_unique<AnimationSystem>());
+    SceneObject& shoulder = CreateObject("Shoulder");
+    SceneObject& elbow = CreateObject("Elbow");
+    SceneObject& wrist = CreateObject("Wrist");
+    elbow.transform().SetParent(shoulder.transform(), false);
+    elbow.transform().SetLocalPosition({0, -1, 0});
+    wrist.transform().SetParent(elbow.transform(), false);
+    wrist.transform().SetLocalPosition({0, -1, 0});
+    SceneObject& grip = CreateObject("Grip");
+    SceneObject& pole = CreateObject("Pole");
+    grip.transform().SetPosition({1, -1, 0});
+    grip.transform().SetRotation(Quaternion::Euler(0, 0, 45));
+    pole.transform().SetPosition({0.5f, -0.5f, 1});
+    auto& ik = wrist.AddComponent<TwoBoneIKConstraint>();
+    ik.sources.emplace_back(grip.transform());
+    ik.hint.Reset(&pole.transform());
+    engine.Frame(0.125f);
+    ExpectNear(wrist.transform().Position(), {1, -1, 0});
+    EXPECT_NEAR(Vector3::Distance(elbow.transform().Position(), Vector3::zero()), 1.0f, 1e-4f);
+    EXPECT_GT(elbow.transform().Position().z, 0.5f) << "the elbow bends toward the hint";
+    EXPECT_NEAR(Quaternion::Angle(wrist.transform().Rotation(), grip.transform().Rotation()), 0.0f, 0.1f);
+
+    grip.transform().SetPosition({5, 0, 0});  // out of reach: the arm points at it, straight
+    engine.Frame(0.125f);
+    EXPECT_LT(Vector3::Distance(wrist.transform().Position(), {2, 0, 0}), 1e-3f);
+
+    grip.transform().SetPosition({1, -1, 0});
+    ik.weight = 0.5f;
+    engine.Frame(0.125f);
+    const Vector3 half = wrist.transform().Position();
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(0.125f);
+    ExpectNear(wrist.transform().Position(), half);  // blends from the pose found, without creeping
+    EXPECT_GT(Vector3::Distance(half, {1, -1, 0}), 0.1f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -149,7 +149,8 @@ TEST(ApplicationTest, PauseAndQuitNotifications) {
     EXPECT_TRUE(Application::IsQuitRequested());
     Application::NotifyQuit();
     Application::NotifyQuit();  // once only
-    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"pause", "resume", "pause", "quit"}));  // paused before quitting
     EXPECT_EQ(PreferenceStore(dir / "prefs.json").GetInt("savedOnQuit"), 1);
 
     Application::OnPause().Unsubscribe(pauseSub);

@@ -263,6 +263,38 @@ TEST_F(LoopbackFixture, MeasuredRolloffMatchesTheCurves) {
     }
 }
 
+// Frequency of what the device mixes, from the rising zero crossings of the left channel over 0.5 s.
+float MeasuredFrequency(OpenAlBackend& device, int rate) {
+    std::vector<float> buffer(2 * static_cast<size_t>(rate) / 2);
+    device.RenderSamples(buffer);  // past the old pitch
+    device.RenderSamples(buffer);
+    int crossings = 0;
+    for (size_t i = 2; i < buffer.size(); i += 2)
+        crossings += buffer[i - 2] < 0.0f && buffer[i] >= 0.0f;
+    return static_cast<float>(crossings) * 2.0f;
+}
+
+TEST_F(LoopbackFixture, SourceAndGroupPitchesShiftTheMixedFrequency) {
+    auto mixer =
+        AudioMixer::FromJsonText(R"({"groups": [ {"name": "Sfx"}, {"name": "Engine", "parent": "Sfx"} ],
+      "parameters": [ {"name": "EnginePitch", "group": "Engine", "target": "pitch"} ]})");
+    ASSERT_TRUE(mixer);
+    source->spatialBlend = 0.0f;
+    source->outputAudioMixerGroup = mixer->FindGroup("Engine");
+    source->Play();
+    const struct {
+        float sourcePitch, groupPitch;
+    } cases[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.5f}, {1.25f, 1.6f}};
+    for (const auto& c : cases) {
+        source->pitch = c.sourcePitch;
+        mixer->SetFloat("EnginePitch", c.groupPitch);
+        engine->Frame(1.0f / 60.0f);
+        const float expected = 441.0f * c.sourcePitch * c.groupPitch;
+        EXPECT_NEAR(MeasuredFrequency(*device, kRate), expected, expected * 0.01f)
+            << "source " << c.sourcePitch << " group " << c.groupPitch;
+    }
+}
+
 TEST_F(LoopbackFixture, PanningFollowsTheListenerFrame) {
     source->transform().SetPosition({3, 0, 0});  // to the right of a listener facing +z
     source->Play();

@@ -169,3 +169,48 @@ TEST(InputState, MouseActsAsTouchWhenSimulated) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputState, TouchesAreCappedAsOnAScreenAndAFloodOfTapsStaysShort) {
+    InputState s;
+    s.BeginFrame();
+    for (int id = 0; id < 200000; ++id)
+        s.TouchBegan(id, {1, 1});
+    ASSERT_EQ(s.touchCount(), InputState::kMaxTouches);
+    EXPECT_EQ(s.GetTouch(InputState::kMaxTouches - 1).fingerId, InputState::kMaxTouches - 1);
+    EXPECT_FALSE(s.TouchBegan(InputState::kMaxTouches, {1, 1}));
+    for (int id = 0; id < 200000; ++id)
+        s.TouchEnded(id, {2, 2});
+
+    // Once the fingers are lifted there is room again.
+    s.BeginFrame();
+    s.BeginFrame();
+    EXPECT_EQ(s.touchCount(), 0);
+    EXPECT_TRUE(s.TouchBegan(123, {5, 5}));
+    s.TouchEnded(123, {5, 5});
+
+    // 100,000 taps of one finger within a frame: the first and the last are seen, none is left down.
+    s.BeginFrame();
+    s.BeginFrame();
+    for (int i = 0; i < 100000; ++i) {
+        s.TouchBegan(0, {1, 1});
+        s.TouchMoved(0, {2, 2});
+        s.TouchEnded(0, {3, 3});
+    }
+    int frames = 0;
+    int began = 0;
+    while (s.touchCount() > 0 && frames < 100) {
+        for (const Touch& t : s.touches())
+            began += t.fingerId == 0 && t.phase == TouchPhase::Began;
+        s.BeginFrame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 100);
+    EXPECT_GE(began, 2);
+    EXPECT_EQ(s.touchCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,6 +1,11 @@
 #include "engine/input/scripted_input_source.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/input/input_state.h"
 
@@ -99,7 +104,7 @@ TEST(ScriptedInput, BadLinesAreRejectedWithTheirNumber) {
     }
     std::string error;
     EXPECT_FALSE(ScriptedInputSource::FromFile("/nonexistent/input.txt", &error));
-    EXPECT_EQ(error, "cannot read /nonexistent/input.txt");
+    EXPECT_EQ(error, "/nonexistent/input.txt does not exist");
 }
 
 TEST(ScriptedInput, KeyNamesRoundTrip) {
@@ -110,6 +115,48 @@ TEST(ScriptedInput, KeyNamesRoundTrip) {
     EXPECT_EQ(KeyCodeFromName("up"), KeyCode::UpArrow);
     EXPECT_EQ(KeyCodeFromName("7"), KeyCode::Alpha7);
     EXPECT_EQ(KeyCodeFromName(""), std::nullopt);
+}
+
+TEST(ScriptedInput, AFrameOfTensOfThousandsOfTouchesKeepsTheScreensLimit) {
+    std::string text;
+    for (int id = 0; id < 20000; ++id)
+        text += "0 touch began " + std::to_string(id) + " 10 10\n";
+    for (int id = 0; id < 20000; ++id)
+        text += "1 touch ended " + std::to_string(id) + " 10 10\n";
+    std::string error;
+    auto script = ParseInputScript(text, &error);
+    ASSERT_TRUE(script) << error;
+    ScriptedInputSource source(std::move(*script));
+    InputState s;
+    s.BeginFrame();
+    source.Pump(s);
+    EXPECT_EQ(s.touchCount(), InputState::kMaxTouches);
+    s.BeginFrame();
+    source.Pump(s);
+    EXPECT_EQ(s.GetTouch(0).phase, TouchPhase::Ended);
+    s.BeginFrame();
+    EXPECT_EQ(s.touchCount(), 0);
+}
+
+TEST(ScriptedInput, FilesMustBeRegularAndErrorsNameThePathOnce) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tb-input-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "bad.txt") << "0 key down W\n1 key sideways W\n";
+    const struct {
+        std::filesystem::path path;
+        std::string error;
+    } cases[] = {
+        {dir, dir.string() + " is a folder, not a file"},
+        {dir / "missing.txt", (dir / "missing.txt").string() + " does not exist"},
+        {dir / "bad.txt", (dir / "bad.txt").string() + ": line 2: key action must be down or up"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptedInputSource::FromFile(c.path.string(), &error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -78,5 +78,37 @@ TEST(SdlInput, KeysAndMouse) {
     EXPECT_EQ(KeyCodeFromSdl(SDLK_CAPSLOCK), KeyCode::None);
 }
 
+TEST(SdlInput, MouseOnAHiDpiWindowIsInDrawablePixels) {
+    // A 640x360 window whose drawable has twice the pixels each way.
+    SdlInputSource source;
+    source.SetWindowSize(1280, 720, 640, 360);
+    InputState s;
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 320;
+    click.button.y = 90;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 640;
+    motion.motion.y = 360;
+    s.BeginFrame();
+    source.HandleEvent(click);
+    source.Pump(s);
+    EXPECT_EQ(s.mousePosition(), Vector3(640, 540, 0));
+    ASSERT_EQ(s.touchCount(), 1);
+    EXPECT_EQ(s.GetTouch(0).position, Vector2(640, 540));
+    s.BeginFrame();
+    source.HandleEvent(motion);
+    source.Pump(s);
+    EXPECT_EQ(s.mousePosition(), Vector3(1280, 0, 0));
+    // Fingers come as fractions of the window, so they already cover the drawable.
+    s.BeginFrame();
+    source.HandleEvent(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f));
+    source.Pump(s);
+    ASSERT_EQ(s.touchCount(), 2);
+    EXPECT_EQ(s.GetTouch(1).position, Vector2(640, 540));
+}
+
 }  // namespace
 }  // namespace engine

@@ -107,6 +107,21 @@ TEST(RenderFieldsTest, MaterialAndMeshFromContentForms) {
         nlohmann::json::parse(R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0, 1, 2]})"), error);
     ASSERT_TRUE(custom) << error;
     EXPECT_EQ(custom->normals()[0], Vector3::back());  // recalculated, clockwise facing -z
+
+    auto skinned = MeshFromJson(nlohmann::json::parse(R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]],
+        "triangles": [0, 1, 2], "boneWeights": [[0, 1], [1, 0.25, 0, 0.75], [1, 1]],
+        "bindposes": [[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1], [1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-1,0,1]]})"),
+                                error);
+    ASSERT_TRUE(skinned) << error;
+    ASSERT_EQ(skinned->boneWeights().size(), 3u);
+    const BoneWeight& w = skinned->boneWeights()[1];
+    EXPECT_EQ(w.boneIndex0, 1);
+    EXPECT_EQ(w.boneIndex1, 0);
+    EXPECT_FLOAT_EQ(w.weight0, 0.25f);
+    EXPECT_FLOAT_EQ(w.weight1, 0.75f);
+    EXPECT_FLOAT_EQ(w.weight2, 0.0f);
+    ASSERT_EQ(skinned->bindposes.size(), 2u);
+    EXPECT_FLOAT_EQ(skinned->bindposes[1][13], -1.0f);
 }
 
 TEST(RenderFieldsTest, BadContentIsRefusedWithAReason) {
@@ -115,6 +130,10 @@ TEST(RenderFieldsTest, BadContentIsRefusedWithAReason) {
         R"({"primitive": "Torus"})",
         R"({"vertices": [[0,0,0]], "triangles": [0, 0, 5]})",
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "uv": [[0,0]], "triangles": [0, 1, 2]})",
+        R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 2], "boneWeights": [[0, 1]]})",
+        R"({"vertices": [[0,0,0]], "triangles": [], "boneWeights": [[-1, 1]]})",
+        R"({"vertices": [[0,0,0]], "triangles": [], "boneWeights": [[0]]})",
+        R"({"vertices": [[0,0,0]], "triangles": [], "bindposes": [[1, 0, 0]]})",
     };
     LogCapture quiet;
     for (const char* text : bad) {

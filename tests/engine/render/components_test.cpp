@@ -10,6 +10,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_collector.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
@@ -146,9 +147,9 @@ TEST_F(ParticleTest, SwitchingTheObjectOffAndOnRestarts) {
     EXPECT_FALSE(ps.IsPlaying());
 }
 
-TEST_F(ParticleTest, SameSeedSameParticles) {
+TEST_F(ParticleTest, SameSeedSameParticlesAndTheSharedSourceUntouched) {
     auto run = [this] {
-        Random::InitState(42);
+        ParticleSystem::RandomSource().InitState(42);
         auto& ps = MakeSystem(50);
         ps.main.startSpeed = MinMaxCurve(1, 5);
         ps.main.gravityModifier = 1;
@@ -157,7 +158,10 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
             ps.Simulate(0.05f);
         return ps.particles();
     };
+    Random::InitState(7);
+    const auto shared = Random::GetState();
     const auto a = run(), b = run();
+    EXPECT_EQ(Random::GetState(), shared);  // effects leave the game's draws alone
     ASSERT_EQ(a.size(), b.size());
     ASSERT_FALSE(a.empty());
     bool varied = false;
@@ -275,16 +279,78 @@ TEST_F(RenderComponentsTest, SkinnedVerticesFollowTheirBones) {
     mesh->SetBoneWeights({toHip, toKnee, half});
     skin.sharedMesh = mesh;
     skin.bones = {&hip.transform(), &knee.transform()};
-    skin.PrepareFrame(nullptr);  // bind pose taken from the bones as they stand
-    EXPECT_EQ(skin.skinnedMesh().vertices()[1], Vector3(0, -1, 0));
+    Mesh baked;
+    skin.BakeMesh(baked);  // bind pose taken from the bones as they stand
+    EXPECT_EQ(baked.vertices()[1], Vector3(0, -1, 0));
     knee.transform().SetPosition({0, -1, 2});  // the knee moves 2 m forward, the hip 1 m up
     hip.transform().SetPosition({0, 1, 0});
-    skin.PrepareFrame(nullptr);
-    const auto& v = skin.skinnedMesh().vertices();
+    skin.BakeMesh(baked);
+    const auto& v = baked.vertices();
     EXPECT_EQ(v[0], Vector3(0, 1, 0));
     EXPECT_EQ(v[1], Vector3(0, -1, 2));
     EXPECT_EQ(v[2], Vector3(0.5f, 0, 1));  // half of each
     EXPECT_NEAR(skin.bounds().Max().z, 2, 1e-5f);
+}
+
+// A chain of bones bent at every joint: the GPU path hands the backend one matrix per bone and bounds that
+// hold every skinned vertex; past the GPU's bone limit the renderer draws a CPU-skinned copy instead.
+TEST_F(RenderComponentsTest, SkinnedDrawsCarryBoneMatricesUpToTheLimitAndBoundTheirVertices) {
+    for (const int boneCount : {3, SkinnedMeshRenderer::kMaxGpuBones + 1}) {
+        auto& body = CreateObject("chain");
+        auto& skin = body.AddComponent<SkinnedMeshRenderer>();
+        skin.SetSharedMaterial(std::make_shared<Material>());
+        auto mesh = std::make_shared<Mesh>();
+        std::vector<Vector3> v;
+        std::vector<BoneWeight> w;
+        std::vector<uint32_t> tris;
+        Transform* parent = nullptr;
+        for (int b = 0; b < boneCount; ++b) {
+            auto& bone = CreateObject("bone");
+            if (parent != nullptr) bone.transform().SetParent(parent, false);
+            bone.transform().SetLocalPosition({0, parent ? 0.5f : 0.0f, 0});
+            skin.bones.emplace_back(&bone.transform());
+            parent = &bone.transform();
+            for (float x : {-0.1f, 0.1f}) {
+                v.emplace_back(x, 0.5f * static_cast<float>(b), 0);
+                BoneWeight bw;
+                bw.boneIndex0 = b;
+                w.push_back(bw);
+            }
+            if (b > 0) {
+                const auto i = static_cast<uint32_t>(2 * b);
+                tris.insert(tris.end(), {i - 2, i, i + 1, i - 2, i + 1, i - 1});
+            }
+        }
+        mesh->SetVertices(v);
+        mesh->SetBoneWeights(w);
+        mesh->SetTriangles(tris);
+        skin.sharedMesh = mesh;
+        Mesh baked;
+        skin.BakeMesh(baked);  // binds the chain as it stands
+        for (auto& bone : skin.bones)
+            bone->SetLocalRotation(Quaternion::Euler(0, 0, 20));
+        skin.PrepareFrame(nullptr);
+        RenderCollector collector;
+        skin.Collect(collector);
+        ASSERT_EQ(collector.items().size(), 1u);
+        const DrawItem& draw = collector.items()[0].draw;
+        if (boneCount <= SkinnedMeshRenderer::kMaxGpuBones) {
+            ASSERT_TRUE(draw.skin) << boneCount;
+            EXPECT_EQ(draw.skin->size(), static_cast<size_t>(boneCount));
+            EXPECT_EQ(draw.mesh, mesh.get());
+        } else {
+            EXPECT_FALSE(draw.skin) << boneCount;
+            EXPECT_NE(draw.mesh, mesh.get());
+        }
+        skin.BakeMesh(baked);
+        Bounds grown = skin.bounds();
+        grown.Expand(1e-4f);
+        for (const Vector3& p : baked.vertices())
+            EXPECT_TRUE(grown.Contains(p)) << p.x << " " << p.y;
+        const auto& bv = baked.vertices();
+        const Vector3 tip = (bv[bv.size() - 1] + bv[bv.size() - 2]) * 0.5f;
+        EXPECT_LT(Vector3::Distance(tip, skin.bones.back()->Position()), 1e-4f) << "the tip rides its bone";
+    }
 }
 
 }  // namespace

@@ -122,6 +122,16 @@ TEST_F(GlRenderTest, LitCubeIsAlbedoTimesAmbientPlusLight) {
     ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 41, 20, 0);
 }
 
+// A quad mirrored by a negative scale still faces the camera (its triangles wind the other way round).
+TEST_F(GlRenderTest, MirroredMeshesKeepTheirFrontFaces) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit);
+    paint->SetColor(Color(0, 0, 1, 1));
+    Place(MeshBuilder::Quad(), paint, {0, 0, -0.5f}).transform().SetLocalScale({-1, 1, 1});
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 0, 0, 255);
+}
+
 TEST_F(GlRenderTest, FogThickensWithDistance) {
     RenderSettings::fog = true;
     RenderSettings::fogColor = Color(0, 0, 1, 1);
@@ -260,6 +270,99 @@ TEST_F(GlRenderTest, SkyClearsUnfoggedAndOffsetScrollsASkyMaterial) {
     ASSERT_TRUE(shot);
     ExpectColor(PixelAt(*shot, {-1, 0, 5}), 0, 255, 0);
     ExpectColor(PixelAt(*shot, {1, 0, 5}), 255, 0, 0);
+}
+
+// The vertex shader skins a bent strip where the CPU would put it: the GPU draw and a draw of the CPU-baked
+// copy give the same picture, and the bend shows (the strip's far end is off its rest place).
+TEST_F(GlRenderTest, GpuSkinningMatchesTheCpuBakedMesh) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit);
+    paint->SetColor(Color(1, 0.5f, 0, 1));
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vector3> v;
+    std::vector<BoneWeight> w;
+    std::vector<uint32_t> tris;
+    auto& root = CreateObject("skin");
+    auto& skin = root.AddComponent<SkinnedMeshRenderer>();
+    Transform* parent = nullptr;
+    for (int b = 0; b < 4; ++b) {
+        auto& bone = CreateObject("bone");
+        if (parent != nullptr) bone.transform().SetParent(parent, false);
+        bone.transform().SetLocalPosition({0, parent ? 0.5f : -1.0f, 0});
+        skin.bones.emplace_back(&bone.transform());
+        parent = &bone.transform();
+        for (float x : {-0.15f, 0.15f}) {
+            v.emplace_back(x, -1.0f + 0.5f * static_cast<float>(b), 0);
+            BoneWeight bw;
+            bw.boneIndex0 = b;
+            if (b > 0) {  // blended with the bone below, as a joint would be
+                bw.boneIndex1 = b - 1;
+                bw.weight0 = bw.weight1 = 0.5f;
+            }
+            w.push_back(bw);
+        }
+        if (b > 0) {
+            const auto i = static_cast<uint32_t>(2 * b);
+            tris.insert(tris.end(), {i - 2, i, i + 1, i - 2, i + 1, i - 1});
+        }
+    }
+    mesh->SetVertices(v);
+    mesh->SetBoneWeights(w);
+    mesh->SetTriangles(tris);
+    skin.sharedMesh = mesh;
+    skin.SetSharedMaterial(paint);
+    Mesh bind;
+    skin.BakeMesh(bind);  // bind poses from the chain as it stands
+    for (auto& bone : skin.bones)
+        bone->SetLocalRotation(Quaternion::Euler(0, 0, 25));
+    auto gpu = Shoot();
+    ASSERT_TRUE(gpu);
+
+    auto baked = std::make_shared<Mesh>();
+    skin.BakeMesh(*baked);
+    skin.SetEnabled(false);
+    Place(baked, paint, {0, 0, 0});
+    auto cpu = Shoot();
+    ASSERT_TRUE(cpu);
+    int differing = 0, painted = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Color32 a = gpu->GetPixel32(x, y), b = cpu->GetPixel32(x, y);
+            if (a.r > 128) ++painted;
+            if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2) ++differing;
+        }
+    }
+    EXPECT_GT(painted, 100);
+    EXPECT_LE(differing, 8) << "edge pixels may round differently, nothing more";
+    ExpectColor(PixelAt(*gpu, {0, 0.5f, 0}), 0, 0, 0);  // the unbent strip's top is empty now
+}
+
+// A camera drawn into a picture of its own size and clear colour: the cube sits in its middle on
+// transparent black, and the window's own frame goes on as before.
+TEST_F(GlRenderTest, CameraPictureHasItsOwnSizeAndClearColour) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit);
+    paint->SetColor(Color(0, 1, 0, 1));
+    Place(MeshBuilder::Cube(), paint, {0, 0, 0});
+    const Color transparent(0, 0, 0, 0);
+    auto picture = render_->RenderCameraToTexture(*camera_, 64, 32, &transparent);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 64);
+    ASSERT_EQ(picture->height(), 32);
+    const Color32 middle = picture->GetPixel32(32, 16);
+    ExpectColor(middle, 0, 255, 0);
+    EXPECT_EQ(middle.a, 255);
+    EXPECT_EQ(picture->GetPixel32(1, 1).a, 0);
+    EXPECT_EQ(picture->GetPixel32(62, 30).a, 0);
+    // The cube is as tall in the picture as in the window: the same field of view over 32 rows.
+    int rows = 0;
+    for (int y = 0; y < 32; ++y)
+        rows += picture->GetPixel32(32, y).g > 128 ? 1 : 0;
+    // The front face, 1 m tall at 4.5 m, under a 60-degree field of view.
+    EXPECT_NEAR(rows, 32 * 1.0f / (2 * 4.5f * std::tan(30 * 3.14159265f / 180)), 1.0f);
+
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    ExpectColor(shot->GetPixel32(2, 2), 0, 0, 0);
+    ExpectColor(PixelAt(*shot, {0, 0, -0.5f}), 0, 255, 0);
 }
 
 }  // namespace

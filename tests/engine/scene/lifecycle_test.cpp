@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/app/application.h"
+#include "engine/app/preferences.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "tests/engine/scene/probe.h"
@@ -216,6 +221,25 @@ TEST_F(LifecycleTest, RefsEmptyOnceTheirTargetIsGoneEvenWhenItsSlotIsReused) {
     EXPECT_FALSE(object);
     EXPECT_FALSE(component);
     EXPECT_EQ(component.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveEnabledBehaviours) {
+    const std::filesystem::path prefs = std::filesystem::temp_directory_path() /
+                                        ("tb-lifecycle-prefs-" + std::to_string(::getpid()) + ".json");
+    engine::Preferences::UseFile(prefs);
+    engine::Application::ResetState();
+    Make("A");
+    Make("Inactive", false);
+    Make("Disabled").SetEnabled(false);
+    Probe::Journal().clear();
+
+    engine::Application::NotifyPause(true);  // the window lost the focus
+    engine::Application::NotifyPause(false);
+    engine::Application::NotifyQuit();  // paused first, as a phone app is
+    EXPECT_EQ(Probe::Journal(), (Lines{"A.OnApplicationPause(true)", "A.OnApplicationPause(false)",
+                                       "A.OnApplicationPause(true)", "A.OnApplicationQuit"}));
+    engine::Application::ResetState();
+    std::filesystem::remove(prefs);
 }
 
 TEST_F(LifecycleTest, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {

@@ -39,6 +39,10 @@ protected:
     void LateUpdate() override { Note("LateUpdate", onLateUpdate); }
     void OnDisable() override { Note("OnDisable", onDisable); }
     void OnDestroy() override { Note("OnDestroy", onDestroy); }
+    void OnApplicationPause(bool paused) override {
+        Note(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)", {});
+    }
+    void OnApplicationQuit() override { Note("OnApplicationQuit", {}); }
 
 private:
     void Note(const char* what, const std::function<void(Probe&)>& hook);

@@ -162,5 +162,21 @@ TEST_F(DrawListTest, TextBestFitUsesTheRectangle) {
     EXPECT_LT(t.fontSizeUsed(), 300);
 }
 
+TEST_F(DrawListTest, APlainTextLabelDrawsTagsAsTyped) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& r = MakeRect("Name", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {600, 80}, {0, 0});
+    Text& t = r.gameObject().AddComponent<Text>();
+    t.fontSize = 20;
+    t.horizontalOverflow = HorizontalWrapMode::Overflow;
+    t.text = "<size=900%>Bob";
+    t.supportRichText = false;
+    const TextLayout& plain = t.GetLayout();
+    ASSERT_EQ(plain.glyphs.size(), 14u);
+    for (const auto& g : plain.glyphs)
+        EXPECT_FLOAT_EQ(g.size, 20);
+    t.text = "<size=900%>Bob</size>";
+    EXPECT_EQ(t.GetLayout().glyphs.size(), 21u);
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -144,6 +144,32 @@ TEST(RichTextTest, MalformedTagsAreDrawnAsText) {
     EXPECT_EQ(ParseRichText("<size=50%>x</size>", false).size(), 18u);
 }
 
+TEST(RichTextTest, NamesFromOutsideShowAsTyped) {
+    auto shown = [](const std::vector<RichChar>& chars) {
+        std::string out;
+        for (const RichChar& c : chars)
+            out.push_back(static_cast<char>(c.codepoint));
+        return out;
+    };
+    const char* names[] = {"<size=900%>Bob", "<size=900%>Bob</size>", "</size>Eve",
+                           "a<\xE2\x81\xA0"
+                           "b",
+                           "<<size=1>>"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        // Inside an authored rich string, the escaped name keeps the label's size and all its characters.
+        const auto chars = ParseRichText("<size=50%>" + EscapeRichText(name) + "</size>!", true);
+        ASSERT_EQ(chars.size(), DecodeUtf8(name).size() + 1);
+        for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+            EXPECT_EQ(chars[i].codepoint, DecodeUtf8(name)[i]) << i;
+            EXPECT_FLOAT_EQ(chars[i].size.Resolve(40), 20) << i;
+        }
+        EXPECT_FLOAT_EQ(chars.back().size.Resolve(40), 40);
+    }
+    // A label that shows only the name reads it as plain text.
+    EXPECT_EQ(shown(ParseRichText("<size=900%>Bob</size>", false)), "<size=900%>Bob</size>");
+}
+
 TEST(RichTextTest, DecodesUtf8AndReplacesBadBytes) {
     EXPECT_EQ(DecodeUtf8("\xC3\xA4"
                          "b"),

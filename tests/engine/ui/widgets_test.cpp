@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -199,6 +202,78 @@ TEST_F(InputFieldTest, PointersComeFromInputTouchesByDefault) {
     Frame();
     Frame();
     EXPECT_EQ(clicks, 1);
+}
+
+class KeyShortcutTest : public WidgetsTest {
+protected:
+    KeyShortcutTest() {
+        auto& inputs = engine.AddSubsystem(std::make_unique<InputSubsystem>());
+        source = &inputs.AddSource(std::make_unique<QueuedInput>());
+    }
+    // A button with a shortcut; its clicks are counted in clicks[name].
+    Button& MakeButton(const std::string& name, const std::string& key, Transform& parent) {
+        RectTransform& rt = MakeRect(name, parent, {0, 0}, {0, 0}, {0, 0}, {100, 40}, {0, 0});
+        rt.gameObject().AddComponent<Image>();
+        Button& b = rt.gameObject().AddComponent<Button>();
+        b.onClick.AddListener([this, name] { ++clicks[name]; });
+        rt.gameObject().AddComponent<KeyShortcut>().key = key;
+        return b;
+    }
+    void Press(KeyCode key) {
+        source->keys.push_back({key, true});
+        Frame();
+        source->keys.push_back({key, false});
+        Frame();
+    }
+    QueuedInput* source = nullptr;
+    std::map<std::string, int> clicks;
+};
+
+TEST_F(KeyShortcutTest, APressActsOnceOnTheFirstControlThatCanTakeIt) {
+    // Escape opens the pause panel, whose resume button also answers Escape and comes later in the frame.
+    Button& pause = MakeButton("PauseButton", "Esc", canvas.transform());
+    RectTransform& panel = MakeRect("Pause", canvas.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Button& resume = MakeButton("Resume", "Escape", panel);
+    pause.onClick.AddListener([&] {
+        panel.gameObject().SetActive(true);
+        pause.gameObject().SetActive(false);
+    });
+    resume.onClick.AddListener([&] {
+        panel.gameObject().SetActive(false);
+        pause.gameObject().SetActive(true);
+    });
+    Frame();  // everything has started
+    panel.gameObject().SetActive(false);
+    Frame();
+
+    Press(KeyCode::Escape);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"PauseButton", 1}}));
+    EXPECT_TRUE(panel.gameObject().activeSelf());
+    Press(KeyCode::Escape);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"PauseButton", 1}, {"Resume", 1}}));
+    EXPECT_FALSE(panel.gameObject().activeSelf());
+
+    // A button that cannot be pressed leaves the key to the next one; without a button, onKey acts.
+    Button& locked = MakeButton("Locked", "Enter", canvas.transform());
+    locked.interactable = false;
+    MakeButton("Next", "Return", canvas.transform());
+    SceneObject& restart = CreateObject("Restart");
+    int restarts = 0;
+    KeyShortcut& r = restart.AddComponent<KeyShortcut>();
+    r.key = "R";
+    r.onKey.AddListener([&] { ++restarts; });
+    Press(KeyCode::Return);
+    Press(KeyCode::R);
+    EXPECT_EQ(clicks["Next"], 1);
+    EXPECT_EQ(clicks.count("Locked"), 0u);
+    EXPECT_EQ(restarts, 1);
+
+    LogCapture log;
+    r.key = "NoSuchKey";
+    Press(KeyCode::R);
+    Press(KeyCode::R);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(log.Count("unknown key 'NoSuchKey'"), 1u);
 }
 
 }  // namespace

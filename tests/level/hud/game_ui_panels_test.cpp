@@ -170,6 +170,88 @@ TEST_F(GameUIPanels, PausePanelStopsTimeUntilResumed) {
     EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
 }
 
+// Every on-screen action has a key: Escape pauses and resumes, R restarts, Enter takes a panel's first
+// button. A restart shows as the run's trick points cleared.
+TEST_F(GameUIPanels, ThePanelsAnswerTheKeyboard) {
+    auto press = [this](engine::KeyCode key) {
+        Key(key, true);
+        Frame();
+        Key(key, false);
+        Frame();
+    };
+    auto restarted = [this] {
+        const bool cleared = hud->GetGainedPointsDuringGame() == std::vector<int>{0, 0, 0};
+        hud->AddToTrickPointsThisGame({1, 0, 0});
+        return cleared;
+    };
+    using engine::KeyCode;
+    SpawnBike();
+    StartRun();
+    restarted();
+    press(KeyCode::Escape);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"PauseUI"});
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    press(KeyCode::Escape);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    press(KeyCode::Escape);
+    press(KeyCode::Return);  // the pause panel's first button resumes
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_FALSE(restarted());
+    press(KeyCode::R);
+    EXPECT_TRUE(restarted());
+    press(KeyCode::Escape);
+    press(KeyCode::R);  // the pause panel's restart
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_TRUE(restarted());
+
+    // The lost panel: Enter respawns at the checkpoint when there is one, else restarts.
+    StartRun();
+    level->SetCheckpointReached(engine::CreateObject("Checkpoint"));
+    level->SetPlayerDead();
+    press(KeyCode::Return);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_EQ(level->GameState(), GameState::NotStarted);
+    EXPECT_FALSE(restarted());
+    level->ResetData();
+    SpawnBike();
+    StartRun();
+    level->SetPlayerDead();
+    press(KeyCode::Return);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    EXPECT_TRUE(restarted());
+
+    // The won panel: Enter goes on to the level map (no menu here: the HUD just leaves the level).
+    level->ResetData();
+    SpawnBike();
+    StartRun();
+    level->SetGoalReached();
+    press(KeyCode::Return);
+    EXPECT_EQ(hud->State(), GameUIState::InMenu);
+    EXPECT_TRUE(Panels().empty());
+}
+
+// Losing the focus is a phone game going to the background: the run waits under the pause panel. A
+// versus race, which has no pause, runs on.
+TEST_F(GameUIPanels, LosingTheFocusPausesTheRun) {
+    engine::Application::ResetState();
+    SpawnBike();
+    StartRun();
+    engine::Application::NotifyPause(true);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"PauseUI"});
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    engine::Application::NotifyPause(false);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"PauseUI"});  // the player resumes
+
+    Find("PauseUI/PauseResumeButton").GetComponent<engine::Button>()->Press();
+    level->ResetData();
+    level->IsVersusLevel = true;
+    SpawnBike();
+    engine::Application::NotifyPause(true);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"GameOnUI"});
+    engine::Application::ResetState();
+}
+
 TEST_F(GameUIPanels, ARunEndingUnderThePausePanelShowsOnlyTheEndPanel) {
     level->IsVersusLevel = true;  // a versus race keeps running while paused
     SpawnBike();
