@@ -1,5 +1,7 @@
 #include "construction/trains/train_data.h"
 
+#include "bike/sound/sound_controller.h"
+#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/record_fields.h"
@@ -45,10 +47,16 @@ float TrainData::GetWidht(TrainType trainType) const {
     return w != nullptr ? *w : 0.0f;
 }
 
-void TrainData::AddAudioSourceToCar(engine::SceneObject& /*car*/, int /*audioClipIndex*/, bool /*isLooping*/,
-                                    bool /*is3dSound*/) const {
-    // The trains' sounds go through the game's sound controller, which this build does not have yet: with
-    // no controller a car stays silent.
+void TrainData::AddAudioSourceToCar(engine::SceneObject& car, int audioClipIndex, bool isLooping,
+                                    bool is3dSound) const {
+    if (SoundController::Instance() == nullptr) return;
+    const auto* clip = At(TrainAudioClips, audioClipIndex, "sound");
+    if (clip == nullptr) return;
+    engine::AudioSource* source = SoundController::CreateAudioSource(&car, *clip, isLooping, is3dSound);
+    if (source == nullptr) return;
+    source->maxDistance = AudioclipMaxDistance;
+    source->playOnAwake = true;
+    source->Play();
 }
 
 bool engine::FieldTraits<TrainData::CarArray>::Read(TrainData::CarArray& value, const nlohmann::json& json,

@@ -84,7 +84,8 @@ void TrainCreator::MoveTheTrain(float deltaDistance) {
         // Hidden at the path's start and behind it (where the build parks cars too, rather than stacking
         // them on the first point), and once a car running on past the end of a path leading down has
         // fallen below the level.
-        const bool show = _trainPositions[i] >= 0.001f && vehicle->Position().y > _lowestPathY - kFallenBelowPath;
+        const bool show =
+            _trainPositions[i] >= 0.001f && vehicle->Position().y > _lowestPathY - kFallenBelowPath;
         if (vehicle->gameObject().activeSelf() != show) vehicle->gameObject().SetActive(show);
     }
 }

@@ -117,7 +117,7 @@ def catalogue():
                            "materials/ditch_forest.json"],
         "TrackMaterial": "materials/train_steel.json",
         "TrackBeamMaterial": "materials/train_wood.json",
-        "TrainAudioClips": [],
+        "TrainAudioClips": ["sounds/trains/horn.wav", "sounds/trains/rumble.wav"],
         "AudioclipMaxDistance": 100,
         "TrainWidths": [1.435, 1.0],
     }]}
