@@ -7,8 +7,10 @@
 
 #include "bike/bike_controller.h"
 #include "bike/bike_relays.h"
+#include "bike/sound/sound_controller.h"
 #include "construction/trains/train_creator.h"
 #include "construction/trains/train_data.h"
+#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/mesh_renderer.h"
@@ -410,4 +412,38 @@ TEST_F(TrainTest, CarsRunningOffTheEndOfADescendingPathAreHidden) {
     const engine::Transform& locomotive = *track.CarTransforms()[0];
     EXPECT_LT(locomotive.Position().y, -50.0f) << "on along the last step, downwards";
     EXPECT_FALSE(locomotive.gameObject().activeSelf());
+}
+
+TEST_F(TrainTest, CargoTrainsSoundFromTheLocomotiveAndEveryThirdCar) {
+    engine::CreateObject("Sound").AddComponent<SoundController>();
+    TrainCreator& cargo = Track({Straight(200)}, [](TrainCreator& t) {
+        t.Train.VaunuCount = 7;
+        t.Train.StartSpot01 = 0.9f;
+    });
+    const auto& cars = cargo.CarTransforms();
+    ASSERT_EQ(cars.size(), 7u);
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        const auto sources = cars[i]->gameObject().GetComponents<engine::AudioSource>();
+        const std::size_t expected = i == 0 ? 2u : i % 3 == 0 ? 1u : 0u;
+        ASSERT_EQ(sources.size(), expected) << "vehicle " << i;
+        for (const engine::AudioSource* s : sources) {
+            EXPECT_EQ(s->maxDistance, cargo.TrainData()->AudioclipMaxDistance);
+            EXPECT_EQ(s->spatialBlend, 1.0f);
+            EXPECT_NE(s->clip, nullptr);
+        }
+        if (i == 0) {
+            EXPECT_FALSE(sources[0]->loop) << "the horn, once";
+            EXPECT_TRUE(sources[1]->loop) << "the running loop";
+        }
+    }
+    TrainCreator& coaster = Track(
+        {Straight(100)},
+        [](TrainCreator& t) {
+            t.Train.TrainType = TrainDataTypes::TrainType::RollerCoaster;
+            t.Train.VaunuCount = 4;
+            t.Train.StartSpot01 = 0.9f;
+        },
+        Vector3(30, 0, 0));
+    for (const auto& car : coaster.CarTransforms())
+        EXPECT_TRUE(car->gameObject().GetComponents<engine::AudioSource>().empty());
 }
