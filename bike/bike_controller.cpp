@@ -254,7 +254,14 @@ void BikeController::UpdateTorque() {
 }
 
 void BikeController::UpdateJump() {
-    isJumpDown_ = std::exchange(BikeRunContext::Current().Input().jump, false);
+    DriverInput& input = BikeRunContext::Current().Input();
+    isJumpDown_ = std::exchange(input.jump, false);
+    if (isJumpDown_) {
+        jumpHeld_ = true;
+        jumpHeldSteps_ = 0;
+    } else if (jumpHeld_ && ++jumpHeldSteps_ >= 2 && !input.jumpHeld) {
+        jumpHeld_ = false;
+    }
     if (!isJumpDown_ || !IsAnyWheelOnGround()) return;
     Vector3 sum;
     for (int i = 0; i < 2; ++i) {

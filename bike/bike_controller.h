@@ -54,7 +54,11 @@ public:
     bool IsPressingFlipForward() const;
     bool IsPressingFlipBackward() const;
     bool IsPressingFlip() const { return IsPressingFlipForward() || IsPressingFlipBackward(); }
+    // This step took a jump request.
     bool IsPressingJump() const { return isJumpDown_; }
+    // The jump is held: from the step that took a request while the driver holds the control, and for
+    // at least that step and the next, so that a sample of every second step sees every jump.
+    bool IsJumpHeld() const { return jumpHeld_; }
 
     // Wheel state.
     bool IsRearOnGround() const;
@@ -143,6 +147,8 @@ private:
     bool isGoalReached_ = false;
     bool fakeFlipBackward_ = false;
     bool isJumpDown_ = false;
+    bool jumpHeld_ = false;
+    int jumpHeldSteps_ = 0;  // full steps since the jump was taken
     engine::Vector3 up_;
     float prevAngularVelocity_ = 0.0f;
     bool isGoingHighSpeed_ = false;

@@ -13,13 +13,15 @@ class SceneObject;
 class BikeController;
 
 // The driver's five controls as the bike reads them. Gas, brake and the flips are held flags; jump is a
-// one-shot request that the bike clears when it takes it.
+// one-shot request that the bike clears when it takes it, and jumpHeld says the jump control is still
+// held down.
 struct DriverInput {
     bool gas = false;
     bool brake = false;
     bool flipForward = false;
     bool flipBackward = false;
     bool jump = false;
+    bool jumpHeld = false;
 };
 
 // The vertical plane the bike keeps to. A straight level gives its plane and its start-to-goal

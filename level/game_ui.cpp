@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/sound/sound_controller.h"
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
@@ -140,6 +141,7 @@ void GameUI::OnFlipBackwardUp() {
 }
 
 void GameUI::OnJumpDown() {
+    controls_.jumpHeld = true;
     if (isJumpCooldownOn_) return;
     Look(JumpButton, true);
     HasJumped = true;
@@ -149,6 +151,7 @@ void GameUI::OnJumpDown() {
 }
 
 void GameUI::OnJumpUp() {
+    controls_.jumpHeld = false;
     Look(JumpButton, false);
 }
 
@@ -186,6 +189,7 @@ void GameUI::KeyboardStep() {
         if (Input::GetKeyUp(k.a) || Input::GetKeyUp(k.b)) (this->*k.up)();
     }
     if (Input::GetKeyDown(KeyCode::Space)) OnJumpDown();
+    if (Input::GetKeyUp(KeyCode::Space)) OnJumpUp();
 }
 
 // ---- Frame step ----
@@ -225,12 +229,14 @@ void GameUI::CountdownStep() {
 
 // Without a level path (a level still loading, or one without start and goal) the bars keep their values.
 void GameUI::ProgressStep() {
-    const LevelPath* path = LevelPath::Instance();
+    LevelPath* path = LevelPath::Instance();
     if (path == nullptr) return;
     SetLevelProgressPercent(path->LevelProgressPercentage01());
-    // No ghost is driven yet, so a versus opponent's bar stays at the start.
     const LevelController* level = LevelController::Instance();
-    if (level != nullptr && level->IsVersusLevel) SetLevelProgressPercentOpponent(0.0f);
+    if (level == nullptr || !level->IsVersusLevel) return;
+    const GhostBikeController* ghost = level->Ghost();
+    SetLevelProgressPercentOpponent(ghost != nullptr ? path->GetPercentageOnPath(ghost->Position(), false)
+                                                     : 0.0f);
 }
 
 void GameUI::StartCountdown(float /*length*/) {

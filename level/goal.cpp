@@ -1,10 +1,14 @@
 #include "level/goal.h"
 
 #include "bike/bike_controller.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/rider/driver_animations.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "level/level_controller.h"
 
@@ -38,6 +42,24 @@ void Goal::SetGoalReached() {
         engine::Transform* root = rider != nullptr ? rider->RagdollTransform() : nullptr;
         cam->lookAt.Reset(root != nullptr ? root : &bike->transform());
     }
+}
+
+void Goal::StartToListenGhostFinish(GhostBikeController& ghost) {
+    if (!_rigidbody) {
+        // A body that cannot move, so that the goal's trigger reports the ghost's colliders.
+        engine::Rigidbody& body = gameObject().AddComponent<engine::Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetIsKinematic(false);
+        body.SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+        _rigidbody.Reset(&body);
+    }
+    _ghost.Reset(&ghost);
+}
+
+void Goal::OnTriggerEnter(engine::Collider& other) {
+    GhostBikeController* ghost = _ghost.Get();
+    if (ghost != nullptr && other.gameObject().layer() == GhostBikeController::kGhostLayer)
+        ghost->SetGoalReached();
 }
 
 REFLECT(Goal, FIELD(ForcePosition), FIELD(ResetPosition), FIELD(_cam), METHOD(SetGoalReached));

@@ -6,11 +6,14 @@
 
 namespace engine {
 class Animator;
+class Rigidbody;
 class VirtualCamera;
 }  // namespace engine
+class GhostBikeController;
 
 // The finish: plays the goal animation and switches to the finish camera once the player's run reaches
-// it (the bike's trigger tagged "goal" tells the level controller, which this goal listens to).
+// it (the bike's trigger tagged "goal" tells the level controller, which this goal listens to). In a
+// versus race it also watches for the opponent's ghost crossing it.
 class Goal : public engine::Behaviour {
 public:
     bool ForcePosition = false;
@@ -19,6 +22,9 @@ public:
 
     // Fires "goal" and makes the finish camera live, looking at the player's bike.
     void SetGoalReached();
+    // From now on a ghost collider crossing the goal finishes this ghost (the latest one asked).
+    void StartToListenGhostFinish(GhostBikeController& ghost);
+    void OnTriggerEnter(engine::Collider& other) override;
 
 protected:
     void Start() override;
@@ -26,5 +32,7 @@ protected:
 
 private:
     engine::Ref<engine::Animator> _animator;
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    engine::Ref<GhostBikeController> _ghost;
     engine::ScopedSubscription finished_;
 };

@@ -1,6 +1,7 @@
 #include "level/level_controller.h"
 
 #include "bike/bike_controller.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/sound/sound_controller.h"
 #include "bike/trick_controller.h"
 #include "core/catalogues/game_data.h"
@@ -20,6 +21,7 @@
 #include "level/check_point.h"
 #include "level/game_ui.h"
 #include "level/level_bike_context.h"
+#include "level/level_ghost_context.h"
 #include "level/level_path.h"
 #include "level/level_rider_hooks.h"
 #include "level/level_runtime_hooks.h"
@@ -57,6 +59,7 @@ void LevelController::Awake() {
     engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
     LevelBikeContext::Install();
+    LevelGhostContext::Install();
     LevelRiderHooks::Install();
     SetShadows();
 }
@@ -111,6 +114,10 @@ void LevelController::SetVersusLevel(const TrackData& trackData) {
     _versusOpponentData = trackData;
     IsVersusLevel = true;
     TakeStartAsCheckpoint();
+}
+
+void LevelController::SetGhost(GhostBikeController& ghost) {
+    ghost_.Reset(&ghost);
 }
 
 void LevelController::DEBUG_SetPlayer(BikeController& bike) {
@@ -264,7 +271,12 @@ void LevelController::SetGoalReached() {
     if (!DEBUG_TESTAUSTILA && !IsVersusLevel) GoalBookkeeping();
     isGoalReached_ = true;
     ::GameResult result = GameResult::Victory;
-    if (IsSecondRoundLevel() && !AreMissionsCompleted()) result = GameResult::Defeat;
+    const GhostBikeController* ghost = Ghost();
+    if (IsVersusLevel && ghost != nullptr && ghost->IsFinished()) {
+        result = GameResult::Defeat;  // the opponent got there first
+    } else if (IsSecondRoundLevel() && !AreMissionsCompleted()) {
+        result = GameResult::Defeat;
+    }
     if (IsVersusLevel) {
         LevelOnlineHooks::Current().SetTournamentLevelFinished(
             levelIndex_, LevelMenuHooks::Current().TournamentRoundIndex(), result == GameResult::Victory);
@@ -292,6 +304,7 @@ void LevelController::SetFlip(bool isBackflip, int degree) {
 
 void LevelController::ResetData() {
     if (BikeController* bike = PlayerBike()) engine::Destroy(BikeRoot(*bike));
+    ghost_.Reset();
     checkPointReachedCount = 0;
     _wheelieDistance = 0.0f;
     gameState_ = GameState::Null;

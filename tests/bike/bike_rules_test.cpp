@@ -178,6 +178,37 @@ TEST(Jump, TheBikeTakesTheRequestOnceAndOnlyOnTheGround) {
     EXPECT_GT(highest, restingY + 0.3f);
 }
 
+// The recorder samples every second step; the held jump is what it reads, so no jump falls between two
+// samples, whichever step the jump lands on.
+TEST(Jump, TheHeldJumpLastsTwoStepsAtLeastAndWhileTheControlIsHeld) {
+    BikeFixture f;
+    BikeController& bike = f.Spawn({0, 0.3f, 0});
+    f.Frames(60);
+    f.StartRun();
+    for (int phase = 0; phase < 2; ++phase) {
+        SCOPED_TRACE(phase);
+        int seen = 0;
+        for (int tap = 0; tap < 10; ++tap) {
+            f.run.controls.jump = true;  // a tap: the control is already up again
+            bool sampled = false;
+            for (int step = 0; step < 6; ++step) {
+                f.Frames(1);
+                if ((step + phase) % 2 == 0) sampled = sampled || bike.IsJumpHeld();
+            }
+            seen += sampled ? 1 : 0;
+        }
+        EXPECT_EQ(seen, 10);
+    }
+    f.run.controls.jump = true;
+    f.run.controls.jumpHeld = true;
+    f.Frames(8);
+    EXPECT_TRUE(bike.IsJumpHeld()) << "held as long as the control";
+    EXPECT_FALSE(bike.IsPressingJump()) << "the step that took it is long gone";
+    f.run.controls.jumpHeld = false;
+    f.Frames(1);
+    EXPECT_FALSE(bike.IsJumpHeld());
+}
+
 TEST(Hold, ACountdownThatAsksForStillnessFreezesAtOnce) {
     BikeFixture f;
     f.run.holdAbsolutelyStill = true;
