@@ -40,13 +40,17 @@ void TrainCreator::OnDestroy() {
     ClearMeshes();
 }
 
+engine::Transform* TrainCreator::FindHolder(HolderIndex index) const {
+    for (engine::Transform* child : transform().Children())
+        if (child->gameObject().name() == kHolderNames[index]) return child;
+    return nullptr;
+}
+
 engine::Transform& TrainCreator::Holder(HolderIndex index) {
     // By name, so that authored children (the control points' holder, say) keep their part whatever their
     // order, and a missing holder is made in its place.
-    const char* name = kHolderNames[index];
-    for (engine::Transform* child : transform().Children())
-        if (child->gameObject().name() == name) return *child;
-    engine::SceneObject& holder = engine::CreateObject(name, gameObject().scene());
+    if (engine::Transform* found = FindHolder(index)) return *found;
+    engine::SceneObject& holder = engine::CreateObject(kHolderNames[index], gameObject().scene());
     holder.transform().SetParent(&transform(), false);
     return holder.transform();
 }

@@ -220,6 +220,8 @@ protected:
 private:
     enum HolderIndex { kBalls = 0, kCreatedStuff = 1, kTrain = 2 };
     engine::Transform& Holder(HolderIndex index);
+    // The holder when it exists (nothing is made).
+    engine::Transform* FindHolder(HolderIndex index) const;
     // The first reason the content cannot be built, or empty.
     std::string ContentProblem();
     void Report(const std::string& problem);

@@ -44,7 +44,8 @@ Vector3 TrainCreator::GetCirclePathPosition(Vector3 startPos, Vector3 origo, flo
 }
 
 int TrainCreator::ClampListPos(int pos) const {
-    const int n = const_cast<TrainCreator*>(this)->BallTransform().ChildCount();
+    const engine::Transform* balls = FindHolder(kBalls);
+    const int n = balls != nullptr ? balls->ChildCount() : 0;
     return std::clamp(pos, 0, std::max(n - 1, 0));
 }
 
@@ -57,10 +58,10 @@ Vector3 TrainCreator::GetCatmullRomPosition(float t, Vector3 p0, Vector3 p1, Vec
 }
 
 Vector3 TrainCreator::GetCatmullRomPosition(int index, float t01) const {
-    engine::Transform& balls = const_cast<TrainCreator*>(this)->BallTransform();
-    const int n = balls.ChildCount();
+    const engine::Transform* balls = FindHolder(kBalls);
+    const int n = balls != nullptr ? balls->ChildCount() : 0;
     if (n == 0) return Vector3::zero();
-    auto ball = [&](int k) { return balls.GetChild(ClampListPos(k))->Position(); };
+    auto ball = [&](int k) { return balls->GetChild(ClampListPos(k))->Position(); };
     const int i = std::clamp(index, 0, n - 1);
     return GetCatmullRomPosition(std::clamp(t01, 0.0f, 1.0f), ball(i - 1), ball(i), ball(i + 1), ball(i + 2));
 }
