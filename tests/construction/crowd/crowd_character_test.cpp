@@ -9,6 +9,7 @@
 #include "construction/crowd/crowd_character.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
@@ -215,4 +216,18 @@ TEST_F(CrowdTest, AuthoredDataOutsideTheLimitsIsGuarded) {
     EXPECT_TRUE(log.Contains("keys without poses"));
     ExpectNear(odd.transform().Find("Model/BodyUpper/Head")->LocalPosition(), Vector3(0, 2, 0));
     EXPECT_FALSE(log.Contains("hei!")) << "an empty palette falls back to the fixed colour";
+}
+
+TEST_F(CrowdTest, BillboardsFaceTheMainCamera) {
+    engine::SceneObject& sprite = Inactive("Sprite", Vector3(0, 1, 0));
+    sprite.AddComponent<BillboardingSprite>();
+    sprite.SetActive(true);
+    Frames(1);
+    ExpectNear(sprite.transform().Forward(), Vector3::forward());  // no camera, no turn
+    engine::SceneObject& camera = engine::CreateObject("Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<engine::Camera>();
+    camera.transform().SetPosition(Vector3(10, 1, 0));
+    Frames(1);
+    ExpectNear(sprite.transform().Forward(), Vector3::right());
 }
