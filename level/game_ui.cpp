@@ -25,6 +25,7 @@
 #include "level/level_path.h"
 #include "level/level_rider_hooks.h"
 #include "level/menu_hooks.h"
+#include "level/objects/secrets/secret_collectible_manager.h"
 #include "level/online_hooks.h"
 #include "level/scene_controller.h"
 
@@ -169,6 +170,7 @@ void GameUI::UpdateJumpCooldown() {
 void GameUI::ClearInput() {
     HasJumped = false;
     controls_.gas = controls_.brake = controls_.flipForward = controls_.flipBackward = false;
+    takeHeldKeys_ = true;
 }
 
 // Keys act through their down and up edges, so W and Up held together release gas when either comes up.
@@ -185,9 +187,12 @@ void GameUI::KeyboardStep() {
         {KeyCode::A, KeyCode::LeftArrow, &GameUI::OnFlipBackwardDown, &GameUI::OnFlipBackwardUp},
     };
     for (const Binding& k : kBindings) {
-        if (Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) (this->*k.down)();
+        // A key already held when the bike became drivable counts as pressed, as a held touch does.
+        const bool held = takeHeldKeys_ && (Input::GetKey(k.a) || Input::GetKey(k.b));
+        if (held || Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) (this->*k.down)();
         if (Input::GetKeyUp(k.a) || Input::GetKeyUp(k.b)) (this->*k.up)();
     }
+    takeHeldKeys_ = false;
     if (Input::GetKeyDown(KeyCode::Space)) OnJumpDown();
     if (Input::GetKeyUp(KeyCode::Space)) OnJumpUp();
 }
@@ -196,7 +201,10 @@ void GameUI::KeyboardStep() {
 
 void GameUI::Update() {
     LevelController* level = LevelController::Instance();
-    if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) return;
+    if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) {
+        takeHeldKeys_ = true;
+        return;
+    }
     SetText(GameTimeText, engine::FormatFixed(level->GameTime(), 1));
     KeyboardStep();
     UpdateJumpCooldown();
@@ -317,15 +325,18 @@ void GameUI::OnGameFinished() {
     Show(SecondaryRestartButton, checkpoint && !level->IsVersusLevel);
 }
 
-// No secret collectibles are collected yet: the count shows 0 of the level's total.
 void GameUI::UpdateCurrentLevelSecretCollectibleText() {
     const LevelController* level = LevelController::Instance();
     if (level == nullptr || level->DEBUG_TESTAUSTILA) return;
+    const int index = level->LevelIndex();
+    const SecretCollectibleManager* secrets = SecretCollectibleManager::Instance();
     const LevelDataManager* levels = LevelDataManager::Instance();
-    const int total = levels && level->LevelIndex() >= 0
-                          ? levels->GetAmountOfSecretCollectiblesInLevel(level->LevelIndex())
-                          : 0;
-    SetText(SecretCollectibleText, "0/" + std::to_string(total));
+    // Without the manager (a level played on its own) nothing has been found.
+    const int found = secrets != nullptr ? secrets->GetAmountOfSecretCollectiblesCollectedInLevel(index) : 0;
+    const int total = secrets != nullptr ? secrets->GetTotalAmountOfSecretCollectiblsInLevel(index)
+                      : levels != nullptr && index >= 0 ? levels->GetAmountOfSecretCollectiblesInLevel(index)
+                                                        : 0;
+    SetText(SecretCollectibleText, std::to_string(found) + "/" + std::to_string(total));
 }
 
 void GameUI::AnimateNewCollectedCollectible() {

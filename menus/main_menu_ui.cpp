@@ -8,6 +8,7 @@
 #include "engine/scene/singleton.h"
 #include "level/game_ui.h"
 #include "level/level_controller.h"
+#include "level/objects/secrets/secret_collectible_manager.h"
 #include "level/scene_controller.h"
 #include "online/ad_manager.h"
 
@@ -83,6 +84,8 @@ void MainMenuUI::OpenMainMenu(bool /*toLevels*/) {
     openThisUponEnteringMenu = MainMenuState::Null;
     SetMainMenuState(state);
     if (SoundController* sound = SoundController::Instance()) sound->PlayMenuMusic();
+    if (SecretCollectibleManager* secrets = SecretCollectibleManager::Instance())
+        secrets->SaveSecretCollectibleData();
     if (AdManager* ads = AdManager::Instance()) ads->AskConsentIfShould();
 }
 
