@@ -5,8 +5,8 @@ Each level is curved (a bend before the goal), so the bike is held on its line o
 builders get their stored maps from here, as a bake would leave them: the height map and texture weights of
 the low terrain, and for a path strip its rows of points along the course.
 
-Star times come from a recorded good run, the level's scripted one (the game test plays it): three stars
-for that time rounded up to the next second plus one, two stars for eight seconds more.
+Star times come from each level's recorded good run (GOOD_RUNS), as content/README.md says: full gas and a
+jump at each crate across the line; a bike that only holds the gas crashes at a crate.
 """
 import math
 
@@ -424,23 +424,59 @@ def coaster_park():
         *course.objects()], course
 
 
+# The recorded good run of each level: its finishing time (s, as level_time prints it) and the run frames of
+# its jumps, one at each crate (see content/README.md for how both are found).
+GOOD_RUNS = {
+    30: (0.0, []),
+    31: (0.0, []),
+    32: (0.0, []),
+    33: (0.0, []),
+}
+
+# Where the crates lie across each line (z on the straight before the bend).
+CRATES = {30: [35.0, 345.0], 31: [150.0, 280.0], 32: [215.0, 272.0], 33: [170.0, 300.0]}
+
+
+def crates(index):
+    return [m.crate("Crate%d" % (i + 1), (0, 0, z)) for i, z in enumerate(CRATES[index])]
+
+
+def run_script(index, description):
+    """The good run: full gas from the script's start, pressed again every half second, and a tap of the jump
+    key at each of the level's jump frames (frames after the start)."""
+    events = []
+    for f in range(m.SCRIPT_START, m.SCRIPT_START + 60 * 60, 30):
+        events += [(f, "down", "W"), (f + 29, "up", "W")]
+    for j in GOOD_RUNS[index][1]:
+        events += [(m.SCRIPT_START + j, "down", "Space"), (m.SCRIPT_START + j + 5, "up", "Space")]
+    events.sort(key=lambda e: e[0])
+    lines = ["# " + line for line in description.split("\n")]
+    lines += ["%d key %s %s" % e for e in events]
+    return "\n".join(lines) + "\n"
+
+
+def star_times(index):
+    """(two-star, three-star) times: the good run's time plus 35 % and 10 %, rounded up to half seconds."""
+    good = GOOD_RUNS[index][0]
+    up = lambda t: math.ceil(t * 2) / 2
+    return up(good * 1.35), up(good * 1.10)
+
+
 def scripts():
-    gas = "Full gas from the start to the goal."
+    run = "The good run of level %d: full gas, a jump at each crate.\n%s"
     return {
-        30: r.script(gas + "\nOver the terrain's humps between the fences to the crowd at the goal."),
-        31: r.script(gas + "\nThrough the train's trigger; the freight train overtakes on its embankment."),
-        32: r.script(gas + "\nAlong the path strip over the hills and under the viaduct."),
-        33: r.script(gas + "\nPast the roller coaster, over a kicker and a table top."),
+        30: run_script(30, run % (30, "Over the terrain's humps between the fences to the crowd at the goal.")),
+        31: run_script(31, run % (31, "Through the train's trigger; the freight train overtakes on its embankment.")),
+        32: run_script(32, run % (32, "Along the path strip over the hills and under the viaduct.")),
+        33: run_script(33, run % (33, "Past the roller coaster, over a kicker and a table top.")),
     }
 
 
 def levels():
     out = {}
-    for index, name, two, three, make in (
-            (30, "Rolling Hills", 30.0, 22.0, rolling_hills),
-            (31, "Freight Line", 29.0, 21.0, freight_line),
-            (32, "Viaduct Crossing", 31.0, 23.0, viaduct_crossing),
-            (33, "Coaster Park", 30.0, 22.0, coaster_park)):
+    for index, name, make in ((30, "Rolling Hills", rolling_hills), (31, "Freight Line", freight_line),
+                              (32, "Viaduct Crossing", viaduct_crossing), (33, "Coaster Park", coaster_park)):
         children, _ = make()
-        out[index] = m.level_scene(index, name, two, three, children)
+        two, three = star_times(index)
+        out[index] = m.level_scene(index, name, two, three, children + crates(index))
     return out
