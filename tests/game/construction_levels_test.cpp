@@ -16,7 +16,7 @@
 #include "engine/scene/transform.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
 using engine::Vector3;

@@ -14,7 +14,7 @@
 #include "level/objects/secrets/secret_collectible.h"
 #include "level/objects/secrets/secret_collectible_manager.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
