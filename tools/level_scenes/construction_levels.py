@@ -427,10 +427,10 @@ def coaster_park():
 # The recorded good run of each level: its finishing time (s, as level_time prints it) and the run frames of
 # its jumps, one at each crate (see content/README.md for how both are found).
 GOOD_RUNS = {
-    30: (0.0, []),
-    31: (0.0, []),
-    32: (0.0, []),
-    33: (0.0, []),
+    30: (21.10, [209, 995]),
+    31: (19.92, [521, 836]),
+    32: (21.62, [671, 806]),
+    33: (20.32, [569, 884]),
 }
 
 # Where the crates lie across each line (z on the straight before the bend).
