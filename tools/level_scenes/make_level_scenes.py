@@ -367,8 +367,11 @@ def main():
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
-                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"},
-                {"type": "SecretCollectibleManager"}]},
+                {"type": "LevelController"}, {"type": "TrackDataManager"}, {"type": "SecretCollectibleManager"}]},
+            # The online services, one object each.
+            {"name": "AdManager", "components": [{"type": "AdManager"}]},
+            {"name": "IapManager", "components": [{"type": "IapManager"}]},
+            {"name": "PlayfabManager", "components": [{"type": "PlayfabManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
             {"name": "EffectPools", "components": [{
                 "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",
