@@ -111,6 +111,10 @@ void Wheel::OnPlayerDied() {
     if (!isAlive_) return;
     OnWheelDestroyed.Invoke();
     isAlive_ = false;
+    // A loose wheel carries nothing: it is on no ground from here on.
+    isOnGround_ = false;
+    isOnCustomGround_ = false;
+    isOnMovingPhysicsPlatform_ = false;
     engine::Transform& t = transform();
     engine::Transform* visual = VisualTransform.Get();
     t.SetParent(nullptr, true);

@@ -169,6 +169,7 @@ void GameUI::UpdateJumpCooldown() {
 void GameUI::ClearInput() {
     HasJumped = false;
     controls_.gas = controls_.brake = controls_.flipForward = controls_.flipBackward = false;
+    takeHeldKeys_ = true;
 }
 
 // Keys act through their down and up edges, so W and Up held together release gas when either comes up.
@@ -185,9 +186,12 @@ void GameUI::KeyboardStep() {
         {KeyCode::A, KeyCode::LeftArrow, &GameUI::OnFlipBackwardDown, &GameUI::OnFlipBackwardUp},
     };
     for (const Binding& k : kBindings) {
-        if (Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) (this->*k.down)();
+        // A key already held when the bike became drivable counts as pressed, as a held touch does.
+        const bool held = takeHeldKeys_ && (Input::GetKey(k.a) || Input::GetKey(k.b));
+        if (held || Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) (this->*k.down)();
         if (Input::GetKeyUp(k.a) || Input::GetKeyUp(k.b)) (this->*k.up)();
     }
+    takeHeldKeys_ = false;
     if (Input::GetKeyDown(KeyCode::Space)) OnJumpDown();
     if (Input::GetKeyUp(KeyCode::Space)) OnJumpUp();
 }
@@ -196,7 +200,10 @@ void GameUI::KeyboardStep() {
 
 void GameUI::Update() {
     LevelController* level = LevelController::Instance();
-    if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) return;
+    if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) {
+        takeHeldKeys_ = true;
+        return;
+    }
     SetText(GameTimeText, engine::FormatFixed(level->GameTime(), 1));
     KeyboardStep();
     UpdateJumpCooldown();

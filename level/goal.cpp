@@ -1,6 +1,7 @@
 #include "level/goal.h"
 
 #include "bike/bike_controller.h"
+#include "bike/camera_controller.h"
 #include "bike/ghost/ghost_bike_controller.h"
 #include "bike/rider/driver_animations.h"
 #include "engine/anim/animator.h"
@@ -18,19 +19,10 @@ constexpr int kFinishCameraPriority = 20;
 
 void Goal::Start() {
     _animator.Reset(GetComponentInChildren<engine::Animator>());
-    if (LevelController* level = LevelController::Instance()) {
-        finished_ = level->OnGameFinished.SubscribeScoped([this] {
-            const LevelController* l = LevelController::Instance();
-            if (l != nullptr && l->IsGoalReached()) SetGoalReached();
-        });
-    }
-}
-
-void Goal::OnDestroy() {
-    finished_.Reset();
 }
 
 void Goal::SetGoalReached() {
+    if (!_animator) _animator.Reset(GetComponentInChildren<engine::Animator>());
     if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("goal");
     engine::VirtualCamera* cam = _cam.Get();
     if (cam == nullptr) return;
@@ -42,6 +34,8 @@ void Goal::SetGoalReached() {
         engine::Transform* root = rider != nullptr ? rider->RagdollTransform() : nullptr;
         cam->lookAt.Reset(root != nullptr ? root : &bike->transform());
     }
+    if (CameraController* cameras = CameraController::Instance())
+        cameras->SetVirtualCamera(*cam, VirtualCameraType::Goal);
 }
 
 void Goal::StartToListenGhostFinish(GhostBikeController& ghost) {

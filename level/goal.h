@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 
@@ -11,8 +10,8 @@ class VirtualCamera;
 }  // namespace engine
 class GhostBikeController;
 
-// The finish: plays the goal animation and switches to the finish camera once the player's run reaches
-// it (the bike's trigger tagged "goal" tells the level controller, which this goal listens to). In a
+// The finish: plays the goal animation and hands its finish camera to the camera controller as the goal
+// camera when the player's bike touches its trigger (tagged "goal"; the bike reports the touch). In a
 // versus race it also watches for the opponent's ghost crossing it.
 class Goal : public engine::Behaviour {
 public:
@@ -28,11 +27,9 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::Rigidbody> _rigidbody;
     engine::Ref<GhostBikeController> _ghost;
-    engine::ScopedSubscription finished_;
 };

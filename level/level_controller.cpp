@@ -19,6 +19,7 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
+#include "level/content_rules.h"
 #include "level/game_ui.h"
 #include "level/level_bike_context.h"
 #include "level/level_ghost_context.h"
@@ -142,13 +143,28 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
         overrideBike = bikes != nullptr ? bikes->CurrentBike() : PlayerPrefsHelper::CurrentBike();
     }
     const GameData* data = GameData::Instance();
-    const std::string prefab = data != nullptr ? data->GetBikePrefab(overrideBike) : std::string();
-    const engine::Template* bikeTemplate = prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    const auto templateOf = [data](::Bike bike) -> const engine::Template* {
+        const std::string prefab = data != nullptr ? data->GetBikePrefab(bike) : std::string();
+        return prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    };
+    const engine::Template* bikeTemplate = templateOf(overrideBike);
+    if (bikeTemplate == nullptr && overrideBike != ::Bike::Motocross) {
+        // A stored id that names no bike (99, 0) would leave the run without one.
+        engine::Log::Error("Unknown bike " + std::to_string(static_cast<int>(overrideBike)) +
+                           ": riding the default bike");
+        overrideBike = ::Bike::Motocross;
+        bikeTemplate = templateOf(overrideBike);
+    }
     if (bikeTemplate == nullptr) {
         engine::Log::Error("No bike to spawn: " + std::string(BikeName(overrideBike)));
         return nullptr;
     }
     engine::SceneObject& root = engine::Instantiate(*bikeTemplate, position, rotation);
+    if (const std::string problem = content_rules::BikeProblem(root); !problem.empty()) {
+        content_rules::Refuse(problem);
+        engine::Destroy(root);
+        return nullptr;
+    }
     for (engine::Animator* animator : root.GetComponentsInChildren<engine::Animator>(true))
         animator->Rebind();
 
@@ -216,6 +232,10 @@ void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
         onPath.y = at.y;
         _checkpointPosition = onPath;
         _checkpointRotation = Quaternion::Euler(0.0f, bike != nullptr ? bike->YRotation() : 0.0f, 0.0f);
+    } else if (path != nullptr) {
+        // On the level's plane, facing along its start heading: where the bike is held.
+        _checkpointPosition = path->LevelPlane().ClosestPointOnPlane(at);
+        _checkpointRotation = Quaternion::Euler(0.0f, path->LevelHeading(), 0.0f);
     } else {
         _checkpointRotation = Quaternion::identity();
         _checkpointPosition = Vector3(bike != nullptr ? bike->Position().x : at.x, at.y, at.z);

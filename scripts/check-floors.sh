@@ -72,7 +72,7 @@ if [ -n "$build" ]; then
       if (t ~ /^game_online/) return "online"
       if (t ~ /^game_menus/) return "menus"
       if (t ~ /^game_/ || t == "trackbike") return "game"
-      if (t == "bike_run" || t == "content_check") return "tools"
+      if (t == "bike_run" || t == "content_check" || t == "level_time") return "tools"
       return ""
     }
     {

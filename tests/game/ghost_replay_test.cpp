@@ -77,6 +77,25 @@ TrackData Stretched(TrackData drive, float factor) {
     return drive;
 }
 
+// A frame-stamped input script with every frame moved by shift.
+std::string ShiftedScript(const std::string& script, std::int64_t shift) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long long frame = 0;
+        std::string rest;
+        if (line.empty() || line[0] == '#' || !(words >> frame)) {
+            out << line << '\n';
+            continue;
+        }
+        std::getline(words, rest);
+        out << frame + shift << rest << '\n';
+    }
+    return out.str();
+}
+
 class GhostVisits : public GameFixture {
 protected:
     void SetUp() override {
@@ -85,9 +104,9 @@ protected:
     }
 
     // A fresh game (the same data folder) that opens the menu, then the level with its script.
-    LevelController& Visit(int levelIndex, const TrackData* opponent = nullptr) {
+    LevelController& Visit(int levelIndex, const TrackData* opponent = nullptr, std::string script = "") {
         engine.reset();
-        StartGame(LevelScript(levelIndex));
+        StartGame(script.empty() ? LevelScript(levelIndex) : script);
         EXPECT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
         Frames(2);
         SceneController::Instance()->LoadLevel(levelIndex);
@@ -99,6 +118,13 @@ protected:
         }
         EXPECT_TRUE(RunUntil(LevelReady, kLoadFrames));
         return level;
+    }
+
+    // The frame in which the run of a visit starts (a versus race counts down first).
+    std::int64_t RunStartFrame(int levelIndex, const TrackData* opponent, const std::string& script) {
+        LevelController& level = Visit(levelIndex, opponent, script);
+        EXPECT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, kRunFrames));
+        return engine->time().frameCount;
     }
 
     // Rides to the goal; the drive recorded there.
@@ -248,7 +274,10 @@ TEST_F(GhostVisits, VersusRacesAgainstADriveFromAFile) {
                             Race{"a slower opponent", 1.5f, GameResult::Victory}}) {
         SCOPED_TRACE(race.name);
         const TrackData opponent = Stretched(*fromFile, race.clock);
-        LevelController& level = Visit(index, &opponent);
+        // The script's presses are timed for a run that starts at once: move them behind the countdown.
+        const std::int64_t shift = RunStartFrame(index, &opponent, LevelScript(index)) -
+                                   RunStartFrame(index, nullptr, LevelScript(index));
+        LevelController& level = Visit(index, &opponent, ShiftedScript(LevelScript(index), shift));
         ASSERT_TRUE(RunUntil([&] { return level.Ghost() != nullptr; }, kLoadFrames));
         GhostBikeController& ghost = *level.Ghost();
         EXPECT_NE(level.GameState(), GameState::Running) << "the opponent is there before the start";
