@@ -331,6 +331,8 @@ def levels():
     out = first_levels()
     import ramp_levels  # the ramp levels use this file's helpers
     out.update(ramp_levels.levels())
+    import authoring_levels  # as do the levels the authoring tools finish
+    out.update(authoring_levels.levels())
     return out
 
 
@@ -400,9 +402,11 @@ def main():
             f.write(run_script(index, "The good run of level %d: full gas from frame %d, a jump at each crate.\n"
                                "Written by tools/level_scenes/make_level_scenes.py." % (index, SCRIPT_START)))
     import ramp_levels
-    for index, text in ramp_levels.scripts().items():
+    import authoring_levels
+    for index, text in list(ramp_levels.scripts().items()) + list(authoring_levels.scripts().items()):
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
+    authoring_levels.write_templates(os.path.join(ROOT, ".."))
 
 
 if __name__ == "__main__":
