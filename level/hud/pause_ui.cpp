@@ -5,11 +5,13 @@
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/menu_hooks.h"
+#include "level/objects/zones/slow_time_zone.h"
 
 void PauseUI::OnEnable() {
     const LevelController* level = LevelController::Instance();
     if (level == nullptr) return;
     engine::Time::SetTimeScale(level->IsVersusLevel ? 1.0f : 0.0f);
+    SlowTimeZone::NotifyTimeScaleChanged();  // a slow-motion zone holds still under the pause
     if (engine::SceneObject* b = CheckpointButton.Get())
         b->SetActive(level->IsCheckpointReached() && !level->IsVersusLevel);
     if (engine::SceneObject* b = RestartButton.Get()) b->SetActive(!level->IsVersusLevel);
@@ -17,6 +19,7 @@ void PauseUI::OnEnable() {
 
 void PauseUI::OnDisable() {
     engine::Time::SetTimeScale(1.0f);
+    SlowTimeZone::NotifyTimeScaleChanged();
     const LevelController* level = LevelController::Instance();
     if (level != nullptr && level->GameState() != GameState::Null) {
         if (GameUI* hud = GameUI::Instance()) hud->OnResumeClicked(false);

@@ -331,7 +331,10 @@ def levels():
     out = first_levels()
     import ramp_levels  # the ramp levels use this file's helpers
     out.update(ramp_levels.levels())
-    import authoring_levels  # as do the levels the authoring tools finish
+    import object_levels  # so do the level-object levels; every level gets its secrets there
+    object_levels.add_earlier_secrets(out)
+    out.update(object_levels.levels())
+    import authoring_levels  # and the levels the authoring tools finish
     out.update(authoring_levels.levels())
     return out
 
@@ -364,7 +367,8 @@ def main():
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
-                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"}]},
+                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"},
+                {"type": "SecretCollectibleManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
             {"name": "EffectPools", "components": [{
                 "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",
@@ -401,9 +405,10 @@ def main():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(run_script(index, "The good run of level %d: full gas from frame %d, a jump at each crate.\n"
                                "Written by tools/level_scenes/make_level_scenes.py." % (index, SCRIPT_START)))
+    import object_levels
     import ramp_levels
     import authoring_levels
-    for index, text in list(ramp_levels.scripts().items()) + list(authoring_levels.scripts().items()):
+    for index, text in {**ramp_levels.scripts(), **object_levels.scripts(), **authoring_levels.scripts()}.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
     authoring_levels.write_templates(os.path.join(ROOT, ".."))
