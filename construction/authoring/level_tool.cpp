@@ -14,8 +14,9 @@ using Command = bool (*)(ToolRun&);
 
 const std::map<std::string, Command>& Commands() {
     static const std::map<std::string, Command> commands = {
-        {"cave", RunCave}, {"city", RunCity},  {"decorations", RunDecorations},
-        {"road", RunRoad}, {"rope", RunRope}, {"trail", RunTrail},
+        {"cave", RunCave},   {"city", RunCity}, {"decorations", RunDecorations},
+        {"road", RunRoad},   {"rope", RunRope}, {"trail", RunTrail},
+        {"train", RunTrain},
     };
     return commands;
 }
@@ -91,8 +92,11 @@ std::string LevelToolUsage() {
            "  road         lay\n"
            "  decorations  spawn\n"
            "  city         create, recreate, sizes, destroy\n"
+           "  train        balls, ground (the height control points: made and spaced along the plan, or\n"
+           "               dropped onto the ground)\n"
            "Without --object every builder of the command's kind in the scene is run. Meshes go to\n"
-           "--mesh-dir (default meshes/levels/<scene name>) under --write-root (default the content folder);\n"
+           "--mesh-dir (default meshes/levels/<scene name>) under --write-root (default the content "
+           "folder);\n"
            "the scene is written over itself unless --out names another file.\n";
 }
 
@@ -131,7 +135,8 @@ int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::o
 std::string ToolRun::Stem(const engine::SceneObject& object) const {
     std::string stem = args.command + "_" + scene.PathOf(object);
     for (char& c : stem) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!plain) c = c == '/' ? '-' : '_';
     }
     return stem;
@@ -152,6 +157,7 @@ const std::vector<std::string>& CommandOps(const std::string& command) {
         {"road", {"lay"}},
         {"decorations", {"spawn"}},
         {"city", {"create", "recreate", "sizes", "destroy"}},
+        {"train", {"balls", "ground"}},
     };
     static const std::vector<std::string> none;
     auto it = ops.find(command);

@@ -47,6 +47,7 @@ bool RunRope(ToolRun& run);
 bool RunRoad(ToolRun& run);
 bool RunDecorations(ToolRun& run);
 bool RunCity(ToolRun& run);
+bool RunTrain(ToolRun& run);
 
 template <class T>
 bool ToolRun::Targets(const char* typeName, std::vector<T*>& targets) {
@@ -70,7 +71,8 @@ bool ToolRun::Targets(const char* typeName, std::vector<T*>& targets) {
         for (engine::SceneObject* other : all)
             same += scene.PathOf(*other) == path ? 1 : 0;
         // Its meshes are named after its path: two objects there would write over each other's.
-        if (same > 1) return Fail("more than one object is at " + path + "; give each " + typeName + " its own name");
+        if (same > 1)
+            return Fail("more than one object is at " + path + "; give each " + typeName + " its own name");
         targets.push_back(c);
     }
     return true;

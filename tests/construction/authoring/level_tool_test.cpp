@@ -102,6 +102,55 @@ TEST_F(LevelToolTest, ShippedLevelsAreWhatTheirStepsBake) {
     }
 }
 
+// The Balls of a track: the holder of the coaster of level 33 cut to three points.
+nlohmann::ordered_json* CoasterBalls(nlohmann::ordered_json& scene) {
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Level") continue;
+        for (auto& c : o["children"]) {
+            if (c["name"] != "Coaster") continue;
+            for (auto& h : c["children"])
+                if (h["name"] == "Balls") return &h;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(LevelToolTest, TrainBallsAlongThePlanThenOnTheGround) {
+    const fs::path scene = Copy(33);
+    nlohmann::ordered_json cut = nlohmann::ordered_json::parse(Read(scene));
+    nlohmann::ordered_json* holder = CoasterBalls(cut);
+    ASSERT_NE(holder, nullptr);
+    const nlohmann::ordered_json shipped = (*holder)["children"];
+    (*holder)["children"].erase((*holder)["children"].begin() + 3, (*holder)["children"].end());
+    std::ofstream(scene) << cut.dump(1) << "\n";
+
+    const std::vector<std::string> balls = {"train", "--scene",      scene.string(), "--op",
+                                            "balls", "--write-root", root.string()};
+    ASSERT_EQ(Run(balls), 0) << err.str();
+    nlohmann::ordered_json made = nlohmann::ordered_json::parse(Read(scene));
+    const nlohmann::ordered_json& points = (*CoasterBalls(made))["children"];
+    // As many as the generator placed, where it placed them along the arcs; the kept ones keep their heights.
+    ASSERT_EQ(points.size(), shipped.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const auto& p =
+            points[k].contains("position") ? points[k]["position"] : nlohmann::ordered_json{0, 0, 0};
+        EXPECT_NEAR(p[0].get<float>(), shipped[k]["position"][0].get<float>(), 0.01f) << k;
+        EXPECT_NEAR(p[2].get<float>(), shipped[k]["position"][2].get<float>(), 0.01f) << k;
+        if (k < 3) {
+            EXPECT_EQ(p[1], shipped[k]["position"][1]) << k;
+        }
+    }
+
+    const std::vector<std::string> ground = {"train",  "--scene",      scene.string(), "--op",
+                                             "ground", "--write-root", root.string()};
+    ASSERT_EQ(Run(ground), 0) << err.str();
+    EXPECT_NE(out.str().find("35 balls, 35 dropped onto the ground"), std::string::npos) << out.str();
+    const std::string dropped = Read(scene);
+    EXPECT_NE(dropped, made.dump(1) + "\n");
+    ASSERT_EQ(Run(ground), 0) << err.str();
+    EXPECT_TRUE(Read(scene) == dropped) << "dropped again, the points stay where they are";
+}
+
 TEST_F(LevelToolTest, RefusesBadInputLeavingTheSceneAlone) {
     const fs::path scene = Copy(41);
     const std::string s = scene.string();
