@@ -338,6 +338,10 @@ def levels():
     out.update(construction_levels.levels())
     import authoring_levels  # and the levels the authoring tools finish
     out.update(authoring_levels.levels())
+    import content_levels  # and the later levels, which use all of them
+    out.update(content_levels.levels())
+    import level_look  # then every level gets its theme's textures and backdrop
+    level_look.dress(out)
     return out
 
 
@@ -414,8 +418,10 @@ def main():
     import ramp_levels
     import construction_levels
     import authoring_levels
+    import content_levels
     scripts = {**ramp_levels.scripts(), **object_levels.scripts(), **construction_levels.scripts(),
-               **authoring_levels.scripts()}
+               **authoring_levels.scripts(), **content_levels.scripts()}
+    content_levels.update_catalogue(os.path.join(ROOT, "..", "Json", "Levels.json"))
     for index, text in scripts.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)

@@ -4,6 +4,8 @@ the backdrops that stand around a level beyond its course (distant ridges with a
 
 content/textures/ground/<kind>.png and content/materials/ground_<kind>.json: grass, sand, dirt, gravel,
 asphalt, concrete, mud, snow and beach, 128 x 128, tiling in both directions (a level sets the scale).
+content/materials/terrain_snow.json: snow with gravel where a terrain's path strip wears it, for the
+terrain builder.
 content/textures/water/<kind>.png and content/materials/water_<kind>.json: clear and swamp water, tiling.
 content/textures/backdrop/<kind>.png and content/materials/backdrop_<kind>.json: mountains, hills, dunes,
 skyline and forest, 512 x 128 with alpha, tiling around a ring; the ridge's lower part is the haze colour of
@@ -308,6 +310,15 @@ def material(path, name, texture, shader="Lit"):
         f.write("\n")
 
 
+def layered_material(path, name, main, secondary, tile):
+    """A terrain material: the main texture, and the second one where the mesh's uv2 weights ask for it."""
+    with open(path, "w") as f:
+        json.dump({"name": name, "shader": "Lit", "color": [1, 1, 1, 1], "mainTexture": main,
+                   "mainTextureScale": [tile, tile], "secondaryTexture": secondary,
+                   "secondaryTextureScale": [tile, tile], "floats": {"_LayerByUV2": 1}}, f, indent=1)
+        f.write("\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out", default=CONTENT, help="content folder to write into")
@@ -318,6 +329,8 @@ def main():
         write_png(os.path.join(out, "textures/ground", name + ".png"), GROUND, GROUND, make(), False)
         material(os.path.join(out, "materials", "ground_" + name + ".json"), "ground_" + name,
                  "textures/ground/" + name + ".png")
+    layered_material(os.path.join(out, "materials", "terrain_snow.json"), "terrain_snow",
+                     "textures/ground/snow.png", "textures/ground/gravel.png", 60)
     for name, make in WATERS:
         write_png(os.path.join(out, "textures/water", name + ".png"), GROUND, GROUND, make(), False)
         material(os.path.join(out, "materials", "water_" + name + ".json"), "water_" + name,
