@@ -87,7 +87,8 @@ void GameWonUI::StartShowingStars(int numberOfStars) {
     currentShakeLengthModifier = 1.0f;
     SetText(CollectionModifierText, "");
     if (starRoutineRunning_) StopRoutine(starAppearIenumerator);
-    starAppearIenumerator = StartRoutine(StarRoutine());
+    starRoutineRunning_ = false;
+    if (gameObject().activeInHierarchy()) starAppearIenumerator = StartRoutine(StarRoutine());
     for (const engine::Ref<engine::Animator>& star : StarAnimators) {
         if (engine::Animator* animator = star.Get()) animator->SetTrigger("empty");
     }

@@ -106,13 +106,51 @@ def missions(front=1, back=1, double=0, triple=0, wheelie=0.0, three=0.0, two=0.
             "WheelieDistance": wheelie, "ThreeStarTime": three, "TwoStarTime": two, "OneStarTime": one}
 
 
-def level_scene(index, name, two, three, children, countdown=False, mission=None, bonus=False):
+# Looks of a level's air: the sky dome's gradient and the fog, whose colour the horizon takes.
+SKIES = {
+    "day": {"top": [0.22, 0.45, 0.85, 1], "horizon": [0.74, 0.84, 0.94, 1], "bottom": [0.52, 0.57, 0.6, 1],
+            "fog": [0.74, 0.84, 0.94, 1], "start": 120.0, "end": 650.0},
+    "haze": {"top": [0.5, 0.56, 0.66, 1], "horizon": [0.76, 0.78, 0.8, 1], "bottom": [0.6, 0.62, 0.64, 1],
+             "fog": [0.76, 0.78, 0.8, 1], "start": 6.0, "end": 150.0},
+}
+
+
+def sky_and_fog(look):
+    """The level's fog and camera range, and the sky dome that follows the bike (tagged "skybox")."""
+    sky = SKIES[look]
+    air = {"name": "Air", "components": [
+        {"type": "FogParameters", "isFogEnabled": True, "fogColor": sky["fog"], "startDistance": sky["start"],
+         "endDistance": sky["end"], "fogmode": 1, "maincamera_minFOV": 40.0, "maincamera_maxFOV": 60.0,
+         "maincamera_maxFOV_speed": 100.0},
+        {"type": "SkyboxManager"}]}
+    dome = {"name": "SkyDome", "tag": "skybox", "components": [
+        {"type": "MeshRenderer", "mesh": {"primitive": "Sphere", "radius": 900.0}, "castShadows": False,
+         "receiveShadows": False,
+         "materials": [{"shader": "Sky", "mainTexture": "textures/sky/clouds.png", "mainTextureScale": [3, 1],
+                        "colors": {"_TopColor": sky["top"], "_HorizonColor": sky["horizon"],
+                                   "_BottomColor": sky["bottom"], "_SunColor": [1.0, 0.93, 0.72, 1]},
+                        "floats": {"_SunSize": 2.5, "_HorizonFog": 1.0, "_Offset": 0.0}}]},
+        # The clouds drift by as the bike rides on.
+        {"type": "SkyBoxOffset", "SkyOffsetSpeed": 0.0004, "SkyOffsetSpeedY": 0.0, "GroundOffsetSpeed": 0.0,
+         "GroundOffsetSpeedY": 0.0}]}
+    return [air, dome]
+
+
+def fog_bank(name, z0, z1, color, start, end):
+    """A stretch of thicker fog: a trigger zone that eases the fog in while the bike is inside."""
+    return trigger(name, (0, 5, (z0 + z1) / 2), (40, 30, z1 - z0), "Untagged", [
+        {"type": "FogChanger", "fogColor": color, "startDistance": start, "endDistance": end,
+         "transitionTimeInSeconds": 1.5, "Easing": 14}])
+
+
+def level_scene(index, name, two, three, children, countdown=False, mission=None, bonus=False, look="day"):
     meta = {"type": "LevelMetaData", "UniqueLevelIndex_DONT_TOUCH": index, "IsBonusLevel": bonus, "Name": name,
             "TargetTimeFor2Stars": two, "TargetTimeFor3Stars": three, "ShouldUseCoundown": countdown,
             "Missions": mission or missions(three=three, two=three + 5, one=three + 10)}
     return {"objects": [
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
         {"name": "LevelPath", "components": [{"type": "LevelPath"}]},
+        *sky_and_fog(look),
         {"name": "Level", "components": [meta], "children": [start_spot()] + children},
     ]}
 
@@ -170,10 +208,11 @@ def levels():
     out[4] = level_scene(4, "Scrap Heap", 55.0, 42.0, [
         box("Ground", (0, -0.5, 150), (500, 1, 500), GRASS), curve,
         checkpoint("Checkpoint", cp_pos, heading), goal(goal_pos, heading)])
-    # 5: a long straight with two checkpoints.
+    # 5: a long straight with two checkpoints, in haze, with a bank of thick fog between them.
     out[5] = level_scene(5, "Rooftops", 60.0, 45.0, [
         ground(-20, 420), checkpoint("Checkpoint1", (0, 0, 150)),
-        checkpoint("Checkpoint2", (0, 0, 300)), goal((0, 0, 390))])
+        fog_bank("FogBank", 180, 290, [0.82, 0.83, 0.85, 1], 0.0, 45.0),
+        checkpoint("Checkpoint2", (0, 0, 300)), goal((0, 0, 390))], look="haze")
     # 6: the longest straight: water, a killzone bridge and three checkpoints.
     out[6] = level_scene(6, "Timber Trail", 65.0, 50.0, [
         ground(-20, 150), ground(150, 190, name="Water", color=WATER, tag="water", extra=[{"type": "CustomGround"}]),
