@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bike/bike_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
@@ -93,15 +92,10 @@ void FogChanger::Update() {
     }
 }
 
-bool FogChanger::HoldsThePlayer() const {
-    const LevelController* level = LevelController::Instance();
-    const BikeController* bike = level != nullptr ? level->PlayerBike() : nullptr;
+bool FogChanger::Holds(engine::Vector3 point) const {
     const engine::Collider* zone = GetComponent<engine::Collider>();
-    if (bike == nullptr || zone == nullptr || !zone->IsEnabled() ||
-        !gameObject().activeInHierarchy())
-        return false;
-    const engine::Vector3 at = bike->Position();
-    return (zone->ClosestPoint(at) - at).Magnitude() <= kInsideTolerance;
+    if (zone == nullptr || !zone->IsEnabled() || !gameObject().activeInHierarchy()) return false;
+    return (zone->ClosestPoint(point) - point).Magnitude() <= kInsideTolerance;
 }
 
 // The respawn neither snaps to the recorded fog nor eases from the zone's values: the fog is that of where
@@ -116,8 +110,11 @@ void FogChanger::ResetAfterRespawn() {
 }
 
 void FogChanger::ApplyFogWhereTheBikeIs() {
+    const LevelController* level = LevelController::Instance();
+    if (level == nullptr) return;
+    const engine::Vector3 respawn = level->CheckpointPosition();
     for (FogChanger* zone : engine::FindObjectsOfType<FogChanger>()) {
-        if (!zone->HoldsThePlayer()) continue;
+        if (!zone->Holds(respawn)) continue;
         // The zone counts as entered, so the new bike's own entry changes nothing.
         zone->SetTheOldFogValues();
         zone->fogHasBeenChanged = true;

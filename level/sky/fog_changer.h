@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/color.h"
+#include "engine/base/vector3.h"
 #include "engine/base/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/easing.h"
@@ -37,10 +38,10 @@ public:
     // The zone's fog, with the main camera's background (nothing without a main camera).
     void setTheNewParameters();
     void resetTheOriginalParameters();
-    // Whether the player's bike stands inside this zone's trigger.
-    bool HoldsThePlayer() const;
-    // After a respawn: the fog of the first zone holding the player's bike, which counts as entered, or
-    // else nothing changes.
+    // Whether the point lies inside this zone's trigger.
+    bool Holds(engine::Vector3 point) const;
+    // After a respawn: the fog of the first zone holding the respawn point (where the new bike stands; it
+    // becomes the player's bike only at its first frame), which counts as entered; else nothing changes.
     static void ApplyFogWhereTheBikeIs();
 
     FogValues ZoneFog() const { return {fogColor, startDistance, endDistance}; }
