@@ -412,9 +412,10 @@ void GameUI::OnNextLevelClicked() {
     const LevelController* level = LevelController::Instance();
     LevelDataManager* levels = LevelDataManager::Instance();
     SceneController* scenes = SceneController::Instance();
-    const int next = level != nullptr && levels != nullptr && level->LevelIndex() >= 0
-                         ? levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter)
-                         : -1;
+    const int next =
+        level != nullptr && levels != nullptr && level->LevelIndex() >= 0
+            ? levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter)
+            : -1;
     if (next < 0 || scenes == nullptr || levels->IsLevelLocked(next)) {
         OnMenuClicked(true);
         return;
@@ -510,7 +511,8 @@ void GameUI::OnTrickDone(float amount, TrickTypes type) {
 
 void GameUI::OnTrickEnded() {
     TrickNotificationUI* notification = CurrentNotification();
-    if (notification != nullptr && notification->OnLanding()) notificationIndex_ = notificationIndex_ == 0 ? 1 : 0;
+    if (notification != nullptr && notification->OnLanding())
+        notificationIndex_ = notificationIndex_ == 0 ? 1 : 0;
 }
 
 void GameUI::AddToTrickPointsThisGame(const std::vector<int>& points) {
@@ -541,10 +543,11 @@ REFLECT(GameUI, FIELD(GameTimeText), FIELD(CountdownText), FIELD(SecretCollectib
         FIELD(GameOnUI), FIELD(PauseUI), FIELD(RestartButton), FIELD(SecondaryRestartButton),
         FIELD(SkipLevelButton), FIELD(PvpEndScreen), FIELD(PauseButton), FIELD(CountDownBg),
         FIELD(FlipBackwardButton), FIELD(FlipForwardButton), FIELD(JumpButton), FIELD(GasButton),
-        FIELD(ReverseButton), FIELD(LevelProgressSliderHandler), FIELD(trickNotificationUI), FIELD(JumpCooldownTime), METHOD(OnGasDown),
-        METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp), METHOD(OnFlipForwardDown),
-        METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown), METHOD(OnFlipBackwardUp), METHOD(OnJumpDown),
-        METHOD(OnJumpUp), METHOD(SwitchOff), METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked),
-        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed),
-        METHOD(OnMenuButtonClicked), METHOD(OnMenuClicked), METHOD(OnNextLevelClicked), METHOD(OnContinueToMenuPressed),
+        FIELD(ReverseButton), FIELD(LevelProgressSliderHandler), FIELD(trickNotificationUI),
+        FIELD(JumpCooldownTime), METHOD(OnGasDown), METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp),
+        METHOD(OnFlipForwardDown), METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown),
+        METHOD(OnFlipBackwardUp), METHOD(OnJumpDown), METHOD(OnJumpUp), METHOD(SwitchOff),
+        METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked), METHOD(OnCheckpointButtonClicked),
+        METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed), METHOD(OnMenuButtonClicked),
+        METHOD(OnMenuClicked), METHOD(OnNextLevelClicked), METHOD(OnContinueToMenuPressed),
         METHOD(OnSkipLevelClicked));

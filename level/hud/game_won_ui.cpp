@@ -105,7 +105,8 @@ void GameWonUI::StartNextStar() {
     const int count = static_cast<int>(StarAnimators.size());
     if (starIndex < count && starIndex < starsGot) {
         if (engine::Animator* animator = StarAnimators[static_cast<std::size_t>(starIndex)].Get())
-            animator->SetTrigger(starIndex == 0 ? std::string("appear") : "appear" + std::to_string(starIndex + 1));
+            animator->SetTrigger(starIndex == 0 ? std::string("appear")
+                                                : "appear" + std::to_string(starIndex + 1));
         ++starIndex;
         return;
     }
@@ -129,7 +130,8 @@ void GameWonUI::StartCountingPoints() {
     }
     std::vector<int> points = hud->GetGainedPointsDuringGame();
     if (!points.empty()) points.back() = static_cast<int>(modifier * static_cast<float>(points.back()));
-    if (::GameWonExpGainedHandler* counters = GameWonExpGainedHandler.Get()) counters->StartCountingTricks(points);
+    if (::GameWonExpGainedHandler* counters = GameWonExpGainedHandler.Get())
+        counters->StartCountingTricks(points);
 }
 
 void GameWonUI::OnDisable() {
@@ -170,9 +172,10 @@ void GameWonUI::OnRestartClicked() {
 }
 
 REFLECT(GameWonUI, FIELD(NewPersonalBestObject), FIELD(ShakeRect), FIELD(TimeText), FIELD(PersonalBestText),
-        FIELD(TwoStarsTimeText), FIELD(ThreeStarsTimeText), FIELD(CollectionModifierText), FIELD(LevelNameText),
-        FIELD(LevelNumberText), FIELD(StarAnimators), FIELD(GameWonExpGainedHandler), FIELD(NextLevelButton),
-        FIELD(MenuEnterKey), FIELD(timeRollSpeed), FIELD(shakeTime), FIELD(shakeMaximumValue),
-        FIELD(shakeModifierAdditionPerStar), FIELD(shakeLengthModifierAdditionPerStar),
-        FIELD(TimeAfterStarsStartAppearing), METHOD(StartNextStar), METHOD(GameStarGainFinished),
-        METHOD(StartCountingPoints), METHOD(OnNextLevelClicked), METHOD(OnMenuClicked), METHOD(OnRestartClicked));
+        FIELD(TwoStarsTimeText), FIELD(ThreeStarsTimeText), FIELD(CollectionModifierText),
+        FIELD(LevelNameText), FIELD(LevelNumberText), FIELD(StarAnimators), FIELD(GameWonExpGainedHandler),
+        FIELD(NextLevelButton), FIELD(MenuEnterKey), FIELD(timeRollSpeed), FIELD(shakeTime),
+        FIELD(shakeMaximumValue), FIELD(shakeModifierAdditionPerStar),
+        FIELD(shakeLengthModifierAdditionPerStar), FIELD(TimeAfterStarsStartAppearing), METHOD(StartNextStar),
+        METHOD(GameStarGainFinished), METHOD(StartCountingPoints), METHOD(OnNextLevelClicked),
+        METHOD(OnMenuClicked), METHOD(OnRestartClicked));

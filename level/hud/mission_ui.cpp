@@ -136,8 +136,8 @@ void MissionUI::SetColor(engine::Color color) {
     }
 }
 
-REFLECT(MissionUI, FIELD(MissionNameText), FIELD(MissionStatusText), FIELD(FillImage), FIELD(MissionIconImage),
-        FIELD(WinMark), FIELD(FailMark), FIELD(WinColor), FIELD(FailColor), FIELD(NeutralColor),
-        FIELD(ChangeColorTextes), FIELD(ChangeColorImages), FIELD(AnimateFillTime), FIELD(AnimateFillEasing),
-        METHOD(SetCompleted), METHOD(SetFinalState), METHOD(SetGameFailed), METHOD(SetFill),
-        METHOD(AnimateStatusText));
+REFLECT(MissionUI, FIELD(MissionNameText), FIELD(MissionStatusText), FIELD(FillImage),
+        FIELD(MissionIconImage), FIELD(WinMark), FIELD(FailMark), FIELD(WinColor), FIELD(FailColor),
+        FIELD(NeutralColor), FIELD(ChangeColorTextes), FIELD(ChangeColorImages), FIELD(AnimateFillTime),
+        FIELD(AnimateFillEasing), METHOD(SetCompleted), METHOD(SetFinalState), METHOD(SetGameFailed),
+        METHOD(SetFill), METHOD(AnimateStatusText));

@@ -8,8 +8,8 @@
 #include "engine/base/log.h"
 #include "engine/base/text_format.h"
 #include "engine/input/input.h"
-#include "engine/render/screen.h"
 #include "engine/render/render_fields.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
@@ -90,8 +90,8 @@ void MissionsController::Start() {
     if (level == nullptr) return;
     subscriptions_.push_back(level->OnLevelLoaded.SubscribeScoped([this] { OnLevelLoaded(); }));
     subscriptions_.push_back(level->OnDataReset.SubscribeScoped([this] { OnDataReset(); }));
-    subscriptions_.push_back(
-        level->OnFlip.SubscribeScoped([this](bool isBackflip, int degree) { OnFlipDone(isBackflip, degree); }));
+    subscriptions_.push_back(level->OnFlip.SubscribeScoped(
+        [this](bool isBackflip, int degree) { OnFlipDone(isBackflip, degree); }));
     subscriptions_.push_back(level->OnGameFinished.SubscribeScoped([this] { OnGameFinished(); }));
     subscriptions_.push_back(level->OnCheckpointActivated.SubscribeScoped([this] { OnCheckpoint(); }));
     if (level->DEBUG_TESTAUSTILA) OnLevelLoaded();
@@ -126,8 +126,8 @@ void MissionsController::SetupMissions() {
     }
     for (int i = 0; i < kRows && i < static_cast<int>(_missionUIs.size()); ++i) {
         MissionUI* row = _missionUIs[static_cast<std::size_t>(i)].Get();
-        const Mission mission = i < static_cast<int>(missions.size()) ? missions[static_cast<std::size_t>(i)]
-                                                                      : Mission::None;
+        const Mission mission =
+            i < static_cast<int>(missions.size()) ? missions[static_cast<std::size_t>(i)] : Mission::None;
         _missionTypes[static_cast<std::size_t>(i)] = mission;
         if (row == nullptr) continue;
         row->gameObject().SetActive(mission != Mission::None);
@@ -170,8 +170,9 @@ MissionUI* MissionsController::GetMissionUI(Mission type) {
 }
 
 Mission MissionsController::MissionOfRow(int row) const {
-    return row >= 0 && row < static_cast<int>(_missionTypes.size()) ? _missionTypes[static_cast<std::size_t>(row)]
-                                                                      : Mission::None;
+    return row >= 0 && row < static_cast<int>(_missionTypes.size())
+               ? _missionTypes[static_cast<std::size_t>(row)]
+               : Mission::None;
 }
 
 // The controller raises its counts before OnFlip, so the counts read here include this flip. A double or
@@ -200,7 +201,8 @@ void MissionsController::Update() {
     LevelController* level = LevelController::Instance();
     if (level == nullptr) return;
     if (_hasWheelieMission && _wheelieIndex < kRows) {
-        if (MissionUI* row = GetMissionUI(Mission::Wheelie)) row->UpdateMission(level->WheelieDistance(), _wheelieGoal);
+        if (MissionUI* row = GetMissionUI(Mission::Wheelie))
+            row->UpdateMission(level->WheelieDistance(), _wheelieGoal);
     }
     const float oneStar = Metres(level->Missions().OneStarTime);
     float left = oneStar - level->GameTime();
@@ -210,7 +212,8 @@ void MissionsController::Update() {
         SetColor(FailColor);
     }
     left = std::max(left, 0.0f);
-    if (engine::Image* fill = TimeLeftFillImage.Get()) fill->fillAmount = oneStar > 0.0f ? std::clamp(left / oneStar, 0.0f, 1.0f) : 0.0f;
+    if (engine::Image* fill = TimeLeftFillImage.Get())
+        fill->fillAmount = oneStar > 0.0f ? std::clamp(left / oneStar, 0.0f, 1.0f) : 0.0f;
     if (engine::Text* text = TimeLeftText.Get()) text->text = engine::FormatFixed(left, 1);
     if (level->DEBUG_TESTAUSTILA) UpdateDebug();
     AnimateUiPosition();
@@ -326,7 +329,8 @@ void MissionsController::UpdateDebug() {
 
 REFLECT(MissionsController, FIELD(MissionsUI), FIELD(GameWonUI), FIELD(GameFailedUI), FIELD(MissionSprites),
         FIELD(TimeLeftText), FIELD(DebugText), FIELD(TimeLeftFillImage), FIELD(ChangeColorTextes),
-        FIELD(ChangeColorImages), FIELD(WinColor), FIELD(FailColor), FIELD(NeutralColor), FIELD(GameWonUiDelay),
-        FIELD(AnimateUiTime), FIELD(HideUiEase), METHOD(OnLevelLoaded), METHOD(OnDataReset),
-        METHOD(OnGameFinished), METHOD(OnCheckpoint), METHOD(SetupMissions), METHOD(NotifyTimeFailed),
-        METHOD(NotifyFinalState), METHOD(UpdateDebug), METHOD(ResetUiPosition), METHOD(StartUiAnimation));
+        FIELD(ChangeColorImages), FIELD(WinColor), FIELD(FailColor), FIELD(NeutralColor),
+        FIELD(GameWonUiDelay), FIELD(AnimateUiTime), FIELD(HideUiEase), METHOD(OnLevelLoaded),
+        METHOD(OnDataReset), METHOD(OnGameFinished), METHOD(OnCheckpoint), METHOD(SetupMissions),
+        METHOD(NotifyTimeFailed), METHOD(NotifyFinalState), METHOD(UpdateDebug), METHOD(ResetUiPosition),
+        METHOD(StartUiAnimation));

@@ -26,11 +26,18 @@ class MissionsController : public engine::Behaviour {
 
 public:
     // The value names are shown as the missions' names.
-    enum class Mission : int { None = 0, FrontFlip = 1, BackFlip = 2, DoubleFlip = 3, TripleFlip = 4, Wheelie = 5 };
+    enum class Mission : int {
+        None = 0,
+        FrontFlip = 1,
+        BackFlip = 2,
+        DoubleFlip = 3,
+        TripleFlip = 4,
+        Wheelie = 5
+    };
     static constexpr int kRows = 3;
 
-    engine::Ref<engine::SceneObject> MissionsUI;     // the panel; its MissionUI rows are found under it
-    engine::Ref<engine::SceneObject> GameWonUI;      // this panel's own banners, not the level-won panel
+    engine::Ref<engine::SceneObject> MissionsUI;  // the panel; its MissionUI rows are found under it
+    engine::Ref<engine::SceneObject> GameWonUI;   // this panel's own banners, not the level-won panel
     engine::Ref<engine::SceneObject> GameFailedUI;
     std::vector<std::shared_ptr<engine::Sprite>> MissionSprites;  // row icons by Mission value
     engine::Ref<engine::Text> TimeLeftText;

@@ -56,8 +56,8 @@ void PauseUI::SetPauseMenuTextFields() {
     const LevelDataManager* levels = LevelDataManager::Instance();
     const bool secondRound = level->IsSecondRoundLevel();
     if (levels == nullptr || !levels->HasLevel(index)) {
-        for (const auto* text : {&LevelNumber, &LevelName, &StarRequirement2, &StarRequirement3,
-                                 &SecretCollectibleText})
+        for (const auto* text :
+             {&LevelNumber, &LevelName, &StarRequirement2, &StarRequirement3, &SecretCollectibleText})
             SetText(*text, "");
         if (level->DEBUG_TESTAUSTILA) Show(RequirementParent, !secondRound);
         return;

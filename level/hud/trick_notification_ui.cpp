@@ -132,8 +132,8 @@ std::vector<int> TrickNotificationUI::GetTotalRewardForTricks() const {
         const auto k = static_cast<std::size_t>(kind);
         const float reward = k < rewardPerTrick.size() ? rewardPerTrick[k] : 0.0f;
         const float p = reward * Value(kind);
-        sums[IsDistance(kind) ? static_cast<int>(TrickTypesInUI::WHEELIE) : static_cast<int>(TrickTypesInUI::FLIPS)] +=
-            p;
+        sums[IsDistance(kind) ? static_cast<int>(TrickTypesInUI::WHEELIE)
+                              : static_cast<int>(TrickTypesInUI::FLIPS)] += p;
         sums[static_cast<int>(TrickTypesInUI::TOTAL)] += p;
         factor += 0.5f;
     }

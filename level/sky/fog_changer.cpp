@@ -16,7 +16,8 @@ constexpr float kInsideTolerance = 1e-3f;
 
 void FogChanger::Start() {
     if (LevelController* level = LevelController::Instance()) {
-        subscriptions_.push_back(level->OnCheckpointActivated.SubscribeScoped([this] { ResetAfterRespawn(); }));
+        subscriptions_.push_back(
+            level->OnCheckpointActivated.SubscribeScoped([this] { ResetAfterRespawn(); }));
     }
 }
 

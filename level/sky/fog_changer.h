@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/base/color.h"
-#include "engine/base/vector3.h"
 #include "engine/base/event.h"
+#include "engine/base/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tween/easing.h"
 #include "level/sky/fog_values.h"
@@ -45,7 +45,9 @@ public:
     static void ApplyFogWhereTheBikeIs();
 
     FogValues ZoneFog() const { return {fogColor, startDistance, endDistance}; }
-    FogValues OriginalFog() const { return {originalFogColor, originalFogStartDistance, originalFogEndDistance}; }
+    FogValues OriginalFog() const {
+        return {originalFogColor, originalFogStartDistance, originalFogEndDistance};
+    }
 
 protected:
     void Start() override;

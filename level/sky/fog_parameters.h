@@ -18,8 +18,8 @@ public:
     engine::FogMode fogmode = engine::FogMode::Linear;
     float fogdensity = 0.005f;  // the two exponential modes
     bool useDefinedEnvColors = false;
-    float maincamera_minFOV = 40.0f;        // degrees at standstill
-    float maincamera_maxFOV = 60.0f;        // degrees at speed
+    float maincamera_minFOV = 40.0f;         // degrees at standstill
+    float maincamera_maxFOV = 60.0f;         // degrees at speed
     float maincamera_maxFOV_speed = 100.0f;  // km/h at which the maximum is reached
     engine::Color ambientSkyColor{0.212f, 0.227f, 0.259f, 1.0f};
     engine::Color ambientEquatorColor{0.114f, 0.125f, 0.133f, 1.0f};

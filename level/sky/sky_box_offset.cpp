@@ -33,7 +33,8 @@ void SkyBoxOffset::Update() {
     if (!renderer_) renderer_.Reset(backdrop->GetComponent<engine::Renderer>());
     if (!target_) {
         const LevelController* level = LevelController::Instance();
-        if (level != nullptr && level->PlayerBike() != nullptr) target_.Reset(&level->PlayerBike()->transform());
+        if (level != nullptr && level->PlayerBike() != nullptr)
+            target_.Reset(&level->PlayerBike()->transform());
     }
     engine::Renderer* renderer = renderer_.Get();
     const engine::Transform* target = target_.Get();

@@ -13,7 +13,8 @@ class Transform;
 // OverrideSkyboxTransform's speeds, "_SecondaryTex" by the ground speeds, both smoothed toward their goals.
 class SkyBoxOffset : public engine::Behaviour {
 public:
-    engine::Ref<engine::SceneObject> OverrideSkyboxTransform;  // whose renderer's material scrolls; own object
+    engine::Ref<engine::SceneObject>
+        OverrideSkyboxTransform;        // whose renderer's material scrolls; own object
     float SkyOffsetSpeed = 0.001f;      // main layer: texture units per metre along z
     float SkyOffsetSpeedY = 0.001f;     // main layer: per metre of height
     float GroundOffsetSpeed = 0.001f;   // second layer: per metre along z

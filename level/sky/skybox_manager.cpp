@@ -38,7 +38,8 @@ void SkyboxManager::Start() {
         SetSkyboxStuff();
     }
     subscriptions_.push_back(level->OnPlayerBikeSet.SubscribeScoped([this] {
-        if (const LevelController* l = LevelController::Instance(); l != nullptr && l->PlayerBike() != nullptr)
+        if (const LevelController* l = LevelController::Instance();
+            l != nullptr && l->PlayerBike() != nullptr)
             target.Reset(&l->PlayerBike()->transform());
         SetSkyboxStuff();
     }));
@@ -88,7 +89,8 @@ void SkyboxManager::Update() {
 void SkyboxManager::UpdateBackgroundMovement() {
     const LevelController* level = LevelController::Instance();
     const bool running = level != nullptr && level->GameState() == GameState::Running;
-    if (!(running || isSkyboxOverrided) || !isSkyboxSet || target.Get() == nullptr || skyBgObj.Get() == nullptr)
+    if (!(running || isSkyboxOverrided) || !isSkyboxSet || target.Get() == nullptr ||
+        skyBgObj.Get() == nullptr)
         return;
     if (engine::Material* material = skybox_mat()) {
         if (isSkyboxOverrided) {

@@ -38,11 +38,11 @@ def pause_panel():
         label("PauseLevelName", rect((0, 1), pivot=(0, 1), pos=(28, -70), size=(390, 44)), "", 32, MIDDLE_LEFT,
               WHITE, True),
         obj("PauseRequirements", rect((0, 1), pivot=(0, 1), pos=(0, -130), size=(440, 110)), children=[
-            star_row("PauseTwoStars", (-150, 22), 2),
-            label("PauseStarRequirement2", rect((0.5, 0.5), pivot=(0, 0.5), pos=(-100, 22), size=(300, 36)), "",
+            star_row("PauseTwoStars", (-160, 22), 2),
+            label("PauseStarRequirement2", rect((0.5, 0.5), pivot=(0, 0.5), pos=(-92, 22), size=(300, 36)), "",
                   26, MIDDLE_LEFT),
-            star_row("PauseThreeStars", (-137, -26), 3),
-            label("PauseStarRequirement3", rect((0.5, 0.5), pivot=(0, 0.5), pos=(-100, -26), size=(300, 36)),
+            star_row("PauseThreeStars", (-147, -26), 3),
+            label("PauseStarRequirement3", rect((0.5, 0.5), pivot=(0, 0.5), pos=(-92, -26), size=(300, 36)),
                   "", 26, MIDDLE_LEFT),
         ]),
         label("PauseSecretsCaption", rect((0, 0), pivot=(0, 0), pos=(28, 28), size=(200, 36)), "SECRETS FOUND",
@@ -95,7 +95,7 @@ def trick_notification():
             label("TrickText", rect((0, 0.42), (1, 1), size=(-20, 0)), "", 34, color=[1, 0.95, 0.55, 1], bold=True),
             label("RewardText", rect((0, 0), (1, 0.46), size=(-20, 0)), "", 30, color=[0.5, 1, 0.55, 1], bold=True),
         ])
-    return obj("TrickNotificationHolder", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(620, 100)),
+    return obj("TrickNotificationHolder", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(540, 90)),
                children=[notification], active=False)
 
 
@@ -110,18 +110,18 @@ def mission_row(n, y):
            "WinColor": [0.35, 0.95, 0.4, 1], "FailColor": [1, 0.35, 0.3, 1], "NeutralColor": WHITE,
            "ChangeColorTextes": [ref(title, "Text"), ref(status, "Text")], "ChangeColorImages": [ref(fill, "Image")],
            "AnimateFillTime": 0.6, "AnimateFillEasing": 2}
-    return obj(name, rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-24, 64)), row, children=[
-        obj(f"{name}Icon", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(52, 52)), image(WHITE)),
-        obj(f"{name}WinMark", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(52, 52)),
+    return obj(name, rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-24, 50)), row, children=[
+        obj(f"{name}Icon", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(44, 44)), image(WHITE)),
+        obj(f"{name}WinMark", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(44, 44)),
             image([0.35, 0.95, 0.4, 1], TEXTURES + "check.png"), active=False),
-        obj(f"{name}FailMark", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(52, 52)),
+        obj(f"{name}FailMark", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(44, 44)),
             image([1, 0.35, 0.3, 1], TEXTURES + "cross.png"), active=False),
-        label(title, rect((0, 1), (1, 1), pivot=(0, 1), pos=(64, 0), size=(-64, 34)), "", 24, MIDDLE_LEFT,
+        label(title, rect((0, 1), (1, 1), pivot=(0, 1), pos=(54, 0), size=(-54, 30)), "", 22, MIDDLE_LEFT,
               bold=True),
-        obj(status, rect((1, 1), pivot=(1, 1), pos=(0, 0), size=(130, 34)),
-            text("", 24, MIDDLE_RIGHT, bold=True),
+        obj(status, rect((1, 1), pivot=(1, 1), pos=(0, 0), size=(120, 30)),
+            text("", 22, MIDDLE_RIGHT, bold=True),
             {"type": "Animator", "controller": ui_anim.ANIM + "mission_status.controller.json"}),
-        obj(f"{name}Bar", rect((0, 0), (1, 0), pivot=(0, 0), pos=(64, 6), size=(-64, 12)),
+        obj(f"{name}Bar", rect((0, 0), (1, 0), pivot=(0, 0), pos=(54, 6), size=(-54, 10)),
             image([1, 1, 1, 0.18]), children=[obj(fill, stretch(), filled(WHITE, 0.0))]),
     ])
 
@@ -138,17 +138,18 @@ def missions_panel():
         "ChangeColorImages": [ref("MissionsTimeLeftFill", "Image")],
         "WinColor": [0.35, 0.95, 0.4, 1], "FailColor": [1, 0.35, 0.3, 1], "NeutralColor": WHITE,
         "GameWonUiDelay": 2.0, "AnimateUiTime": 0.8, "HideUiEase": 30}
-    panel = obj("MissionsUI", rect((0.015, 0.4), (0.3, 0.84)), image(CARD), active=False, children=[
-        label("MissionsTitle", rect((0, 1), pivot=(0, 1), pos=(14, -10), size=(200, 36)), "MISSIONS", 26,
+    # Top left, under the secrets count and above the bike; a win slides it off to the left.
+    panel = obj("MissionsUI", rect((0.015, 0.555), (0.285, 0.86), size=(0, 0)), image(CARD), active=False, children=[
+        label("MissionsTitle", rect((0, 1), pivot=(0, 1), pos=(12, -6), size=(200, 32)), "MISSIONS", 24,
               MIDDLE_LEFT, bold=True),
-        label("MissionsTimeLeftText", rect((1, 1), pivot=(1, 1), pos=(-14, -10), size=(140, 36)), "", 28,
+        label("MissionsTimeLeftText", rect((1, 1), pivot=(1, 1), pos=(-12, -6), size=(140, 32)), "", 26,
               MIDDLE_RIGHT, bold=True),
-        obj("MissionsTimeLeftBar", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -52), size=(-28, 10)),
+        obj("MissionsTimeLeftBar", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -42), size=(-24, 8)),
             image([1, 1, 1, 0.18]), children=[obj("MissionsTimeLeftFill", stretch(), filled(WHITE))]),
-        mission_row(1, -74), mission_row(2, -146), mission_row(3, -218),
+        mission_row(1, -58), mission_row(2, -112), mission_row(3, -166),
     ])
     banner = lambda name, caption, color: obj(  # noqa: E731
-        name, rect((0.015, 0.4), (0.3, 0.4), pivot=(0.5, 1), pos=(0, -10), size=(0, 56)), image(color),
+        name, rect((0.015, 0.555), (0.285, 0.555), pivot=(0.5, 1), pos=(0, -8), size=(0, 50)), image(color),
         children=[label(name + "Text", stretch(), caption, 28, bold=True)], active=False)
     return obj("MissionsController", stretch(), controller, children=[
         panel,

@@ -185,10 +185,11 @@ def levels():
     out[1] = level_scene(1, "First Jump", 40.0, 30.0, [
         ground(-20, 330), checkpoint("Checkpoint", (0, 0, 100)), goal((0, 0, 300))],
         mission=missions(front=0, back=0, three=30.0, two=35.0, one=45.0))
-    # 2: two checkpoints and a bridge over a killzone pit.
+    # 2: two checkpoints and a bridge over a killzone pit; the second round adds a wheelie to its flips.
     out[2] = level_scene(2, "Dust Bowl", 45.0, 35.0, [
         ground(-20, 200), *bridge_over("killzone", 200, 230, DANGER), ground(230, 360, name="Ground2"),
-        checkpoint("Checkpoint1", (0, 0, 90)), checkpoint("Checkpoint2", (0, 0, 250)), goal((0, 0, 330))])
+        checkpoint("Checkpoint1", (0, 0, 90)), checkpoint("Checkpoint2", (0, 0, 250)), goal((0, 0, 330))],
+        mission=missions(wheelie=15.0, three=35.0, two=40.0, one=45.0))
     # 3: a water stretch and a bridge over deadly spikes.
     out[3] = level_scene(3, "Crate Run", 50.0, 38.0, [
         ground(-20, 140), ground(140, 180, name="Water", color=WATER, tag="water", extra=[{"type": "CustomGround"}]),
@@ -211,7 +212,7 @@ def levels():
     # 5: a long straight with two checkpoints, in haze, with a bank of thick fog between them.
     out[5] = level_scene(5, "Rooftops", 60.0, 45.0, [
         ground(-20, 420), checkpoint("Checkpoint1", (0, 0, 150)),
-        fog_bank("FogBank", 180, 290, [0.82, 0.83, 0.85, 1], 0.0, 45.0),
+        fog_bank("FogBank", 170, 300, [0.82, 0.83, 0.85, 1], 0.0, 22.0),
         checkpoint("Checkpoint2", (0, 0, 300)), goal((0, 0, 390))], look="haze")
     # 6: the longest straight: water, a killzone bridge and three checkpoints.
     out[6] = level_scene(6, "Timber Trail", 65.0, 50.0, [

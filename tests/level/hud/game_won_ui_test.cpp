@@ -51,11 +51,14 @@ protected:
         level->SetGoalReached();
         ASSERT_TRUE(Shown("GameWonUI"));
     }
-    std::string Text(const std::string& path) { return Find("GameWonUI/" + path).GetComponent<engine::Text>()->text; }
+    std::string Text(const std::string& path) {
+        return Find("GameWonUI/" + path).GetComponent<engine::Text>()->text;
+    }
     GameWonUI& Panel() { return *Find("GameWonUI").GetComponent<GameWonUI>(); }
     // The state the star's animator shows ("Empty", "Appear", "Appear2", "Appear3").
     std::string StarState(int n) {
-        engine::Animator& a = *Find("GameWonUI/WonShake/WonStars/Star" + std::to_string(n)).GetComponent<engine::Animator>();
+        engine::Animator& a =
+            *Find("GameWonUI/WonShake/WonStars/Star" + std::to_string(n)).GetComponent<engine::Animator>();
         for (const char* s : {"Empty", "Appear", "Appear2", "Appear3"}) {
             if (a.GetCurrentAnimatorStateInfo().IsName(s)) return s;
         }

@@ -14,8 +14,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "level/hud/missions_controller.h"
 #include "level/hud/mission_ui.h"
+#include "level/hud/missions_controller.h"
 #include "tests/level/hud/hud_fixture.h"
 
 namespace {
@@ -53,20 +53,22 @@ protected:
         return m;
     }
     std::string Row(int n, const char* part) {
-        return Find(std::string(kPanel) + "/MissionRow" + std::to_string(n) + "/MissionRow" + std::to_string(n) +
-                    part)
+        return Find(std::string(kPanel) + "/MissionRow" + std::to_string(n) + "/MissionRow" +
+                    std::to_string(n) + part)
             .GetComponent<engine::Text>()
             ->text;
     }
     bool RowShown(int n) { return Shown(std::string(kPanel) + "/MissionRow" + std::to_string(n)); }
     float Fill(int n) {
-        const std::string row = std::string(kPanel) + "/MissionRow" + std::to_string(n) + "/MissionRow" +
-                                std::to_string(n);
-        return Find(row + "Bar/MissionRow" + std::to_string(n) + "Fill").GetComponent<engine::Image>()->fillAmount;
+        const std::string row =
+            std::string(kPanel) + "/MissionRow" + std::to_string(n) + "/MissionRow" + std::to_string(n);
+        return Find(row + "Bar/MissionRow" + std::to_string(n) + "Fill")
+            .GetComponent<engine::Image>()
+            ->fillAmount;
     }
     bool Mark(int n, const char* mark) {
-        return Shown(std::string(kPanel) + "/MissionRow" + std::to_string(n) + "/MissionRow" + std::to_string(n) +
-                     mark);
+        return Shown(std::string(kPanel) + "/MissionRow" + std::to_string(n) + "/MissionRow" +
+                     std::to_string(n) + mark);
     }
     MissionUI& RowUI(int n) {
         return *Find(std::string(kPanel) + "/MissionRow" + std::to_string(n)).GetComponent<MissionUI>();
@@ -138,7 +140,8 @@ TEST_F(MissionsPanel, TheOneStarTimeRunsOutAndTheGoalShowsTheFailedBanner) {
     Frames(20);
     EXPECT_TRUE(missions.HasTimeFailed());
     EXPECT_EQ(Find(std::string(kPanel) + "/MissionsTimeLeftText").GetComponent<engine::Text>()->text, "0.0");
-    EXPECT_EQ(Find(std::string(kPanel) + "/MissionsTitle").GetComponent<engine::Text>()->color, missions.FailColor);
+    EXPECT_EQ(Find(std::string(kPanel) + "/MissionsTitle").GetComponent<engine::Text>()->color,
+              missions.FailColor);
     EXPECT_EQ(RowUI(1).MissionNameText->color, RowUI(1).NeutralColor);
     level->SetGoalReached();
     EXPECT_EQ(level->GameResult(), GameResult::Defeat);

@@ -48,17 +48,20 @@ TEST_F(PausePanel, ItShowsTheLevelsRecordOrNothing) {
     };
     const Case cases[] = {
         {5, {"6", "Rooftops", "Finish under 45s", "Finish under 37.5s", "0/2"}, true},
-        {1000005, {secondCode, "Rooftops", "Finish under 45s", "Finish under 37.5s", "0/2"}, false},  // round 2
+        {1000005,
+         {secondCode, "Rooftops", "Finish under 45s", "Finish under 37.5s", "0/2"},
+         false},                           // round 2
         {42, {"", "", "", "", ""}, true},  // no record: an empty panel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         Pause(c.index);
-        EXPECT_EQ((std::vector<std::string>{Text("PauseInfo/PauseLevelNumber"), Text("PauseInfo/PauseLevelName"),
-                                            Text("PauseInfo/PauseRequirements/PauseStarRequirement2"),
-                                            Text("PauseInfo/PauseRequirements/PauseStarRequirement3"),
-                                            Text("PauseInfo/PauseSecretCollectibleText")}),
-                  c.texts);
+        EXPECT_EQ(
+            (std::vector<std::string>{Text("PauseInfo/PauseLevelNumber"), Text("PauseInfo/PauseLevelName"),
+                                      Text("PauseInfo/PauseRequirements/PauseStarRequirement2"),
+                                      Text("PauseInfo/PauseRequirements/PauseStarRequirement3"),
+                                      Text("PauseInfo/PauseSecretCollectibleText")}),
+            c.texts);
         if (c.index != 42) {
             EXPECT_EQ(Shown("PauseUI/PauseInfo/PauseRequirements"), c.requirements);
         }

@@ -32,7 +32,9 @@ protected:
         Frame();
         ASSERT_EQ(level->GameState(), GameState::Running);
     }
-    TrickNotificationUI& Notification(int i) { return *hud->trickNotificationUI[static_cast<std::size_t>(i)]; }
+    TrickNotificationUI& Notification(int i) {
+        return *hud->trickNotificationUI[static_cast<std::size_t>(i)];
+    }
     std::string TrickText(int i) { return Notification(i).TrickText->text; }
     std::string RewardText(int i) { return Notification(i).rewardText->text; }
     // Distance steps come a metre a frame, as the detector reports a wheelie frame by frame.
@@ -61,7 +63,10 @@ TEST_F(TrickNotifications, ACombosPointsGrowWithEachKindOfTrick) {
         {"a 20 m wheelie", {{TrickTypes::WHEELIE, 20}}, {0, 100, 100}, "20.00m WHEELIE "},
         // Three kinds: factor 2. The detector's flip amount (its place in the jump) is not the count.
         {"flips and a wheelie",
-         {{TrickTypes::FRONTFLIP, 1}, {TrickTypes::FRONTFLIP, 2}, {TrickTypes::BACKFLIP, 1}, {TrickTypes::WHEELIE, 12.5f}},
+         {{TrickTypes::FRONTFLIP, 1},
+          {TrickTypes::FRONTFLIP, 2},
+          {TrickTypes::BACKFLIP, 1},
+          {TrickTypes::WHEELIE, 12.5f}},
          {600, 125, 725},
          "2 X FRONTFLIP 1 X BACKFLIP 12.50m WHEELIE "},
         // A 9 m stoppie does not count: one kind, and the text lists only the flip.
@@ -71,7 +76,10 @@ TEST_F(TrickNotifications, ACombosPointsGrowWithEachKindOfTrick) {
          "1 X BACKFLIP "},
         // All four: factor 2.5; TOTAL is truncated from its own sum.
         {"every kind",
-         {{TrickTypes::FRONTFLIP, 1}, {TrickTypes::BACKFLIP, 1}, {TrickTypes::WHEELIE, 12.3f}, {TrickTypes::STOPPIE, 11}},
+         {{TrickTypes::FRONTFLIP, 1},
+          {TrickTypes::BACKFLIP, 1},
+          {TrickTypes::WHEELIE, 12.3f},
+          {TrickTypes::STOPPIE, 11}},
          {500, 428, 928},
          "1 X FRONTFLIP 1 X BACKFLIP 12.30m WHEELIE 11.00m STOPPIE "},
     };

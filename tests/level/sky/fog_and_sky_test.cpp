@@ -127,7 +127,7 @@ TEST_F(FogAndSky, AFogZoneEasesInAndOutFromItsFullValues) {
     engine::SceneObject& zone = Zone({0, 1, 0});
     Frame();  // the level's fog applies
     EXPECT_EQ(Fog(), (std::vector<float>{100, 500, 0.7f}));
-    SpawnHeldBike();  // and a frame inside
+    SpawnHeldBike();             // and a frame inside
     for (int i = 0; i < 3; ++i)  // 0.5 s inside
         Frame();
     const std::vector<float> half = Fog();
