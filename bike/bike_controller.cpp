@@ -2,6 +2,7 @@
 #include "bike/bike_controller.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "bike/bike_run_context.h"
@@ -22,6 +23,9 @@ namespace {
 float Sgn(float x) {
     return x < 0.0f ? -1.0f : 1.0f;
 }
+
+constexpr float kFallDeathDepth = 50.0f;        // m below the level's lowest ground
+constexpr float kGoalStopDeceleration = 25.0f;  // m/s^2 on the ground after the goal
 }  // namespace
 
 BikeController::BikeController() = default;
@@ -141,9 +145,18 @@ float BikeController::PitchSpin() const {
 
 void BikeController::FixedUpdate() {
     if (rigidbody_ == nullptr) return;
+    if (const std::optional<float> lowest = BikeRunContext::Current().LowestGroundHeight();
+        lowest && Position().y < *lowest - kFallDeathDepth) {
+        KillPlayer();
+        return;
+    }
     ForceBikeToCurvedPath();
     if (ShouldHoldStill() || wheelsHoldPositionSet_) {
         HoldStill();
+        return;
+    }
+    if (isGoalReached_) {
+        StopAfterGoal();
         return;
     }
     UpdateGasAndBrake();
@@ -153,6 +166,16 @@ void BikeController::FixedUpdate() {
     ToggleHighSpeedColliders();
     UpdateSlowDownZones();
     UpdateMovingPhysicsPlatforms();
+}
+
+// The finished run's bike brakes to a stand on the ground, whatever the controls say.
+void BikeController::StopAfterGoal() {
+    if (!IsAnyWheelOnGround()) return;
+    // Only the horizontal speed: gravity and the suspension keep the bike on the ground.
+    const float step = kGoalStopDeceleration * engine::Time::fixedDeltaTime();
+    const Vector3 v = rigidbody_->Velocity();
+    const Vector3 horizontal = Vector3::MoveTowards({v.x, 0.0f, v.z}, Vector3::zero(), step);
+    rigidbody_->SetVelocity({horizontal.x, v.y, horizontal.z});
 }
 
 void BikeController::AddTorqueToWheel(int index, float amount) {
@@ -254,7 +277,14 @@ void BikeController::UpdateTorque() {
 }
 
 void BikeController::UpdateJump() {
-    isJumpDown_ = std::exchange(BikeRunContext::Current().Input().jump, false);
+    DriverInput& input = BikeRunContext::Current().Input();
+    isJumpDown_ = std::exchange(input.jump, false);
+    if (isJumpDown_) {
+        jumpHeld_ = true;
+        jumpHeldSteps_ = 0;
+    } else if (jumpHeld_ && ++jumpHeldSteps_ >= 2 && !input.jumpHeld) {
+        jumpHeld_ = false;
+    }
     if (!isJumpDown_ || !IsAnyWheelOnGround()) return;
     Vector3 sum;
     for (int i = 0; i < 2; ++i) {

@@ -20,8 +20,8 @@ class TrickController;
 class Wheel;
 
 // The player's bike: its one rigid body, driven each physics step from the driver's five controls, carried by
-// two ray-suspended wheels, held still before the run, kept in the level's vertical plane, and killed by
-// deadly triggers, deadly ground, rider hits and explosions.
+// two ray-suspended wheels, held still before the run, kept in the level's vertical plane, stopped after the
+// goal, and killed by deadly triggers, deadly ground, rider hits, explosions and a fall far below the level.
 //
 // Pitch spin: the x component of the body's angular velocity in the bike's frame, rad/s; positive turns the
 // nose down (the forward-flip sense).
@@ -54,7 +54,11 @@ public:
     bool IsPressingFlipForward() const;
     bool IsPressingFlipBackward() const;
     bool IsPressingFlip() const { return IsPressingFlipForward() || IsPressingFlipBackward(); }
+    // This step took a jump request.
     bool IsPressingJump() const { return isJumpDown_; }
+    // The jump is held: from the step that took a request while the driver holds the control, and for
+    // at least that step and the next, so that a sample of every second step sees every jump.
+    bool IsJumpHeld() const { return jumpHeld_; }
 
     // Wheel state.
     bool IsRearOnGround() const;
@@ -109,10 +113,12 @@ public:
     void ToggleHighSpeedColliders();
     void ForceBikeToCurvedPath();
     void HoldStill();
+    void StopAfterGoal();
     void UpdateSlowDownZones();
     void UpdateMovingPhysicsPlatforms();
 
-    // The level heading in degrees (the yaw at creation, replaced by the path on curved levels).
+    // The level heading in degrees: a straight level's start heading, the path's on curved levels, the yaw at
+    // creation without a level.
     float currentYRotation = 0.0f;
 
     void OnTriggerEnter(engine::Collider& other) override;
@@ -143,6 +149,8 @@ private:
     bool isGoalReached_ = false;
     bool fakeFlipBackward_ = false;
     bool isJumpDown_ = false;
+    bool jumpHeld_ = false;
+    int jumpHeldSteps_ = 0;  // full steps since the jump was taken
     engine::Vector3 up_;
     float prevAngularVelocity_ = 0.0f;
     bool isGoingHighSpeed_ = false;

@@ -83,21 +83,20 @@ void BikeController::UpdateCurvedPositionAndRotation(float yAngle, Vector3 posit
 void BikeController::ForceBikeToCurvedPath() {
     const BikeLevelPlane plane = BikeRunContext::Current().LevelPlane();
     engine::Transform& t = transform();
+    // The plane: a straight level's, through its start along its start heading; a curved level's heading
+    // and nearest path point from the path; without a level, the bike's spawn heading and position.
+    Vector3 point = planePoint_;
     if (plane.kind == BikeLevelPlane::Kind::Straight) {
-        const Vector3 n = plane.normal;
-        const float angle = Vector3::Angle(t.Right(), n);
-        if (angle > 5.0f && angle < 175.0f) {
-            const float pitch = Mathf::Repeat(t.LocalEulerAngles().x, 360.0f);
-            t.SetLocalRotation(Quaternion::Euler(pitch, 0.0f, 0.0f));
+        const Vector3 heading = Vector3::Cross(plane.normal, Vector3::up());
+        if (heading.SqrMagnitude() > 1e-10f) {
+            currentYRotation = Mathf::Repeat(Mathf::Atan2(heading.x, heading.z) * Mathf::Rad2Deg, 360.0f);
         }
-        return;
+        point = plane.point;
     }
-    // A curved level follows the path's heading and point; a level without a path keeps the bike in the
-    // vertical plane of its spawn heading (the heading and plane point stay those of its creation).
     const Vector3 f = Quaternion::Euler(0.0f, currentYRotation, 0.0f) * Vector3::forward();
     const Vector3 normal = Vector3::Cross(Vector3::up(), f);
     const Vector3 position = t.Position();
-    const Vector3 closest = position - normal * Vector3::Dot(position - planePoint_, normal);
+    const Vector3 closest = position - normal * Vector3::Dot(position - point, normal);
     t.SetPosition(position + (closest - position) * 0.5f);
 
     const Vector3 forward = t.Forward();
@@ -105,11 +104,15 @@ void BikeController::ForceBikeToCurvedPath() {
     if (Vector3::Dot(normal, Vector3::Cross(f, forward)) < 0.0f) pitch = -pitch;
     t.SetRotation(Quaternion::Slerp(t.Rotation(), Quaternion::Euler(pitch, currentYRotation, 0.0f), 0.5f));
 
-    const Vector3 right = t.Right();
-    if (right.SqrMagnitude() > 1e-10f) {
-        const Vector3 v = rigidbody_->Velocity();
-        rigidbody_->SetVelocity(v - right * (Vector3::Dot(v, right) / right.SqrMagnitude()));
-    }
+    // Nothing moves across the plane and the bike spins only about its normal: what freezing yaw and roll
+    // does for a heading along z, for any heading. A curved level's heading turns with the path, so there
+    // the bike's own right axis is the one the velocity may not follow.
+    const Vector3 across = plane.kind == BikeLevelPlane::Kind::Curved ? t.Right() : normal;
+    const Vector3 v = rigidbody_->Velocity();
+    if (across.SqrMagnitude() > 1e-10f)
+        rigidbody_->SetVelocity(v - across * (Vector3::Dot(v, across) / across.SqrMagnitude()));
+    const Vector3 w = rigidbody_->AngularVelocity();
+    rigidbody_->SetAngularVelocity(normal * Vector3::Dot(w, normal));
 }
 
 void BikeController::ReleaseHold() {
@@ -216,10 +219,11 @@ void BikeController::SetCheckpoint(engine::SceneObject& checkpoint) {
 }
 
 void BikeController::SetGoalReached(engine::Collider& goal) {
-    (void)goal;  // the goal object plays its finish when the run announces its end
     if (!isAlive_ || isGoalReached_) return;
     isGoalReached_ = true;
-    BikeRunContext::Current().SetGoalReached();
+    BikeRunContext& run = BikeRunContext::Current();
+    run.SetGoalReached();
+    run.SetGoalTouched(goal.gameObject());
 }
 
 void BikeController::SetBodyCollision(engine::SceneObject& bodyPart, engine::Collider& other) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "bike/trick_types.h"
 #include "core/helpers/hook_slot.h"
@@ -13,13 +14,15 @@ class SceneObject;
 class BikeController;
 
 // The driver's five controls as the bike reads them. Gas, brake and the flips are held flags; jump is a
-// one-shot request that the bike clears when it takes it.
+// one-shot request that the bike clears when it takes it, and jumpHeld says the jump control is still
+// held down.
 struct DriverInput {
     bool gas = false;
     bool brake = false;
     bool flipForward = false;
     bool flipBackward = false;
     bool jump = false;
+    bool jumpHeld = false;
 };
 
 // The vertical plane the bike keeps to. A straight level gives its plane and its start-to-goal
@@ -28,8 +31,9 @@ struct DriverInput {
 struct BikeLevelPlane {
     enum class Kind { None, Straight, Curved };
     Kind kind = Kind::None;
-    engine::Vector3 normal;   // Straight: the plane's unit normal
+    engine::Vector3 normal;   // Straight: the plane's unit normal, the start heading's right
     engine::Vector3 forward;  // Straight: unit direction from the start to the goal
+    engine::Vector3 point;    // Straight: a point of the plane (the start spot)
 };
 
 // What a bike asks of whoever runs it, and what it tells them: the level runtime in the game (filled from
@@ -52,6 +56,8 @@ public:
     // The run's countdown asks the bike to freeze where it stands.
     virtual bool ShouldHoldAbsolutelyStill() const { return false; }
     virtual BikeLevelPlane LevelPlane() const { return {}; }
+    // Height of the level's lowest ground (m); nothing without a level. A bike far below it is lost.
+    virtual std::optional<float> LowestGroundHeight() const { return std::nullopt; }
 
     // Index of the level being run (it names the level's scene); -1 with no level.
     virtual int LevelIndex() const { return -1; }
@@ -83,6 +89,8 @@ public:
     virtual void SetPlayer(BikeController& /*bike*/) {}
     virtual void SetCheckpointReached(engine::SceneObject& /*checkpoint*/) {}
     virtual void SetGoalReached() {}
+    // The goal trigger the bike touched, after SetGoalReached: that goal plays its finish.
+    virtual void SetGoalTouched(engine::SceneObject& /*goal*/) {}
     virtual void SetPlayerDead() {}
     // degree: the flip's place in its jump (2 a double, 3 a triple).
     virtual void SetFlip(bool /*isBackflip*/, int /*degree*/) {}

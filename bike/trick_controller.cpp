@@ -57,6 +57,12 @@ int TrickController::GetCoinRewardFromFlip(int degree) {
 
 void TrickController::DetectTricks(float deltaTime) {
     if (bike_ == nullptr || !BikeRunContext::Current().IsRunning()) return;
+    if (!bike_->IsAlive()) {
+        // The rider's tricks end with the rider; the wreck's tumbling counts for nothing.
+        if (isDoingWheelie_) StopWheelie();
+        if (isDoingStoppie_) StopStoppie();
+        return;
+    }
     if (bike_->IsAnyWheelOnGround()) {
         OnGround(deltaTime);
     } else {

@@ -6,9 +6,9 @@
 
 class BikeController;
 
-// Watches the player bike each frame of a running level and turns wheel contact and pitch into tricks:
-// forward and backward flips counted in the air, wheelies (rear wheel only, front wheel well above the
-// ground) and stoppies (front wheel only) measured in time and distance.
+// Watches the player bike each frame of a running level while its rider is alive, and turns wheel contact
+// and pitch into tricks: forward and backward flips counted in the air, wheelies (rear wheel only, front
+// wheel well above the ground) and stoppies (front wheel only) measured in time and distance.
 class TrickController : public engine::Behaviour {
     REFLECT_ACCESS;
 

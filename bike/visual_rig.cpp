@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bike/bike_controller.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/wheel.h"
 #include "engine/base/mathf.h"
 #include "engine/base/quaternion.h"
@@ -31,12 +32,13 @@ void FrontFork::Start() {
     const Vector3 v = transform().Position() - wheelTransform_->Position();
     frontForkUpOffset_ = DirectionOffset(v, wheelTransform_->Up());
     frontForkForwardOffset_ = DirectionOffset(v, wheelTransform_->Forward());
-    BikeController* bike = GetComponentInParent<BikeController>(true);
-    if (bike == nullptr) {
+    if (BikeController* bike = GetComponentInParent<BikeController>(true)) {
+        died_ = bike->OnPlayerDied.SubscribeScoped([this] { SetEnabled(false); });
+    } else if (GhostBikeController* ghost = GetComponentInParent<GhostBikeController>(true)) {
+        died_ = ghost->OnGhostDied.SubscribeScoped([this] { SetEnabled(false); });
+    } else {
         SetEnabled(false);
-        return;
     }
-    died_ = bike->OnPlayerDied.SubscribeScoped([this] { SetEnabled(false); });
 }
 
 void FrontFork::Update() {
@@ -48,19 +50,24 @@ void FrontFork::Update() {
 
 void SwingArm::Start() {
     bike_ = GetComponentInParent<BikeController>(true);
-    if (bike_ == nullptr) {
+    if (bike_ != nullptr) {
+        rearWheelTransform_.Reset(bike_->GetRearVisualWheel());
+        died_ = bike_->OnPlayerDied.SubscribeScoped([this] { SetEnabled(false); });
+    } else if (GhostBikeController* ghost = GetComponentInParent<GhostBikeController>(true)) {
+        ghostRoot_.Reset(ghost->Transform());
+        rearWheelTransform_.Reset(ghost->RearWheelTransform());
+        died_ = ghost->OnGhostDied.SubscribeScoped([this] { SetEnabled(false); });
+    } else {
         SetEnabled(false);
-        return;
     }
-    rearWheelTransform_.Reset(bike_->GetRearVisualWheel());
-    died_ = bike_->OnPlayerDied.SubscribeScoped([this] { SetEnabled(false); });
 }
 
 void SwingArm::LateUpdate() {
     const engine::Transform* rear = rearWheelTransform_.Get();
-    if (bike_ == nullptr || rear == nullptr) return;
+    const engine::Transform* ghostRoot = ghostRoot_.Get();
+    if (rear == nullptr || (bike_ == nullptr && ghostRoot == nullptr)) return;
     engine::Transform& t = transform();
-    const Vector3 up = bike_->Up();
+    const Vector3 up = bike_ != nullptr ? bike_->Up() : ghostRoot->Up();
     const Vector3 d = rear->Position() - t.Position();
     const float theta = up.Magnitude() * d.Magnitude() < 1e-15f ? 0.0f : Vector3::Angle(up, d);
     const bool positive = Vector3::Dot(Vector3::Cross(up, d), t.Right()) > 0.0f;

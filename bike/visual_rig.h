@@ -13,7 +13,8 @@ class Wheel;
 
 // Visual parts of a bike model placed each frame from the simulated ones; none feeds back into physics.
 
-// Keeps the fork at its first-frame offset from the visual front wheel; freezes when the rider dies.
+// Keeps the fork at its first-frame offset from the visual front wheel; freezes when the rider (or the
+// ghost) dies.
 class FrontFork : public engine::Behaviour {
     REFLECT_ACCESS;
 
@@ -34,7 +35,8 @@ private:
     engine::ScopedSubscription died_;
 };
 
-// Pitches the rear swing arm toward the visual rear wheel; freezes when the rider dies.
+// Pitches the rear swing arm toward the visual rear wheel; freezes when the rider dies. On a ghost the
+// bike's up is the ghost bike root's.
 class SwingArm : public engine::Behaviour {
     REFLECT_ACCESS;
 
@@ -47,6 +49,7 @@ protected:
 
 private:
     BikeController* bike_ = nullptr;
+    engine::Ref<engine::Transform> ghostRoot_;
     engine::Ref<engine::Transform> rearWheelTransform_;
     engine::ScopedSubscription died_;
 };

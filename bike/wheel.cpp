@@ -1,11 +1,15 @@
 // Wheel start-up, the ray suspension, the tyre-circle contact probe and the wheel's contact handlers.
 #include "bike/wheel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "bike/bike_controller.h"
 #include "bike/custom_ground.h"
 #include "bike/effects/object_pool.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
@@ -41,6 +45,13 @@ struct Fan {
         for (int k = 0; k < N; ++k)
             directions[k] = Quaternion::AngleAxis(from + step * static_cast<float>(k), Vector3::right()) *
                             Vector3::down();
+    }
+    // The fan turned by `rotation` from `origin`, in one query: hits[k] for direction k.
+    void Cast(Vector3 origin, Quaternion rotation, float length, std::optional<RaycastHit> (&hits)[N]) const {
+        Vector3 turned[N];
+        for (int k = 0; k < N; ++k)
+            turned[k] = rotation * directions[k];
+        Physics::RaycastFan(origin, turned, hits, length, kWheelRayMask, QueryTriggerInteraction::Ignore);
     }
 };
 
@@ -93,13 +104,27 @@ bool Wheel::RecentCollisionContact() const {
 }
 
 float Wheel::YRotation() const {
+    if (isGhost_) {
+        const GhostBikeController* ghost = ghost_.Get();
+        return ghost != nullptr ? ghost->YRotation() : 0.0f;
+    }
     const BikeController* bike = bike_.Get();
     return bike != nullptr ? bike->currentYRotation : 0.0f;
 }
 
 Vector3 Wheel::Velocity() const {
+    if (isGhost_) {
+        const GhostBikeController* ghost = ghost_.Get();
+        return ghost != nullptr ? ghost->Velocity() : Vector3::zero();
+    }
     const BikeController* bike = bike_.Get();
     return bike != nullptr ? bike->Velocity() : Vector3::zero();
+}
+
+void Wheel::SetGhostWheel(GhostBikeController& ghost) {
+    ghost_.Reset(&ghost);
+    isGhost_ = true;
+    if (engine::SphereCollider* c = GetComponent<engine::SphereCollider>()) c->SetIsTrigger(true);
 }
 
 Vector3 Wheel::GroundForward() const {
@@ -118,15 +143,9 @@ float Wheel::SignedAngle() const {
 bool Wheel::IsWellAboveGround() const {
     if (isOnGround_) return false;
     static const Fan<kAboveGroundRays> fan(0.0f, 360.0f / 19.0f);
-    const Quaternion rotation = transform().Rotation();
-    const Vector3 origin = Position();
-    for (int k = 0; k < kAboveGroundRays; ++k) {
-        const Vector3 dir = rotation * fan.directions[k];
-        if (Physics::Raycast(origin, dir, Radius + 0.25f, kWheelRayMask, QueryTriggerInteraction::Ignore)) {
-            return false;
-        }
-    }
-    return true;
+    std::optional<RaycastHit> hits[kAboveGroundRays];
+    fan.Cast(Position(), transform().Rotation(), Radius + 0.25f, hits);
+    return std::none_of(std::begin(hits), std::end(hits), [](const auto& h) { return h.has_value(); });
 }
 
 Vector3 Wheel::ProjectPositionOnWheelUp(Vector3 p) const {
@@ -148,19 +167,28 @@ void Wheel::Start() {
         for (Wheel* w : parent->gameObject().GetComponentsInChildren<Wheel>(true)) {
             if (w != this) otherWheel_.Reset(w);
         }
-        bike_.Reset(parent->gameObject().GetComponentInParent<BikeController>());
+        if (!isGhost_) bike_.Reset(parent->gameObject().GetComponentInParent<BikeController>());
     }
-    BikeController* bike = bike_.Get();
-    if (engine::Rigidbody* body = rigidbody_.Get()) body->SetSolverIterations(50);
-    if (bike != nullptr) {
+    // What the wheel rides with: the bike body, or the ghost's bike root.
+    engine::Transform* carrier = nullptr;
+    if (engine::Rigidbody* body = rigidbody_.Get(); body != nullptr && !isGhost_)
+        body->SetSolverIterations(50);
+    if (GhostBikeController* ghost = ghost_.Get()) {
+        diedSubscription_ = ghost->OnGhostDied.SubscribeScoped([this] { OnPlayerDied(); });
+        destroyedSubscription_ = ghost->OnBikeDestroyed.SubscribeScoped([this] { OnPlayerDestroyed(); });
+        carrier = ghost->Transform();
+    } else if (BikeController* bike = bike_.Get()) {
         diedSubscription_ = bike->OnPlayerDied.SubscribeScoped([this] { OnPlayerDied(); });
         destroyedSubscription_ = bike->OnBikeDestroyed.SubscribeScoped([this] { OnPlayerDestroyed(); });
-        if (engine::Transform* visual = VisualTransform.Get()) visual->SetParent(&bike->transform(), true);
+        carrier = &bike->transform();
     }
+    if (engine::Transform* visual = VisualTransform.Get(); visual != nullptr && carrier != nullptr)
+        visual->SetParent(carrier, true);
+    if (carrier == nullptr) carrier = transform_->Parent();
     // The ray start rides with the bike body from here on.
     engine::SceneObject& start =
         engine::CreateObject(gameObject().name() + " RayStart", gameObject().scene());
-    start.transform().SetParent(bike != nullptr ? &bike->transform() : transform_->Parent(), true);
+    start.transform().SetParent(carrier, true);
     start.transform().SetPositionAndRotation(transform_->Position() + Up() * OrigOffset,
                                              transform_->Rotation());
     rayStart_.Reset(&start.transform());
@@ -186,6 +214,7 @@ void Wheel::OnDestroy() {
 void Wheel::FixedUpdate() {
     if (!isAlive_ || transform_ == nullptr) return;
     UpdateNonRigidbodyPhysics();
+    if (isGhost_) return;
     UpdateRigidbodyPhysics();
     CheckForLeftBehindTireBug();
     velo_ = Velocity().Magnitude();
@@ -209,12 +238,11 @@ void Wheel::UpdateNonRigidbodyPhysics() {
     const Quaternion rotation = start->Rotation();
     RaycastHit nearest;
     bool found = false;
-    for (int i = 0; i < kSuspensionRays; ++i) {
-        const Vector3 dir = rotation * fan.directions[i];
-        RaycastHit hit;
-        if (Physics::Raycast(origin, dir, hit, length, kWheelRayMask, QueryTriggerInteraction::Ignore) &&
-            (!found || hit.distance < nearest.distance)) {
-            nearest = hit;
+    std::optional<RaycastHit> hits[kSuspensionRays];
+    fan.Cast(origin, rotation, length, hits);
+    for (const std::optional<RaycastHit>& hit : hits) {
+        if (hit && (!found || hit->distance < nearest.distance)) {
+            nearest = *hit;
             found = true;
         }
     }
@@ -253,7 +281,9 @@ void Wheel::UpdateNonRigidbodyPhysics() {
             isOnGround_ = true;
         }
         engine::Collider& ground = *nearest.collider;
-        if (ground.CompareTag("deadly")) {
+        if (isGhost_) {
+            // A ghost's wheel neither dies on deadly ground nor splashes.
+        } else if (ground.CompareTag("deadly")) {
             if (bike != nullptr) bike->SetWeelCollisionOnDeadlyStuff();
         } else if (ground.CompareTag("water")) {
             OnCustomGround(ground.gameObject());
@@ -271,7 +301,7 @@ void Wheel::UpdateNonRigidbodyPhysics() {
                 isOnMovingPhysicsPlatform_ = true;
                 movingPhysicsPlatformSpeed_ = platform->Velocity();
             }
-        } else if (layer == 10) {
+        } else if (layer == 10 && !isGhost_) {
             if (engine::Rigidbody* prop = BodyAtOrAbove(ground)) {
                 prop->AddForceAtPosition(-force, Position());
                 if (ground.gameObject().CompareTag("waitForBikeTouch")) {
@@ -304,12 +334,12 @@ void Wheel::UpdateRigidbodyPhysics() {
     float forwardAngle = 0.0f;
     bool hasForwardHit = false;
     Vector3 normalSum;
+    std::optional<RaycastHit> hits[kProbeRays];
+    fan.Cast(origin, rotation, probeLength, hits);
     for (int k = 0; k < kProbeRays; ++k) {
         const float turn = static_cast<float>(k) / (kProbeRays - 1) * 360.0f;
-        const Vector3 dir = rotation * fan.directions[k];
-        RaycastHit hit;
-        if (!Physics::Raycast(origin, dir, hit, probeLength, kWheelRayMask, QueryTriggerInteraction::Ignore))
-            continue;
+        if (!hits[k]) continue;
+        const RaycastHit& hit = *hits[k];
         const float folded = turn > 180.0f ? 360.0f - turn : turn;
         maxAngle_ = std::max(maxAngle_, folded);
         const Vector3 toHit = hit.point - origin;
@@ -385,7 +415,7 @@ void Wheel::OnCollisionStay(const engine::Collision& collision) {
 }
 
 void Wheel::OnTriggerEnter(engine::Collider& other) {
-    if (isAlive_ && other.CompareTag("water")) OnCustomGround(other.gameObject());
+    if (isAlive_ && !isGhost_ && other.CompareTag("water")) OnCustomGround(other.gameObject());
 }
 
 void Wheel::OnCustomGround(engine::SceneObject& ground) {

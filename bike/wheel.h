@@ -14,11 +14,13 @@ class Rigidbody;
 class SphereCollider;
 }  // namespace engine
 class BikeController;
+class GhostBikeController;
 
 // One of the bike's two wheels. Each physics step it carries the bike on a fan of downward rays (spring and
 // damper forces on the bike body at the wheel), probes the tyre circle to decide whether its sphere collider
 // is a trigger (rays do the work) or solid (the physics engine resolves the contact), and each frame places
-// and spins the visual wheel. On the rider's death it breaks off as a loose body.
+// and spins the visual wheel. On the rider's death it breaks off as a loose body. On a ghost bike only the
+// ray suspension runs, without forces on anything: it places the wheel on the ground it passes over.
 class Wheel : public engine::Behaviour {
     REFLECT_ACCESS;
 
@@ -76,6 +78,11 @@ public:
     // True once the first-frame set-up has run.
     bool IsSetUp() const { return transform_ != nullptr; }
 
+    // Makes this a wheel of a replayed ghost (before its first frame): its collider turns into a
+    // trigger, and it follows the ghost's death and removal.
+    void SetGhostWheel(GhostBikeController& ghost);
+    bool IsGhost() const { return isGhost_; }
+
     engine::Event<> OnWheelDestroyed;
 
     void OnCollisionStay(const engine::Collision& collision) override;
@@ -106,6 +113,8 @@ private:
 
     engine::Transform* transform_ = nullptr;
     engine::Ref<BikeController> bike_;
+    engine::Ref<GhostBikeController> ghost_;
+    bool isGhost_ = false;
     engine::Ref<engine::Rigidbody> rigidbody_;
     engine::Ref<engine::SphereCollider> collider_;
     engine::Ref<engine::Transform> rayStart_;

@@ -1,7 +1,10 @@
 // The visible wheel (placement and spin each frame) and the wheel breaking off when the rider dies.
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "bike/bike_controller.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/wheel.h"
 #include "engine/base/mathf.h"
 #include "engine/base/random.h"
@@ -23,14 +26,19 @@ using engine::Vector3;
 
 namespace {
 // Down turned about the right axis from -45 to +45 degrees, in the ray start's frame.
+template <int N>
 struct VisualFan {
-    Vector3 directions[20];
+    Vector3 directions[N];
     VisualFan() {
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < N; ++i)
             directions[i] =
-                Quaternion::AngleAxis(-45.0f + 90.0f * i / 19.0f, Vector3::right()) * Vector3::down();
+                Quaternion::AngleAxis(-45.0f + 90.0f * static_cast<float>(i) / (N - 1), Vector3::right()) *
+                Vector3::down();
     }
 };
+// A ghost's wheel makes do with half the rays.
+constexpr int kVisualRays = 20;
+constexpr int kGhostVisualRays = 10;
 }  // namespace
 
 void Wheel::Update() {
@@ -74,15 +82,21 @@ void Wheel::UpdateVisualWheel() {
     if (Physics::Raycast(origin, down, hit, SuspensionTravel + Radius, BikeMask(),
                          QueryTriggerInteraction::Ignore)) {
         target = ProjectPositionOnWheelUp(origin - up * (hit.distance - Radius));
-        static const VisualFan fan;
+        static const VisualFan<kVisualRays> fan;
+        static const VisualFan<kGhostVisualRays> ghostFan;
+        const Vector3* directions = isGhost_ ? ghostFan.directions : fan.directions;
+        const int count = isGhost_ ? kGhostVisualRays : kVisualRays;
         const Quaternion rotation = start->Rotation();
         float shortest = Radius;
-        for (int i = 0; i < 20; ++i) {
-            const Vector3 dir = rotation * fan.directions[i];
-            RaycastHit h;
-            if (Physics::Raycast(target, dir, h, Radius, BikeMask(), QueryTriggerInteraction::Ignore)) {
-                shortest = std::min(shortest, h.distance);
-            }
+        Vector3 dirs[kVisualRays];
+        for (int i = 0; i < count; ++i)
+            dirs[i] = rotation * directions[i];
+        std::optional<RaycastHit> hits[kVisualRays];
+        Physics::RaycastFan(target, std::span<const Vector3>(dirs, count),
+                            std::span<std::optional<RaycastHit>>(hits, count), Radius, BikeMask(),
+                            QueryTriggerInteraction::Ignore);
+        for (int i = 0; i < count; ++i) {
+            if (hits[i]) shortest = std::min(shortest, hits[i]->distance);
         }
         if (shortest < Radius) target = target + transform_->Up() * (Radius - shortest);
     } else {
@@ -97,9 +111,12 @@ void Wheel::OnPlayerDied() {
     if (!isAlive_) return;
     OnWheelDestroyed.Invoke();
     isAlive_ = false;
+    // A loose wheel carries nothing: it is on no ground from here on.
+    isOnGround_ = false;
+    isOnCustomGround_ = false;
+    isOnMovingPhysicsPlatform_ = false;
     engine::Transform& t = transform();
     engine::Transform* visual = VisualTransform.Get();
-    const BikeController* bike = bike_.Get();
     t.SetParent(nullptr, true);
     if (visual != nullptr) {
         t.SetPositionAndRotation(visual->Position(), visual->Rotation());
@@ -112,12 +129,12 @@ void Wheel::OnPlayerDied() {
     engine::Rigidbody* body = rigidbody_.Get();
     if (body == nullptr) body = &gameObject().AddComponent<engine::Rigidbody>();
     body->SetUseGravity(true);
-    if (bike != nullptr) body->SetVelocity(bike->Velocity());
+    if (isGhost_ || bike_) body->SetVelocity(Velocity());
     body->AddTorque(engine::Random::OnUnitSphere() * 10.0f, engine::ForceMode::VelocityChange);
     // A loose tyre of the wheel's size stands in for a hull of its mesh.
     engine::SphereCollider& loose = gameObject().AddComponent<engine::SphereCollider>();
     loose.SetRadius(Radius);
-    gameObject().SetLayer(8);
+    gameObject().SetLayer(isGhost_ ? GhostBikeController::kGhostLayer : 8);
 }
 
 void Wheel::OnPlayerDestroyed() {

@@ -17,6 +17,9 @@ tb_require(nlohmann_json_FOUND nlohmann-json3-dev)
 find_package(ZLIB QUIET)
 tb_require(ZLIB_FOUND zlib1g-dev)
 
+pkg_check_modules(LIBDEFLATE QUIET IMPORTED_TARGET libdeflate)
+tb_require(LIBDEFLATE_FOUND libdeflate-dev)
+
 # Debian's BulletConfig.cmake carries relative paths; the Find module gives variables only.
 find_package(Bullet QUIET)
 tb_require(BULLET_FOUND libbullet-dev)

@@ -4,12 +4,34 @@
 #include "engine/base/log.h"
 #include "fuzz/fuzz_seeds.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A store with many arrays of 2^20 nulls before its own two: a few bytes each, once gigabytes to read.
+std::string NullRuns(const StoreDictionary& d, int arrays) {
+    std::vector<std::uint8_t> b = store_file::Encode(d);
+    const std::vector<std::uint8_t> keysRecord = {17, 3, 0, 0, 0};
+    const auto at = std::search(b.begin(), b.end(), keysRecord.begin(), keysRecord.end());
+    std::vector<std::uint8_t> runs;
+    const auto put = [&runs](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            runs.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    for (int i = 0; i < arrays; ++i) {
+        runs.push_back(17);
+        put(100 + i);
+        put(1u << 20);
+        runs.push_back(14);
+        put(1u << 20);
+    }
+    b.insert(at, runs.begin(), runs.end());
+    return AsText(b);
 }
 
 }  // namespace
@@ -21,7 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     d.Set("LevelRewardsClaimed", R"({"3":true})");
     d.Set("traalaalaa", R"("2026-12-18T02:16:08.1234567+02:00")");
     d.Set("PlayerBikes", "null");
-    WriteFuzzSeeds({AsText(store_file::Encode(d)), AsText(store_file::Encode(StoreDictionary{}))});
+    WriteFuzzSeeds(
+        {AsText(store_file::Encode(d)), AsText(store_file::Encode(StoreDictionary{})), NullRuns(d, 100)});
     return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/project_settings.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_system.h"
@@ -32,6 +33,7 @@
 #include "game/launch_options.h"
 #include "game/window_display.h"
 #include "level/bike_run.h"
+#include "level/content_rules.h"
 
 namespace {
 constexpr float kFixedFrameTime = 1.0f / 60.0f;  // headless and scripted runs, so they repeat exactly
@@ -153,6 +155,12 @@ int main(int argc, char** argv) {
     if (!options->screenshotFile.empty() && options->frames <= 0)
         engine::Log::Error("--screenshot needs --frames N; no screenshot is taken");
     if (!engine::SceneManager::LoadScene(0)) return 1;
+    if (const engine::Scene* boot = engine::SceneManager::GetSceneByBuildIndex(0)) {
+        if (const std::string problem = content_rules::BootSceneProblem(*boot); !problem.empty()) {
+            std::fprintf(stderr, "trackbike: content error: %s\n", problem.c_str());
+            return content_rules::kContentErrorStatus;
+        }
+    }
 
     bool launchLevelStarted = !options->level.has_value();
     std::string launchRefusal;
@@ -179,6 +187,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "trackbike: --level %d: %s\n", *options->level, launchRefusal.c_str());
         return 2;
     }
+    // A content error found on the way (a level without a start spot, a bike without wheels).
+    if (engine::Application::ExitStatus() != 0) return engine::Application::ExitStatus();
     if (!options->screenshotFile.empty() && options->frames > 0 && display.render != nullptr &&
         !display.render->lastScreenshotOk()) {
         std::fprintf(stderr, "trackbike: screenshot %s not written\n", options->screenshotFile.c_str());

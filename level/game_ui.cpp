@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/sound/sound_controller.h"
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
@@ -142,6 +143,7 @@ void GameUI::OnFlipBackwardUp() {
 }
 
 void GameUI::OnJumpDown() {
+    controls_.jumpHeld = true;
     if (isJumpCooldownOn_) return;
     Look(JumpButton, true);
     HasJumped = true;
@@ -151,6 +153,7 @@ void GameUI::OnJumpDown() {
 }
 
 void GameUI::OnJumpUp() {
+    controls_.jumpHeld = false;
     Look(JumpButton, false);
 }
 
@@ -168,6 +171,7 @@ void GameUI::UpdateJumpCooldown() {
 void GameUI::ClearInput() {
     HasJumped = false;
     controls_.gas = controls_.brake = controls_.flipForward = controls_.flipBackward = false;
+    takeHeldKeys_ = true;
 }
 
 // Keys act through their down and up edges, so W and Up held together release gas when either comes up.
@@ -184,17 +188,24 @@ void GameUI::KeyboardStep() {
         {KeyCode::A, KeyCode::LeftArrow, &GameUI::OnFlipBackwardDown, &GameUI::OnFlipBackwardUp},
     };
     for (const Binding& k : kBindings) {
-        if (Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) (this->*k.down)();
+        // A key already held when the bike became drivable counts as pressed, as a held touch does.
+        const bool held = takeHeldKeys_ && (Input::GetKey(k.a) || Input::GetKey(k.b));
+        if (held || Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) (this->*k.down)();
         if (Input::GetKeyUp(k.a) || Input::GetKeyUp(k.b)) (this->*k.up)();
     }
+    takeHeldKeys_ = false;
     if (Input::GetKeyDown(KeyCode::Space)) OnJumpDown();
+    if (Input::GetKeyUp(KeyCode::Space)) OnJumpUp();
 }
 
 // ---- Frame step ----
 
 void GameUI::Update() {
     LevelController* level = LevelController::Instance();
-    if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) return;
+    if (level == nullptr || level->GameState() == GameState::Null || level->PlayerBike() == nullptr) {
+        takeHeldKeys_ = true;
+        return;
+    }
     SetText(GameTimeText, engine::FormatFixed(level->GameTime(), 1));
     KeyboardStep();
     UpdateJumpCooldown();
@@ -227,12 +238,14 @@ void GameUI::CountdownStep() {
 
 // Without a level path (a level still loading, or one without start and goal) the bars keep their values.
 void GameUI::ProgressStep() {
-    const LevelPath* path = LevelPath::Instance();
+    LevelPath* path = LevelPath::Instance();
     if (path == nullptr) return;
     SetLevelProgressPercent(path->LevelProgressPercentage01());
-    // No ghost is driven yet, so a versus opponent's bar stays at the start.
     const LevelController* level = LevelController::Instance();
-    if (level != nullptr && level->IsVersusLevel) SetLevelProgressPercentOpponent(0.0f);
+    if (level == nullptr || !level->IsVersusLevel) return;
+    const GhostBikeController* ghost = level->Ghost();
+    SetLevelProgressPercentOpponent(ghost != nullptr ? path->GetPercentageOnPath(ghost->Position(), false)
+                                                     : 0.0f);
 }
 
 void GameUI::StartCountdown(float /*length*/) {

@@ -150,8 +150,9 @@ public:
     std::vector<int> GetGainedPointsDuringGame() const;
     void ResetGamePoints();
 
-    // Clears the held flags and HasJumped (checkpoint respawn, data reset). The jump request, the
-    // cooldown, the press frames and the control looks stay.
+    // Clears the held flags and HasJumped (checkpoint respawn, data reset); keys still held count as
+    // pressed at the next keyboard step. The jump request, the cooldown, the press frames and the control
+    // looks stay.
     void ClearInput();
     void ResetInput() { ClearInput(); }
     void SetInputChanged() { OnPlayerInputChanged.Invoke(); }
@@ -183,7 +184,8 @@ private:
     void FinishCelebrations();
     TrickNotificationUI* CurrentNotification() const;
 
-    DriverInput controls_;  // the held flags and the jump request, as the bike reads them
+    DriverInput controls_;      // the held flags and the jump request, as the bike reads them
+    bool takeHeldKeys_ = true;  // the next keyboard step presses the keys already held
     bool isCountdownOn_ = false;
     int frameNumberWhenGasDown_ = -1;
     int frameNumberWhenBrakeDown_ = -1;

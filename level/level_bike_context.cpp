@@ -1,6 +1,8 @@
 #include "level/level_bike_context.h"
 
+#include "engine/scene/scene_object.h"
 #include "level/game_ui.h"
+#include "level/goal.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
 
@@ -49,6 +51,7 @@ BikeLevelPlane LevelBikeContext::LevelPlane() const {
         plane.kind = BikeLevelPlane::Kind::Straight;
         plane.normal = path->LevelPlane().normal;
         plane.forward = path->LevelForward();
+        plane.point = path->StartPosition();
     }
     return plane;
 }
@@ -85,6 +88,11 @@ bool LevelBikeContext::IsGoalReached() const {
     return level != nullptr && level->IsGoalReached();
 }
 
+std::optional<float> LevelBikeContext::LowestGroundHeight() const {
+    const LevelPath* path = LevelPath::Instance();
+    return path != nullptr ? path->LowestGroundHeight() : std::nullopt;
+}
+
 BikeController* LevelBikeContext::PlayerBike() const {
     const LevelController* level = LevelController::Instance();
     return level != nullptr ? level->PlayerBike() : nullptr;
@@ -112,6 +120,10 @@ void LevelBikeContext::SetCheckpointReached(engine::SceneObject& checkpoint) {
 
 void LevelBikeContext::SetGoalReached() {
     if (LevelController* level = LevelController::Instance()) level->SetGoalReached();
+}
+
+void LevelBikeContext::SetGoalTouched(engine::SceneObject& goal) {
+    if (Goal* finish = goal.GetComponent<Goal>()) finish->SetGoalReached();
 }
 
 void LevelBikeContext::SetPlayerDead() {

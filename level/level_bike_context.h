@@ -23,6 +23,7 @@ public:
     bool WasFlipBackwardPressedThisFrame() const override;
     engine::ScopedSubscription OnJumpPressed(std::function<void()> handler) override;
     bool IsGoalReached() const override;
+    std::optional<float> LowestGroundHeight() const override;
     BikeController* PlayerBike() const override;
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override;
     engine::ScopedSubscription OnGameFinished(std::function<void()> handler) override;
@@ -30,6 +31,7 @@ public:
     void SetPlayer(BikeController& bike) override;
     void SetCheckpointReached(engine::SceneObject& checkpoint) override;
     void SetGoalReached() override;
+    void SetGoalTouched(engine::SceneObject& goal) override;
     void SetPlayerDead() override;
     void SetFlip(bool isBackflip, int degree) override;
     void OnTrickDone(float amount, TrickTypes type) override;

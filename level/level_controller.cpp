@@ -1,6 +1,7 @@
 #include "level/level_controller.h"
 
 #include "bike/bike_controller.h"
+#include "bike/ghost/ghost_bike_controller.h"
 #include "bike/sound/sound_controller.h"
 #include "bike/trick_controller.h"
 #include "core/catalogues/game_data.h"
@@ -18,8 +19,10 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "level/check_point.h"
+#include "level/content_rules.h"
 #include "level/game_ui.h"
 #include "level/level_bike_context.h"
+#include "level/level_ghost_context.h"
 #include "level/level_path.h"
 #include "level/level_rider_hooks.h"
 #include "level/level_runtime_hooks.h"
@@ -57,6 +60,7 @@ void LevelController::Awake() {
     engine::Singleton<LevelController>::Set(this);
     LevelRuntimeHooks::Install();
     LevelBikeContext::Install();
+    LevelGhostContext::Install();
     LevelRiderHooks::Install();
     SetShadows();
 }
@@ -113,6 +117,10 @@ void LevelController::SetVersusLevel(const TrackData& trackData) {
     TakeStartAsCheckpoint();
 }
 
+void LevelController::SetGhost(GhostBikeController& ghost) {
+    ghost_.Reset(&ghost);
+}
+
 void LevelController::DEBUG_SetPlayer(BikeController& bike) {
     playerBike_.Reset(&bike);
     // A bike placed in a scene without a spawn (a test ground) readies the run as a first spawn would.
@@ -135,13 +143,28 @@ engine::SceneObject* LevelController::SpawnBike(Vector3 position, Quaternion rot
         overrideBike = bikes != nullptr ? bikes->CurrentBike() : PlayerPrefsHelper::CurrentBike();
     }
     const GameData* data = GameData::Instance();
-    const std::string prefab = data != nullptr ? data->GetBikePrefab(overrideBike) : std::string();
-    const engine::Template* bikeTemplate = prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    const auto templateOf = [data](::Bike bike) -> const engine::Template* {
+        const std::string prefab = data != nullptr ? data->GetBikePrefab(bike) : std::string();
+        return prefab.empty() ? nullptr : engine::LoadTemplate(prefab);
+    };
+    const engine::Template* bikeTemplate = templateOf(overrideBike);
+    if (bikeTemplate == nullptr && overrideBike != ::Bike::Motocross) {
+        // A stored id that names no bike (99, 0) would leave the run without one.
+        engine::Log::Error("Unknown bike " + std::to_string(static_cast<int>(overrideBike)) +
+                           ": riding the default bike");
+        overrideBike = ::Bike::Motocross;
+        bikeTemplate = templateOf(overrideBike);
+    }
     if (bikeTemplate == nullptr) {
         engine::Log::Error("No bike to spawn: " + std::string(BikeName(overrideBike)));
         return nullptr;
     }
     engine::SceneObject& root = engine::Instantiate(*bikeTemplate, position, rotation);
+    if (const std::string problem = content_rules::BikeProblem(root); !problem.empty()) {
+        content_rules::Refuse(problem);
+        engine::Destroy(root);
+        return nullptr;
+    }
     for (engine::Animator* animator : root.GetComponentsInChildren<engine::Animator>(true))
         animator->Rebind();
 
@@ -209,6 +232,10 @@ void LevelController::SetCheckpointReached(engine::SceneObject& checkpoint) {
         onPath.y = at.y;
         _checkpointPosition = onPath;
         _checkpointRotation = Quaternion::Euler(0.0f, bike != nullptr ? bike->YRotation() : 0.0f, 0.0f);
+    } else if (path != nullptr) {
+        // On the level's plane, facing along its start heading: where the bike is held.
+        _checkpointPosition = path->LevelPlane().ClosestPointOnPlane(at);
+        _checkpointRotation = Quaternion::Euler(0.0f, path->LevelHeading(), 0.0f);
     } else {
         _checkpointRotation = Quaternion::identity();
         _checkpointPosition = Vector3(bike != nullptr ? bike->Position().x : at.x, at.y, at.z);
@@ -264,7 +291,12 @@ void LevelController::SetGoalReached() {
     if (!DEBUG_TESTAUSTILA && !IsVersusLevel) GoalBookkeeping();
     isGoalReached_ = true;
     ::GameResult result = GameResult::Victory;
-    if (IsSecondRoundLevel() && !AreMissionsCompleted()) result = GameResult::Defeat;
+    const GhostBikeController* ghost = Ghost();
+    if (IsVersusLevel && ghost != nullptr && ghost->IsFinished()) {
+        result = GameResult::Defeat;  // the opponent got there first
+    } else if (IsSecondRoundLevel() && !AreMissionsCompleted()) {
+        result = GameResult::Defeat;
+    }
     if (IsVersusLevel) {
         LevelOnlineHooks::Current().SetTournamentLevelFinished(
             levelIndex_, LevelMenuHooks::Current().TournamentRoundIndex(), result == GameResult::Victory);
@@ -292,6 +324,7 @@ void LevelController::SetFlip(bool isBackflip, int degree) {
 
 void LevelController::ResetData() {
     if (BikeController* bike = PlayerBike()) engine::Destroy(BikeRoot(*bike));
+    ghost_.Reset();
     checkPointReachedCount = 0;
     _wheelieDistance = 0.0f;
     gameState_ = GameState::Null;

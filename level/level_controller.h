@@ -15,6 +15,7 @@
 
 class BikeController;
 class CheckPoint;
+class GhostBikeController;
 class LevelMetaData;
 namespace engine {
 class Collider;
@@ -60,6 +61,8 @@ public:
     std::atomic<int> IsGatheringRealTimeDatabaseLevelData{0};
 
     BikeController* PlayerBike() const { return playerBike_.Get(); }
+    // The ghost of the run, if any.
+    GhostBikeController* Ghost() const { return ghost_.Get(); }
     // Seconds of scaled frame time while Running.
     float GameTime() const { return gameTime_; }
     // Seconds counted in physics steps while Running or won.
@@ -99,6 +102,8 @@ public:
 
     void SetLevelIndex(int index) { levelIndex_ = index; }
     void SetVersusLevel(const TrackData& trackData);
+    // The ghost replay reports its ghost once its bike is built.
+    void SetGhost(GhostBikeController& ghost);
     // Makes bike the level's player bike.
     void DEBUG_SetPlayer(BikeController& bike);
     // Spawns a bike model (Null: the player's current bike); the first spawn of a
@@ -163,6 +168,7 @@ private:
     ::GameState gameState_ = GameState::Null;
     ::GameResult gameResult_ = GameResult::Null;
     engine::Ref<BikeController> playerBike_;
+    engine::Ref<GhostBikeController> ghost_;
     engine::Ref<engine::SceneObject> checkpoint_;
     engine::Ref<CheckPoint> _checkPoint;
     engine::Ref<LevelMetaData> _metaData;

@@ -1,6 +1,7 @@
 // The level controller's end-of-run rules: stars, missions, goal bookkeeping,
 // saving, and the shadow quality with its frame-rate test.
 #include "core/catalogues/level_meta_data.h"
+#include "core/helpers/saturating.h"
 #include "core/progress/level_data_manager.h"
 #include "core/progress/level_experience_manager.h"
 #include "core/store/local_data_manager.h"
@@ -66,7 +67,8 @@ void LevelController::GoalBookkeeping() {
     // The first-finish gem of a bonus level goes only with a win, or every failed
     // try would pay again.
     if (stored == 0 && isWin && levels->GetIsBonusLevel(levelIndex_)) {
-        if (LocalDataManager* store = LocalDataManager::Instance()) store->SetGems(store->Gems() + 1);
+        if (LocalDataManager* store = LocalDataManager::Instance())
+            store->SetGems(SaturatingAdd(store->Gems(), 1));
     }
     if (LevelExperienceManager* experience = LevelExperienceManager::Instance())
         experience->LevelFinishedWithStars(stars);

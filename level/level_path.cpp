@@ -8,6 +8,7 @@
 #include "core/catalogues/level_meta_data.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/singleton.h"
@@ -60,6 +61,7 @@ void LevelPath::InitializePath() {
     IsInitialized = true;
     currentIndex = 0;
     currentPercentage01 = 0.0f;
+    FindLowestGround();
     StartSpot* startSpot = engine::FindObjectOfType<StartSpot>();
     ::Goal* goal = engine::FindObjectOfType<::Goal>();
     if (startSpot == nullptr || goal == nullptr) {
@@ -98,6 +100,23 @@ void LevelPath::InitializePath() {
     for (const Curve* c : built)
         pieces.push_back({c->StartPosition, c->EndPosition, &c->PathPoints});
     path_.Build(startPos, pieces, goalPos);
+}
+
+float LevelPath::LevelHeading() const {
+    const Vector3 along = Vector3::Cross(levelPlane_.normal, Vector3::up());
+    if (along.SqrMagnitude() < 1e-10f) return 0.0f;
+    return engine::Mathf::Repeat(engine::Mathf::Atan2(along.x, along.z) * engine::Mathf::Rad2Deg, 360.0f);
+}
+
+void LevelPath::FindLowestGround() {
+    lowestGround_.reset();
+    const LevelMetaData* meta = engine::FindObjectOfType<LevelMetaData>();
+    if (meta == nullptr) return;
+    for (const engine::Collider* c : meta->GetComponentsInChildren<engine::Collider>()) {
+        if (c->IsTrigger() || !c->IsEnabled()) continue;
+        const float bottom = c->GetBounds().Min().y;
+        if (!lowestGround_ || bottom < *lowestGround_) lowestGround_ = bottom;
+    }
 }
 
 void LevelPath::EnsureEnds() {

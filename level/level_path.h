@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/base/event.h"
@@ -34,6 +35,8 @@ public:
     // through the start.
     engine::Vector3 LevelForward() const { return levelForward_; }
     engine::Plane LevelPlane() const { return levelPlane_; }
+    // Straight levels: the start spot's heading in degrees, the direction the plane runs in.
+    float LevelHeading() const;
     const std::vector<engine::Vector3>& PathPoints() const { return path_.pathPoints; }
     float CurrentPercentage01() const { return currentPercentage01; }
     int CurrentIndex() const { return currentIndex; }
@@ -57,6 +60,9 @@ public:
     engine::Vector3 StartForward() const;
     engine::Vector3 GoalForward() const;
     float GetDistanceToGoal(engine::Vector3 position) const;
+    // The lowest point of the level's solid colliders (m), found when the path is built; nothing without a
+    // level.
+    std::optional<float> LowestGroundHeight() const { return lowestGround_; }
     int GetClosestIndexBinary(float percentage01) const { return path_.GetClosestIndexBinary(percentage01); }
 
 protected:
@@ -68,6 +74,7 @@ protected:
 private:
     bool HasEnds() const { return start_ && goal_; }
     void EnsureEnds();
+    void FindLowestGround();
     engine::Vector3 NearestOnStartGoalPlane(engine::Vector3 position) const;
 
     engine::Ref<engine::Transform> start_;
@@ -76,6 +83,7 @@ private:
     CurvedPath path_;
     engine::Vector3 levelForward_ = engine::Vector3::forward();
     engine::Plane levelPlane_;
+    std::optional<float> lowestGround_;
     float totalDistance = 0.0f;
     int currentIndex = 0;
     float currentPercentage01 = 0.0f;

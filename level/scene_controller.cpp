@@ -12,9 +12,11 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/singleton.h"
 #include "engine/scene/time.h"
+#include "level/content_rules.h"
 #include "level/icreatable.h"
 #include "level/level_controller.h"
 #include "level/menu_hooks.h"
@@ -131,6 +133,12 @@ engine::Routine SceneController::LoadLevelRoutine(std::string sceneName) {
             co_await NextFrame();
         }
         if (LevelController::Instance() != nullptr) gamestartEventRegistered = true;
+        if (const engine::Scene* scene = engine::SceneManager::GetSceneByName(sceneName)) {
+            if (const std::string problem = content_rules::LevelSceneProblem(*scene); !problem.empty()) {
+                content_rules::Refuse(problem);
+                co_return;
+            }
+        }
         co_await WaitForBuilders();
     }
 

@@ -1,10 +1,18 @@
 #include "online/firebase_db.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/app/device_info.h"
 #include "level/level_controller.h"
 #include "online/analytics_log.h"
 #include "online/firebase_common.h"
+
+std::string FirebaseDb::AppVersion() {
+    std::string version = engine::DeviceInfo::AppVersion();
+    std::replace(version.begin(), version.end(), '.', '_');
+    return version;
+}
 
 void FirebaseDb::SetDatabaseStatistics(const std::string& eventName, const std::string& paramName,
                                        bool isUnique, const std::string& firstParam) {

@@ -9,6 +9,10 @@
 // the local analytics log; the switch lives on the level controller, the queue of unsent packets here.
 class FirebaseDb {
 public:
+    // The app's version with every "." as "_" (1.2.3 gives 1_2_3): it names the per-version nodes and
+    // the local ghost folder.
+    static std::string AppVersion();
+
     // The embedded default has no remote settings: the read changes nothing.
     static void GetAllSettingsFromFireBase() {}
     // Nothing while the level controller's statistics switch is 0 (or there is no level controller); queued

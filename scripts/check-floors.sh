@@ -45,7 +45,7 @@ done < <(sources engine services core bike level construction online menus game 
     }')
 
 # Outside libraries: only the engine and the services wrap them; the game folders use nlohmann-json alone.
-outside='^#include <(zlib|SDL|GL/|epoxy/|AL/|al\.h|alc\.h|bullet/|bt[A-Z]|Bullet|curl/|sqlite3|httplib|ft2build|freetype|stb)'
+outside='^#include <(zlib|libdeflate|SDL|GL/|epoxy/|AL/|al\.h|alc\.h|bullet/|bt[A-Z]|Bullet|curl/|sqlite3|httplib|ft2build|freetype|stb)'
 while IFS= read -r hit; do
   fail "$hit: a game folder reaches an outside library directly"
 done < <(sources core bike level construction online menus game | xargs grep -nE "$outside" || true)
@@ -72,7 +72,7 @@ if [ -n "$build" ]; then
       if (t ~ /^game_online/) return "online"
       if (t ~ /^game_menus/) return "menus"
       if (t ~ /^game_/ || t == "trackbike") return "game"
-      if (t == "bike_run" || t == "content_check") return "tools"
+      if (t == "bike_run" || t == "content_check" || t == "level_time") return "tools"
       return ""
     }
     {

@@ -10,7 +10,7 @@ set_name=${1:-test}
 PLAY=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libglm-dev
-  libopenal-dev libasound2-dev nlohmann-json3-dev zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core
+  libopenal-dev libasound2-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
 )
 BENCH=(libbenchmark-dev)

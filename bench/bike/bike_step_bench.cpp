@@ -1,15 +1,21 @@
 // CPU time of the player bike's whole fixed step on the test ground (the controller's rules, both wheels'
-// rays, the physics step, the frame's visual-wheel rays and trick detection), beside raw Bullet stepping
-// the same bodies: the bike body with its four colliders, two jointed wheel bodies and the ground.
-// Reports bike_us and raw_us per step and their ratio.
+// ray fans, the physics step, the frame's visual-wheel rays and trick detection), beside raw Bullet doing
+// the same work: a mirror of the same world (the bike's bodies and joints, the ground's meshes), put where
+// the bike is before each step and stepped at the bike's 50 solver iterations, without rays and with the
+// same 134 wheel rays through btCollisionWorld::rayTest.
+// Counters: bike_us; raw_us (the mirror's step); raw_rays_us (its step and the rays); ratio (bike over
+// raw) and ratio_same_rays (bike over raw with the rays).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
+#include "bench/bike/raw_mirror.h"
 #include "bike/bike_controller.h"
 #include "bike/bike_run_context.h"
+#include "bike/wheel.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
@@ -21,8 +27,62 @@
 
 namespace {
 
+using engine::Quaternion;
+using engine::Vector3;
+
 constexpr float kDt = 0.02f;
+constexpr int kSolverIterations = 50;  // what the bike's wheels ask for
 using Clock = std::chrono::steady_clock;
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// The rays one wheel casts in a step and its frame: 21 suspension rays, 25 around the tyre, the visual
+// wheel's ray down and, when that hits, 20 more from where the tyre would sit.
+class WheelRays {
+public:
+    WheelRays(const Wheel& wheel, const engine::Transform& rayStart) : wheel_(wheel), start_(rayStart) {}
+
+    int Cast(btCollisionWorld& world) const {
+        const Vector3 origin = start_.Position();
+        const Quaternion turn = start_.Rotation();
+        const float suspension = wheel_.SuspensionTravel + wheel_.Radius;
+        int hits = 0;
+        for (int k = 0; k < 21; ++k)
+            hits += Ray(world, origin, turn * Fanned(-15.0f + 1.5f * k), suspension) >= 0.0f;
+        const Quaternion wheelTurn = wheel_.transform().Rotation();
+        for (int k = 0; k < 25; ++k)
+            hits +=
+                Ray(world, wheel_.Position(), wheelTurn * Fanned(15.0f * k), wheel_.Radius + 0.01f) >= 0.0f;
+        const Vector3 up = start_.Up();
+        const float down = Ray(world, origin, -up, suspension);
+        if (down < 0.0f) return hits;
+        const Vector3 target = origin - up * (down - wheel_.Radius);
+        for (int i = 0; i < 20; ++i)
+            hits += Ray(world, target, turn * Fanned(-45.0f + 90.0f * i / 19.0f), wheel_.Radius) >= 0.0f;
+        return hits + 1;
+    }
+
+private:
+    static Vector3 Fanned(float degrees) {
+        return Quaternion::AngleAxis(degrees, Vector3::right()) * Vector3::down();
+    }
+
+    // Distance to the nearest hit outside the bike's layers, or -1.
+    static float Ray(btCollisionWorld& world, Vector3 from, Vector3 dir, float length) {
+        const btVector3 a = Bt(from);
+        const btVector3 b = Bt(from + dir * length);
+        btCollisionWorld::ClosestRayResultCallback cb(a, b);
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = static_cast<int>(~((1u << 6) | (1u << 8) | (1u << 11)));
+        world.rayTest(a, b, cb);
+        return cb.hasHit() ? cb.m_closestHitFraction * length : -1.0f;
+    }
+
+    const Wheel& wheel_;
+    const engine::Transform& start_;
+};
 
 // The run the level would give the bike: waiting until the gas goes down, then running with it held.
 class GasRun : public BikeRunContext {
@@ -44,11 +104,14 @@ struct BikeScene {
         }
         config.settings.levelSceneFolder = "scenes";
         engine = std::make_unique<engine::Engine>(config);
-        engine::PhysicsSystem::Get(*engine);
+        physics = engine::PhysicsSystem::Get(*engine);
         engine::SceneManager::LoadScene("testground");
         Spawn();
     }
     void Spawn() {
+        run.controls.gas = false;
+        raw.reset();
+        rays.clear();
         if (bike != nullptr) engine::DestroyImmediate(bike->gameObject());
         const engine::Template* t = engine::LoadTemplate("templates/bikes/motocross.json");
         bike = engine::Instantiate(*t, {0, 0.02f, 0}, engine::Quaternion::identity())
@@ -56,100 +119,63 @@ struct BikeScene {
         for (int i = 0; i < 20; ++i)
             engine->Frame(kDt);
         run.controls.gas = true;
+        raw = std::make_unique<RawMirror>(*physics->world().BulletWorld(), kSolverIterations);
+        for (const Wheel* w : bike->gameObject().GetComponentsInChildren<Wheel>()) {
+            const std::string name = w->gameObject().name() + " RayStart";
+            for (const engine::Transform* child : bike->transform().Children()) {
+                if (child->gameObject().name() == name) rays.emplace_back(*w, *child);
+            }
+        }
     }
     ~BikeScene() {
+        raw.reset();
         engine.reset();
         BikeRunContext::Remove(&run);
     }
     GasRun run;
     std::unique_ptr<engine::Engine> engine;
+    engine::PhysicsSystem* physics = nullptr;
     BikeController* bike = nullptr;
-};
-
-// The same bodies in a bare Bullet world.
-struct RawScene {
-    RawScene() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-        world.setGravity({0, -9.81f, 0});
-        ground = std::make_unique<btBoxShape>(btVector3(15, 0.5f, 320));
-        groundBody = MakeBody(0, ground.get(), {0, -0.5f, 300});
-        frame = std::make_unique<btBoxShape>(btVector3(0.15f, 0.175f, 0.525f));
-        engineBox = std::make_unique<btBoxShape>(btVector3(0.17f, 0.17f, 0.385f));
-        torso = std::make_unique<btCapsuleShape>(0.12f, 0.36f);
-        head = std::make_unique<btSphereShape>(0.11f);
-        compound = std::make_unique<btCompoundShape>();
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 0.82f, 0}), frame.get());
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 0.53f, 0}), engineBox.get());
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 1.3f, -0.05f}), torso.get());
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 1.77f, 0.02f}), head.get());
-        bikeBody = MakeBody(120, compound.get(), {0, 0.3f, 0});
-        wheel = std::make_unique<btSphereShape>(0.33f);
-        for (int i = 0; i < 2; ++i) {
-            const btVector3 offset(0, 0.44f, i == 0 ? 0.7f : -0.7f);
-            wheels[i] = MakeBody(5, wheel.get(), btVector3(0, 0.3f, 0) + offset);
-            joints[i] = std::make_unique<btFixedConstraint>(*bikeBody, *wheels[i],
-                                                            btTransform(btQuaternion::getIdentity(), offset),
-                                                            btTransform::getIdentity());
-            world.addConstraint(joints[i].get(), true);
-        }
-    }
-    ~RawScene() {
-        for (auto& j : joints)
-            world.removeConstraint(j.get());
-        for (auto& b : bodies)
-            world.removeRigidBody(b.get());
-    }
-    btRigidBody* MakeBody(float mass, btCollisionShape* shape, btVector3 at) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        states.push_back(
-            std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
-        bodies.push_back(std::make_unique<btRigidBody>(mass, states.back().get(), shape, inertia));
-        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(bodies.back().get());
-        return bodies.back().get();
-    }
-
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
-    std::unique_ptr<btCollisionShape> ground, frame, engineBox, torso, head, wheel;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    btRigidBody* groundBody = nullptr;
-    btRigidBody* bikeBody = nullptr;
-    btRigidBody* wheels[2] = {nullptr, nullptr};
-    std::unique_ptr<btFixedConstraint> joints[2];
+    std::unique_ptr<RawMirror> raw;
+    std::vector<WheelRays> rays;
 };
 
 void BM_BikeStepOnTestGround(benchmark::State& state) {
-    BikeScene bike;
-    RawScene raw;
+    BikeScene scene;
     double bikeSeconds = 0.0;
     double rawSeconds = 0.0;
+    double raySeconds = 0.0;
     int steps = 0;
+    int hits = 0;
     for (auto _ : state) {
         // Full gas from the start line; back to it before the ramp.
-        if (bike.bike->Position().z > 250.0f) {
+        if (scene.bike->Position().z > 250.0f) {
             state.PauseTiming();
-            bike.Spawn();
+            scene.Spawn();
             state.ResumeTiming();
         }
         const auto t0 = Clock::now();
-        bike.engine->Frame(kDt);
+        scene.engine->Frame(kDt);
         const auto t1 = Clock::now();
-        raw.world.stepSimulation(kDt, 0, kDt);
+        scene.raw->Follow();
         const auto t2 = Clock::now();
+        scene.raw->Step(kDt);
+        const auto t3 = Clock::now();
+        for (const WheelRays& r : scene.rays)
+            hits += r.Cast(scene.raw->world());
+        const auto t4 = Clock::now();
         bikeSeconds += std::chrono::duration<double>(t1 - t0).count();
-        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        rawSeconds += std::chrono::duration<double>(t3 - t2).count();
+        raySeconds += std::chrono::duration<double>(t4 - t3).count();
         ++steps;
     }
+    benchmark::DoNotOptimize(hits);
     const double us = 1e6 / std::max(steps, 1);
     state.counters["bike_us"] = bikeSeconds * us;
     state.counters["raw_us"] = rawSeconds * us;
+    state.counters["raw_rays_us"] = (rawSeconds + raySeconds) * us;
     state.counters["ratio"] = rawSeconds > 0.0 ? bikeSeconds / rawSeconds : 0.0;
+    state.counters["ratio_same_rays"] = rawSeconds > 0.0 ? bikeSeconds / (rawSeconds + raySeconds) : 0.0;
 }
 BENCHMARK(BM_BikeStepOnTestGround)->Unit(benchmark::kMicrosecond);
 

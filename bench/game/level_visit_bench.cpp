@@ -1,5 +1,6 @@
-// Headless level visits: a whole visit of the first level (load, scripted run to the goal, save) and the
-// load of the largest shipped level from the load call to ready.
+// Headless level visits: a whole visit of the first level (load, scripted run to the goal, save), the same
+// with 1,000 props resting beside the track, and the load of the largest shipped level from the load call
+// to ready.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,10 +17,15 @@
 #include "engine/base/log.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/input/scripted_input_source.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/object.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/ui_system.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
@@ -28,6 +34,7 @@
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kPropsLayer = 10;  // the project's "Props" layer
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -91,10 +98,33 @@ private:
     std::filesystem::path folder_;
 };
 
-void BM_LevelVisit(benchmark::State& state) {
+// 1,000 crates in stacks of two on a platform beside level 1's track; settled ones are put to sleep as they
+// are placed at rest, as a builder can, the others settle by themselves.
+void AddProps(bool settled) {
+    engine::SceneObject& platform = engine::CreateObject("Props Platform");
+    platform.transform().SetPosition({40.0f, -0.5f, 75.0f});
+    platform.AddComponent<engine::BoxCollider>().SetSize({30.0f, 1.0f, 150.0f});
+    for (int i = 0; i < 1000; ++i) {
+        const int stack = i / 2;
+        engine::SceneObject& crate = engine::CreateObject("Crate");
+        crate.SetLayer(kPropsLayer);
+        crate.transform().SetPosition({28.0f + 1.2f * static_cast<float>(stack % 20), 0.25f + 0.5f * (i % 2),
+                                       2.0f + 1.2f * static_cast<float>(stack / 20)});
+        crate.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+        engine::Rigidbody& body = crate.AddComponent<engine::Rigidbody>();
+        body.SetMass(5.0f);
+        if (settled) body.Sleep();
+    }
+}
+
+enum class Props { None, Settling, Settled };
+
+void Visit(benchmark::State& state, Props withProps) {
+    const bool props = withProps != Props::None;
     const std::string script = ReadText(std::string(TB_CONTENT_DIR) + "/input/level-1.txt");
     double simulated = 0.0;
     long frames = 0;
+    int awake = 0;
     std::unique_ptr<Game> current;
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,6 +134,7 @@ void BM_LevelVisit(benchmark::State& state) {
         game.frames = 0;
         state.ResumeTiming();
         if (!game.Load(1)) state.SkipWithError("level 1 never became ready");
+        if (props) AddProps(withProps == Props::Settled);
         const LevelController& level = *LevelController::Instance();
         for (int i = 0; i < 60 * 120 && level.GameState() != GameState::GameOver; ++i)
             game.Frame();
@@ -112,13 +143,37 @@ void BM_LevelVisit(benchmark::State& state) {
         if (level.GameState() != GameState::GameOver) state.SkipWithError("the run did not reach the goal");
         frames += game.frames;
         simulated += game.frames * kFrameTime;
+        if (props) {
+            state.PauseTiming();
+            awake = 0;
+            for (engine::Rigidbody* body : engine::FindObjectsOfType<engine::Rigidbody>())
+                awake += body->gameObject().name() == "Crate" && !body->IsSleeping();
+            state.ResumeTiming();
+        }
     }
     current.reset();
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    if (props) state.counters["awake_props"] = awake;
+}
+
+void BM_LevelVisit(benchmark::State& state) {
+    Visit(state, Props::None);
 }
 BENCHMARK(BM_LevelVisit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// With settled props (asleep from the start), and with props that settle and fall asleep during the run;
+// awake_props counts those still awake at the goal.
+void BM_LevelVisitWith1000SettledProps(benchmark::State& state) {
+    Visit(state, Props::Settled);
+}
+BENCHMARK(BM_LevelVisitWith1000SettledProps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LevelVisitWith1000SettlingProps(benchmark::State& state) {
+    Visit(state, Props::Settling);
+}
+BENCHMARK(BM_LevelVisitWith1000SettlingProps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LargestLevelLoad(benchmark::State& state) {
     std::unique_ptr<Game> current;

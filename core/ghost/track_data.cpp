@@ -172,14 +172,22 @@ std::optional<TrackDataCompressed> TrackData::GetCompressed() const {
     columns.Z.reserve(points.size() * 3);
     columns.A.reserve(points.size() * 3);
     columns.I.reserve(points.size() * 2);
+    // Each delta is taken from the value the decoder will have reached, not from the recorded previous
+    // sample, so the rounding of one cell is corrected by the next instead of adding up along the drive.
+    float decoded[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const auto cell = [&decoded](std::string& column, bool first, int k, float value, float accuracy) {
+        const int q = CompressFloat(value - decoded[k], accuracy);
+        const float step = static_cast<float>(q) / accuracy;  // as ParseFloat reads the cell
+        decoded[k] = first ? step : step + decoded[k];
+        AppendCell(column, first, q);
+    };
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TrackDataPoint& p = points[i];
         const bool first = i == 0;
-        const TrackDataPoint prev = first ? TrackDataPoint{} : points[i - 1];
-        AppendCell(columns.T, first, CompressFloat(p.Time - prev.Time, 1000.0f));
-        AppendCell(columns.Y, first, CompressFloat(p.Y - prev.Y, 100.0f));
-        AppendCell(columns.Z, first, CompressFloat(p.Z - prev.Z, 10000.0f));
-        AppendCell(columns.A, first, CompressFloat(p.AngleX - prev.AngleX, 10.0f));
+        cell(columns.T, first, 0, p.Time, 1000.0f);
+        cell(columns.Y, first, 1, p.Y, 100.0f);
+        cell(columns.Z, first, 2, p.Z, 10000.0f);
+        cell(columns.A, first, 3, p.AngleX, 10.0f);
         if (!first) columns.I += '_';
         columns.I += GetInput(p);
     }

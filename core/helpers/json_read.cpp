@@ -20,6 +20,30 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string RefusalOf(std::string_view text) {
+    if (text.size() > kMaxTextBytes) return "longer than " + std::to_string(kMaxTextBytes) + " bytes";
+    // Brackets outside strings.
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
 const Json* FindMember(const Json& object, std::string_view name) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(std::string(name));

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <span>
@@ -25,9 +26,21 @@ struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Records nest a few levels; deeper or longer texts come from outside and are refused before parsing
+// (a small compressed text can inflate to millions of brackets, which the parser would build as values).
+inline constexpr int kMaxDepth = 64;
+inline constexpr std::size_t kMaxTextBytes = 2u * 1024u * 1024u;
+
+// Why text is refused unparsed ("nested deeper than 64 levels", "longer than ... bytes"); empty when not.
+std::string RefusalOf(std::string_view text);
+
 // Parses text and runs fn on the value; any failure becomes false with the reason in error.
 template <class Fn>
 bool Run(std::string_view text, std::string& error, Fn&& fn) {
+    if (std::string refusal = RefusalOf(text); !refusal.empty()) {
+        error = std::move(refusal);
+        return false;
+    }
     try {
         const Json value = Json::parse(text.begin(), text.end());
         fn(value);

@@ -17,17 +17,19 @@
 // The scene component that brings up the core data when the app starts and drives it from the frame loop:
 // the save store (loaded in Awake, so every other component can read it at its first frame), the level,
 // item, bike and experience managers, the scene-wide game data and the small catalogues. It survives scene
-// loads; a second host destroys its own object.
+// loads; a second host destroys its own object. A store whose file could not be read is not the store's
+// Instance: the game then runs on defaults and keeps the file as it was.
 class CoreDataHost : public engine::Behaviour {
 public:
     static CoreDataHost* Instance() { return engine::Singleton<CoreDataHost>::Get(); }
 
-    LocalDataManager& Store() { return *store_; }
-    LevelDataManager& Levels() { return *levels_; }
-    ItemDataManager& Items() { return *items_; }
-    BikeDataManager& Bikes() { return *bikes_; }
-    LevelExperienceManager& Experience() { return *experience_; }
-    GameData& Data() { return *gameData_; }
+    // Null when it could not be made at start-up.
+    LocalDataManager* Store() { return store_.get(); }
+    LevelDataManager* Levels() { return levels_.get(); }
+    ItemDataManager* Items() { return items_.get(); }
+    BikeDataManager* Bikes() { return bikes_.get(); }
+    LevelExperienceManager* Experience() { return experience_.get(); }
+    GameData* Data() { return gameData_.get(); }
     LevelProgressUnlocksSO& LevelProgressUnlocks() { return levelProgressUnlocks_; }
     const LevelThemeSO& Themes() const { return themes_; }
     const NotificationDataSO& Notifications() const { return notifications_; }
@@ -44,6 +46,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void FlushPendingSave();
+
     std::unique_ptr<LocalDataManager> store_;
     std::unique_ptr<LevelDataManager> levels_;
     std::unique_ptr<ItemDataManager> items_;

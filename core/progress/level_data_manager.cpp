@@ -1,9 +1,12 @@
 #include "core/progress/level_data_manager.h"
 
+#include "core/helpers/saturating.h"
 #include "core/hooks/level_hooks.h"
 #include "core/store/local_data_manager.h"
 #include "engine/app/preferences.h"
 #include "engine/base/log.h"
+
+#include <algorithm>
 
 LevelDataManager::LevelDataManager() {
     if (!engine::Singleton<LevelDataManager>::Claim(this)) return;
@@ -139,6 +142,20 @@ void LevelDataManager::LoadStars() {
     if (!store) return;
     _levelStars = store->LevelStars();
     _levelStarsSecondRound = store->LevelStarsSecondRound();
+    // A damaged save or a cloud copy can hold any number; the screens count stars as 0..3.
+    bool clamped = false;
+    for (auto* stars : {&_levelStars, &_levelStarsSecondRound}) {
+        if (!*stars) continue;
+        for (int& s : **stars) {
+            const int inRange = std::clamp(s, 0, 3);
+            clamped = clamped || inRange != s;
+            s = inRange;
+        }
+    }
+    if (clamped && !loggedStarsOutOfRange_) {
+        engine::Log::Error("Stored stars outside 0..3 were read as the nearest of 0 and 3");
+        loggedStarsOutOfRange_ = true;
+    }
 }
 
 void LevelDataManager::LoadTimes() {
@@ -227,7 +244,7 @@ bool LevelDataManager::IsLevelLocked(int index) const {
     const LevelData* level = GetLevelData(index);
     if (!level) return true;
     const int h = _highestOpenLevelOrderNumber;
-    return level->IsBonusLevel ? h < level->OrderNumber : h < level->OrderNumber - 1;
+    return level->IsBonusLevel ? h < level->OrderNumber : h < SaturatingAdd(level->OrderNumber, -1);
 }
 
 void LevelDataManager::GetHighestOpenOrderNumber() {
@@ -276,8 +293,9 @@ bool LevelDataManager::MatchesFilter(const LevelData& level, LevelSelectFilter f
 int LevelDataManager::GetNextMainLevelIndexFromIndex(int index, LevelSelectFilter filter) {
     const int o = GetLevelOrderNumber(index);
     const int count = static_cast<int>(_normalLevels.size());
-    if (filter == LevelSelectFilter::NoFilter) return GetIndexFromOrderNumber(o + 1);
-    for (int p = o + 1; p < count; ++p) {
+    const int after = SaturatingAdd(o, 1);
+    if (filter == LevelSelectFilter::NoFilter) return GetIndexFromOrderNumber(after);
+    for (int p = std::max(after, 0); p < count; ++p) {
         if (MatchesFilter(*_normalLevels[static_cast<std::size_t>(p)], filter)) {
             return _normalLevels[static_cast<std::size_t>(p)]->Index;
         }
@@ -288,7 +306,7 @@ int LevelDataManager::GetNextMainLevelIndexFromIndex(int index, LevelSelectFilte
 int LevelDataManager::GetPreviousMainLevelIndexFromIndex(int index, LevelSelectFilter filter) {
     const int o = GetLevelOrderNumber(index);
     if (filter == LevelSelectFilter::NoFilter) return o <= 0 ? -1 : GetIndexFromOrderNumber(o - 1);
-    for (int p = std::min(o - 1, static_cast<int>(_normalLevels.size()) - 1); p >= 0; --p) {
+    for (int p = std::min(SaturatingAdd(o, -1), static_cast<int>(_normalLevels.size()) - 1); p >= 0; --p) {
         if (MatchesFilter(*_normalLevels[static_cast<std::size_t>(p)], filter)) {
             return _normalLevels[static_cast<std::size_t>(p)]->Index;
         }

@@ -106,5 +106,6 @@ private:
     std::unordered_map<int, int> _levelIndexes;      // index to OrderNumber
     std::unordered_map<int, std::size_t> _recordAt;  // index to position in _allLevels
     std::optional<std::vector<int>> _levelStars, _levelStarsSecondRound;
+    bool loggedStarsOutOfRange_ = false;
     std::optional<std::vector<float>> _levelTimes, _levelTimesSecondRound;
 };

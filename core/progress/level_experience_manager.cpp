@@ -21,11 +21,11 @@ PlayerLevelDataSO::PlayerLevelInfo PlayerLevelDataSO::GetLevelInfoAtLevel(int lv
 }
 
 int PlayerLevelDataSO::GetNextLevelLevelRequirements(int currentLevel) const {
-    const int next = currentLevel + 1;
+    const int next = SaturatingAdd(currentLevel, 1);
     if (next >= 0 && next < static_cast<int>(PlayerLevels.size())) {
         return PlayerLevels[static_cast<std::size_t>(next)].RequiredExperience;
     }
-    return ExperienceNeedCap + PlayerExperienceNeedAtStart;
+    return SaturatingAdd(ExperienceNeedCap, PlayerExperienceNeedAtStart);
 }
 
 bool ReadJson(std::string_view text, PlayerLevelDataSO& out, std::string& error) {
@@ -63,7 +63,9 @@ LevelExperienceManager::~LevelExperienceManager() {
 
 void LevelExperienceManager::LevelFinishedWithStars(int stars) {
     const int points = LevelHooks::Current().GainedPointsTotal();
-    AddExperience(std::min(points, kMaxTrickPointsPerLevel) + stars * experiencePerStar, true);
+    AddExperience(SaturatingAdd(std::min(points, kMaxTrickPointsPerLevel),
+                                SaturatingMultiply(stars, experiencePerStar)),
+                  true);
 }
 
 int LevelExperienceManager::GetExperienceRequiredForNextLevel() const {
@@ -75,8 +77,8 @@ int LevelExperienceManager::Requirement(int level) {
     if (need > 0) return need;
     // A requirement of 0 or less would level up for ever; count it as 1.
     if (!loggedBadRequirement_) {
-        engine::Log::Error("Player level " + std::to_string(level + 1) + " requires " + std::to_string(need) +
-                           " experience; using 1");
+        engine::Log::Error("Player level " + std::to_string(SaturatingAdd(level, 1)) + " requires " +
+                           std::to_string(need) + " experience; using 1");
         loggedBadRequirement_ = true;
     }
     return 1;
@@ -94,7 +96,7 @@ void LevelExperienceManager::AddExperience(int amount, bool isFirst) {
         wasLevelUp = true;
         sum -= need;
         currentExperience = 0;
-        ++currentLevel;
+        currentLevel = SaturatingAdd(currentLevel, 1);
     }
     currentExperience = static_cast<int>(sum);
     MainMenuHooks& menu = MainMenuHooks::Current();
@@ -122,6 +124,6 @@ void LevelExperienceManager::SaveExperience() {
 void LevelExperienceManager::GetRewardsOnLevelUp() {
     LocalDataManager* store = LocalDataManager::Instance();
     if (!store) return;
-    store->SetCoins(store->Coins() + PlayerLevelDataSO.GetCoinReward(currentLevel));
-    store->SetGems(store->Gems() + PlayerLevelDataSO.GetGemReward(currentLevel));
+    store->SetCoins(SaturatingAdd(store->Coins(), PlayerLevelDataSO.GetCoinReward(currentLevel)));
+    store->SetGems(SaturatingAdd(store->Gems(), PlayerLevelDataSO.GetGemReward(currentLevel)));
 }

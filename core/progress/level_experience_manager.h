@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogues/item_catalogue.h"
+#include "core/helpers/saturating.h"
 #include "engine/scene/singleton.h"
 
 #include <string>
@@ -29,13 +30,17 @@ public:
     PlayerLevelInfo GetLevelInfoAtLevel(int lvl) const;
     // XP needed to leave currentLevel; past the table ExperienceNeedCap + PlayerExperienceNeedAtStart.
     int GetNextLevelLevelRequirements(int currentLevel) const;
-    int GetCoinReward(int lvl) const { return GetLevelInfoAtLevel(lvl + 1).AwardedCoins; }
-    int GetGemReward(int lvl) const { return GetLevelInfoAtLevel(lvl + 1).AwardedGems; }
-    bool HasItemRewardOnLevel(int lvl) const { return GetLevelInfoAtLevel(lvl + 1).IdOfSlotItem != -1; }
-    ItemEquipmentSlot GetItemSlotOfAwardedItem(int lvl) const {
-        return GetLevelInfoAtLevel(lvl + 1).ItemReward;
+    int GetCoinReward(int lvl) const { return GetLevelInfoAtLevel(SaturatingAdd(lvl, 1)).AwardedCoins; }
+    int GetGemReward(int lvl) const { return GetLevelInfoAtLevel(SaturatingAdd(lvl, 1)).AwardedGems; }
+    bool HasItemRewardOnLevel(int lvl) const {
+        return GetLevelInfoAtLevel(SaturatingAdd(lvl, 1)).IdOfSlotItem != -1;
     }
-    int GetIndexOfRewardItem(int lvl) const { return GetLevelInfoAtLevel(lvl + 1).IdOfSlotItem; }
+    ItemEquipmentSlot GetItemSlotOfAwardedItem(int lvl) const {
+        return GetLevelInfoAtLevel(SaturatingAdd(lvl, 1)).ItemReward;
+    }
+    int GetIndexOfRewardItem(int lvl) const {
+        return GetLevelInfoAtLevel(SaturatingAdd(lvl, 1)).IdOfSlotItem;
+    }
 };
 
 bool ReadJson(std::string_view text, PlayerLevelDataSO& out, std::string& error);

@@ -12,8 +12,11 @@
 #include <system_error>
 
 LocalDataManager::LocalDataManager(std::string folderPath) : folderPath_(std::move(folderPath)) {
-    if (!engine::Singleton<LocalDataManager>::Claim(this)) return;
+    if (engine::Singleton<LocalDataManager>::Get() != nullptr) return;
     Load();
+    // Only a store whose file was read, or that has none yet, serves the game; after a failed load the game
+    // runs on defaults and the file stays as it is.
+    if (data_) engine::Singleton<LocalDataManager>::Claim(this);
 }
 
 LocalDataManager::LocalDataManager() : LocalDataManager(engine::Application::PersistentDataPath().string()) {}
@@ -52,26 +55,44 @@ void LocalDataManager::OnFrameEnd(long long frame) {
 
 void LocalDataManager::ReportParseError(std::string_view key, std::string_view error) {
     engine::Log::Error("ERROR PARSING DATA: " + std::string(key));
-    engine::Log::Error(error);
+    // The reader's message can quote the text, which may be long.
+    engine::Log::Error(error.substr(0, 300));
 }
 
 void LocalDataManager::Load() {
     const std::string path = FilePath();
+    data_.reset();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
         data_ = StoreDictionary{};
         return;
     }
-    const std::optional<std::string> bytes = engine::ReadFileToString(path);
-    if (!bytes) {
-        data_.reset();
-        engine::Log::Error("Could not read save data " + path);
+    // Anything else that cannot be looked at (a loop of links, an input-output error) may hide a save:
+    // refuse to write over it.
+    if (ec) {
+        engine::Log::Error("Could not read save data " + path + ": " + ec.message());
         return;
     }
-    std::string error;
-    data_ = store_file::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
-                               error);
-    if (!data_) engine::Log::Error("Could not load save data " + path + ": " + error);
+    // A FIFO or a device in its place would block the read or feed it for ever.
+    if (status.type() != std::filesystem::file_type::regular) {
+        engine::Log::Error("Could not read save data " + path + ": not a regular file");
+        return;
+    }
+    try {
+        const std::optional<std::string> bytes = engine::ReadFileToString(path);
+        if (!bytes) {
+            engine::Log::Error("Could not read save data " + path);
+            return;
+        }
+        std::string error;
+        data_ = store_file::Decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
+        if (!data_) engine::Log::Error("Could not load save data " + path + ": " + error);
+    } catch (const std::exception& e) {
+        data_.reset();
+        engine::Log::Error("Could not load save data " + path + ": " + e.what());
+    }
 }
 
 void LocalDataManager::Save() {

@@ -17,7 +17,8 @@ class LocalDataManager {
 public:
     static LocalDataManager* Instance() { return engine::Singleton<LocalDataManager>::Get(); }
 
-    // Becomes Instance unless one is live (then it stays inert: IsActiveStore() false), and loads the file.
+    // Loads the file and becomes Instance once that succeeded (no file counts as an empty store). Inert
+    // (IsActiveStore() false, nothing read or written) when a store is live already or the load failed.
     explicit LocalDataManager(std::string folderPath);
     LocalDataManager();  // in the app's persistent data folder
     ~LocalDataManager();

@@ -105,6 +105,22 @@ struct Parsed {
     std::map<std::int32_t, StringArray> arrays;
     std::map<std::string, Slot> members;  // of the root class record
     bool haveClass = false;
+    std::size_t elements = 0;  // of every array read so far, null runs included
+
+    // An array is kept when the class record, read first in every store, refers to it.
+    bool Uses(std::int32_t id) const {
+        if (!haveClass) return true;
+        for (const auto& [name, slot] : members) {
+            if (slot.kind == Slot::Object && slot.id == id) return true;
+        }
+        return false;
+    }
+    void Count(std::size_t n) {
+        if (n > kMaxElements - elements) {
+            throw Failure("more than " + std::to_string(kMaxElements) + " array elements in the file");
+        }
+        elements += n;
+    }
 };
 
 void DefineString(Parsed& p, std::int32_t id, std::string value) {
@@ -118,37 +134,47 @@ void ReadArray(Reader& r, Parsed& p) {
     if (length < 0) throw Failure("negative array length");
     if (static_cast<std::size_t>(length) > kMaxArrayLength) throw Failure("array too long");
     if (p.strings.count(id) || p.arrays.count(id)) throw Failure("object id defined twice");
+    const auto n = static_cast<std::size_t>(length);
+    p.Count(n);
+    const bool keep = p.Uses(id);
     StringArray array;
-    array.elements.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), r.Remaining()));
-    while (array.elements.size() < static_cast<std::size_t>(length)) {
+    if (keep) array.elements.reserve(std::min(n, r.Remaining()));
+    const auto add = [&](Slot slot, std::size_t count) {
+        if (keep) array.elements.insert(array.elements.end(), count, slot);
+    };
+    for (std::size_t read = 0; read < n;) {
         const std::uint8_t type = r.Byte();
         switch (type) {
             case kBinaryObjectString: {
                 const std::int32_t sid = r.Int32();
                 DefineString(p, sid, r.String());
-                array.elements.push_back({Slot::Object, sid});
+                add({Slot::Object, sid}, 1);
+                ++read;
                 break;
             }
             case kMemberReference:
-                array.elements.push_back({Slot::Object, r.Int32()});
+                add({Slot::Object, r.Int32()}, 1);
+                ++read;
                 break;
             case kObjectNull:
-                array.elements.push_back({});
+                add({}, 1);
+                ++read;
                 break;
             case kObjectNullMultiple256:
             case kObjectNullMultiple: {
                 const std::int64_t count = type == kObjectNullMultiple256 ? r.Byte() : r.Int32();
-                if (count < 0 || static_cast<std::size_t>(count) > length - array.elements.size()) {
+                if (count < 0 || static_cast<std::size_t>(count) > n - read) {
                     throw Failure("null run past the end of the array");
                 }
-                array.elements.resize(array.elements.size() + static_cast<std::size_t>(count));
+                add({}, static_cast<std::size_t>(count));
+                read += static_cast<std::size_t>(count);
                 break;
             }
             default:
                 throw Failure("unexpected record inside a string array");
         }
     }
-    p.arrays.emplace(id, std::move(array));
+    if (keep) p.arrays.emplace(id, std::move(array));
 }
 
 void ReadClass(Reader& r, Parsed& p) {
@@ -196,11 +222,11 @@ void ReadClass(Reader& r, Parsed& p) {
         } else if (type == kObjectNull) {
             slot = {};
         } else if (type == kArraySingleString) {
-            // An array written inline in place of its reference.
+            // An array written inline in place of its reference: the member refers to it before it is read.
             Reader peek = r;
-            const std::int32_t id = peek.Int32();
+            slot = {Slot::Object, peek.Int32()};
+            p.members[names[i]] = slot;
             ReadArray(r, p);
-            slot = {Slot::Object, id};
         } else {
             throw Failure("unexpected member value record");
         }

@@ -77,6 +77,7 @@ void Application::ResetState() {
     playing_ = false;
     paused_ = false;
     quitNotified_ = false;
+    exitStatus_ = 0;
 }
 
 }  // namespace engine

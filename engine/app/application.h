@@ -22,6 +22,13 @@ public:
     // Asks the main loop to stop after the current frame.
     static void Quit() { quitRequested_ = true; }
     static bool IsQuitRequested() { return quitRequested_; }
+    // Quit, and have the process end with this failure status (non-zero); the first status given stays.
+    static void QuitWithStatus(int status) {
+        if (exitStatus_ == 0) exitStatus_ = status;
+        quitRequested_ = true;
+    }
+    // 0 unless QuitWithStatus was called.
+    static int ExitStatus() { return exitStatus_; }
 
     // True while the main loop runs frames.
     static bool isPlaying() { return playing_; }
@@ -43,7 +50,8 @@ public:
     static std::string version() { return TB_APP_VERSION; }
     static std::string platform() { return "Linux"; }
 
-    // Clears the quit, pause and playing flags (a fresh run; used by tests). Subscribers stay.
+    // Clears the quit, pause and playing flags and the exit status (a fresh run; used by tests). Subscribers
+    // stay.
     static void ResetState();
 
 private:
@@ -51,6 +59,7 @@ private:
     static inline bool playing_ = false;
     static inline bool paused_ = false;
     static inline bool quitNotified_ = false;
+    static inline int exitStatus_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/base/gzip.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <array>
@@ -11,44 +12,32 @@ void SetError(std::string* error, const char* text) {
     if (error) *error = text;
 }
 
-// One deflate stream per thread, reset between uses: setting one up allocates about 270 KB, which
-// costs more than compressing a whole drive.
+// One compressor per thread: setting one up allocates several hundred KB, which costs more than
+// compressing a whole drive. libdeflate at this level compresses a drive's columns about as small as zlib's
+// default level in a fraction of the time; its gzip members are plain RFC 1952 for any reader.
+constexpr int kLevel = 6;
+
 class Deflater {
 public:
-    Deflater() {
-        ok_ = deflateInit2(&zs_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    Deflater() : compressor_(libdeflate_alloc_compressor(kLevel)) {}
     ~Deflater() {
-        if (ok_) deflateEnd(&zs_);
+        if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
     }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
     std::vector<std::uint8_t> Run(std::span<const std::uint8_t> data) {
         std::vector<std::uint8_t> out;
-        if (!ok_ || deflateReset(&zs_) != Z_OK) return out;
-        out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())) + 32);
-        zs_.next_in = const_cast<Bytef*>(data.data());
-        zs_.avail_in = static_cast<uInt>(data.size());
-        zs_.next_out = out.data();
-        zs_.avail_out = static_cast<uInt>(out.size());
-        int rc = Z_OK;
-        while (rc == Z_OK) {
-            if (zs_.avail_out == 0) {
-                const std::size_t used = out.size();
-                out.resize(used * 2);
-                zs_.next_out = out.data() + used;
-                zs_.avail_out = static_cast<uInt>(out.size() - used);
-            }
-            rc = deflate(&zs_, Z_FINISH);
-        }
-        out.resize(rc == Z_STREAM_END ? zs_.total_out : 0);
+        if (compressor_ == nullptr) return out;
+        out.resize(libdeflate_gzip_compress_bound(compressor_, data.size()));
+        const std::size_t written =
+            libdeflate_gzip_compress(compressor_, data.data(), data.size(), out.data(), out.size());
+        out.resize(written);  // 0 only if the bound was wrong: no bytes rather than damaged ones
         return out;
     }
 
 private:
-    z_stream zs_{};
-    bool ok_ = false;
+    libdeflate_compressor* compressor_;
 };
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 namespace engine::gzip {
 
-// The complete gzip stream (RFC 1952) of data at the default level; no data gives no bytes at all, not
-// even a header.
+// The complete gzip stream (RFC 1952) of data, at a level that compresses about as well as zlib's default;
+// no data gives no bytes at all, not even a header.
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data);
 
 // Every byte the gzip members in buffer inflate to; nothing on damaged data or when the output would pass

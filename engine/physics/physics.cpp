@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -67,6 +69,32 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction query) {
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, query);
+}
+
+int Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions,
+                        std::span<std::optional<RaycastHit>> hits, float maxDistance, std::uint32_t layerMask,
+                        QueryTriggerInteraction query) {
+    for (std::optional<RaycastHit>& h : hits)
+        h.reset();
+    PhysicsSystem* s = PhysicsSystem::Get();
+    if (!s) return 0;
+    const std::size_t n = std::min(directions.size(), hits.size());
+    // Most fans are a wheel's couple of dozen rays.
+    std::optional<WorldHit> local[32];
+    std::vector<std::optional<WorldHit>> heap;
+    std::span<std::optional<WorldHit>> found(local, std::min<std::size_t>(n, 32));
+    if (n > 32) {
+        heap.resize(n);
+        found = heap;
+    }
+    s->world().RaycastFan(origin, directions.first(n), maxDistance, layerMask, HitTriggers(*s, query), found);
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!found[i]) continue;
+        hits[i] = ToHit(s->world(), *found[i]);
+        ++count;
+    }
+    return count;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,

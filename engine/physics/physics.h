@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/base/ray.h"
@@ -35,6 +37,12 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                         std::uint32_t layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+    // One ray per direction from a shared origin, each answered exactly as Raycast answers it, with one
+    // broadphase search for the whole fan (hits needs a slot per direction). Returns the number of hits.
+    static int RaycastFan(Vector3 origin, std::span<const Vector3> directions,
+                          std::span<std::optional<RaycastHit>> hits, float maxDistance = kInfinity,
+                          std::uint32_t layerMask = DefaultRaycastLayers,
+                          QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
     // Every collider along the ray (its nearest hit), nearest first.
     static std::vector<RaycastHit> RaycastAll(
         Vector3 origin, Vector3 direction, float maxDistance = kInfinity,

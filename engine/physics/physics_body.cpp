@@ -36,7 +36,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
     body->setDamping(0, 0);
-    body->setSleepingThresholds(0.1f, 0.1f);
+    body->setSleepingThresholds(sleep_.linearSpeed, sleep_.angularSpeed);
     Pose start = objectPose;
     if (Refuse(user, "position", start.position)) start.position = Vector3::zero();
     if (!Finite(start.rotation)) start.rotation = Quaternion::identity();
@@ -49,6 +49,7 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     b->inWorld = true;
     anyDirty_ = true;
     bodies_.emplace(b->id, std::move(rec));
+    bodyListStale_ = true;
     return b;
 }
 
@@ -70,6 +71,7 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
     }
     if (b->inWorld) world_->removeRigidBody(b->body.get());
     bodies_.erase(b->id);
+    bodyListStale_ = true;
 }
 
 void* PhysicsWorld::BodyUser(const BodyRec* b) const {
@@ -200,6 +202,8 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     const btTransform bodyWorld = objectWorld * b->principal;
     body->setWorldTransform(bodyWorld);
     body->setInterpolationWorldTransform(bodyWorld);
+    ++b->poseVersion;
+    b->touchedThisStep = true;
     ApplyMassToBullet(b);
 
     if (b->ccd != CollisionDetectionMode::Discrete && !solids.empty()) {
@@ -223,9 +227,12 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     if (b->inWorld) world_->addRigidBody(body, ProxyGroup(b->tag.layersPresent), kProxySolid);
     if (b->isKinematic) {
         body->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (b->sleepRequested && body->getActivationState() == ISLAND_SLEEPING) {
+        // Put to sleep before its shape was built (a prop placed at rest): it stays asleep.
     } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
         body->activate(true);
     }
+    b->sleepRequested = false;
     b->hasAttachedTriggers = false;
     for (ColliderRec* c : b->colliders) {
         if (c->settings.isTrigger) AddColliderObject(c);
@@ -243,8 +250,8 @@ void PhysicsWorld::MarkDirty(BodyRec* b) {
 void PhysicsWorld::RebuildDirty() {
     if (!anyDirty_) return;
     anyDirty_ = false;
-    for (auto& [id, b] : bodies_) {
-        if (b->dirty) RebuildBody(b.get());
+    for (BodyRec* b : BodyList()) {
+        if (b->dirty) RebuildBody(b);
     }
 }
 
@@ -255,6 +262,21 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
         if (!c->inWorld) continue;
         c->object->setWorldTransform(objectWorld * ToBt(c->pose) * c->shapeOffset);
     }
+}
+
+const std::vector<BodyRec*>& PhysicsWorld::BodyList() {
+    if (bodyListStale_) {
+        bodyList_.clear();
+        bodyList_.reserve(bodies_.size());
+        for (auto& [id, b] : bodies_)
+            bodyList_.push_back(b.get());
+        bodyListStale_ = false;
+    }
+    return bodyList_;
+}
+
+std::uint64_t PhysicsWorld::PoseVersion(const BodyRec* b) const {
+    return b->poseVersion;
 }
 
 Pose PhysicsWorld::GetPose(const BodyRec* b) const {
@@ -277,6 +299,7 @@ void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
     const btTransform t = ToBt(p) * b->principal;
     body->setWorldTransform(t);
     body->setInterpolationWorldTransform(t);
+    ++b->poseVersion;
     body->updateInertiaTensor();
     if (b->inWorld) world_->updateSingleAabb(body);
     if (!b->isKinematic) body->activate(true);
@@ -471,6 +494,7 @@ Vector3 PhysicsWorld::GetPointVelocity(const BodyRec* b, Vector3 worldPoint) con
 
 void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
     if (Refuse(b->user, "force", force)) return;
+    b->mayHavePending = true;
     switch (mode) {
         case ForceMode::Force:
             b->force += force;
@@ -489,6 +513,7 @@ void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
 
 void PhysicsWorld::AddTorque(BodyRec* b, Vector3 torque, ForceMode mode) {
     if (Refuse(b->user, "torque", torque)) return;
+    b->mayHavePending = true;
     switch (mode) {
         case ForceMode::Force:
             b->torque += torque;
@@ -528,11 +553,38 @@ void PhysicsWorld::AddExplosionForce(BodyRec* b, float force, Vector3 position, 
     AddForce(b, dir * (force * scale), mode);
 }
 
+void PhysicsWorld::SetSleeping(const SleepSettings& settings) {
+    if (Refuse(nullptr, "sleep speed", settings.linearSpeed) ||
+        Refuse(nullptr, "sleep angular speed", settings.angularSpeed) ||
+        Refuse(nullptr, "sleep time", settings.time)) {
+        return;
+    }
+    sleep_.linearSpeed = std::max(0.0f, settings.linearSpeed);
+    sleep_.angularSpeed = std::max(0.0f, settings.angularSpeed);
+    sleep_.time = std::max(0.0f, settings.time);
+    for (auto& [id, b] : bodies_)
+        ApplySleepThresholds(b.get());
+}
+
+void PhysicsWorld::SetSleepThresholds(BodyRec* b, float linearSpeed, float angularSpeed) {
+    if (Refuse(b->user, "sleep speed", linearSpeed) || Refuse(b->user, "sleep angular speed", angularSpeed))
+        return;
+    b->sleepLinear = linearSpeed;
+    b->sleepAngular = angularSpeed;
+    ApplySleepThresholds(b);
+}
+
+void PhysicsWorld::ApplySleepThresholds(BodyRec* b) {
+    b->body->setSleepingThresholds(b->sleepLinear < 0.0f ? sleep_.linearSpeed : b->sleepLinear,
+                                   b->sleepAngular < 0.0f ? sleep_.angularSpeed : b->sleepAngular);
+}
+
 void PhysicsWorld::Sleep(BodyRec* b) {
     if (b->isKinematic) return;
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
     if (b->body->getActivationState() != DISABLE_DEACTIVATION) b->body->setActivationState(ISLAND_SLEEPING);
+    b->sleepRequested = b->dirty;
 }
 
 void PhysicsWorld::WakeUp(BodyRec* b) {

@@ -158,7 +158,7 @@ int PhysicsReflectionAnchor() {
 
 REFLECT(Rigidbody, FIELD(mass), FIELD(drag), FIELD(angularDrag), FIELD(useGravity), FIELD(isKinematic),
         FIELD(interpolation), FIELD(collisionDetectionMode), FIELD(constraints), FIELD(maxAngularVelocity),
-        FIELD(solverIterations));
+        FIELD(solverIterations), FIELD(sleepLinearThreshold), FIELD(sleepAngularThreshold));
 REFLECT(Collider, FIELD(isTrigger), FIELD(material));
 REFLECT(BoxCollider, BASE(Collider), FIELD(center), FIELD(size));
 REFLECT(SphereCollider, BASE(Collider), FIELD(center), FIELD(radius));

@@ -20,11 +20,6 @@ namespace {
 Engine* cachedEngine = nullptr;
 PhysicsSystem* cachedSystem = nullptr;
 
-template <class T>
-void Erase(std::vector<T*>& v, T* item) {
-    v.erase(std::remove(v.begin(), v.end(), item), v.end());
-}
-
 int Depth(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent())
@@ -39,12 +34,12 @@ bool Same(const Pose& a, const Pose& b) {
 }
 
 // Bodies with parents after their ancestors, so that writing a parent never moves a child written before.
-std::vector<Rigidbody*> ByDepth(const std::vector<Rigidbody*>& bodies) {
+std::vector<Rigidbody*> ByDepth(OrderedPointerSet<Rigidbody>& bodies) {
     std::vector<std::pair<int, Rigidbody*>> keyed;
     keyed.reserve(bodies.size());
-    for (Rigidbody* rb : bodies) {
+    bodies.ForEach([&](Rigidbody* rb) {
         if (rb->rec()) keyed.emplace_back(Depth(rb->transform()), rb);
-    }
+    });
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Rigidbody*> out;
@@ -77,20 +72,19 @@ PhysicsSystem::~PhysicsSystem() {
         cachedEngine = nullptr;
     }
     // Components that outlive the subsystem must not reach back into it.
-    for (Joint* j : joints_) {
+    joints_.ForEach([](Joint* j) {
         j->rec_ = nullptr;
         j->system_ = nullptr;
-    }
-    for (Collider* c : colliders_) {
+    });
+    colliders_.ForEach([](Collider* c) {
         c->rec_ = nullptr;
         c->system_ = nullptr;
-    }
-    for (Rigidbody* rb : bodies_) {
+    });
+    bodies_.ForEach([](Rigidbody* rb) {
         rb->rec_ = nullptr;
         rb->system_ = nullptr;
-    }
-    for (ConstantForce* f : constantForces_)
-        f->system_ = nullptr;
+    });
+    constantForces_.ForEach([](ConstantForce* f) { f->system_ = nullptr; });
 }
 
 PhysicsSystem* PhysicsSystem::Get() {
@@ -115,43 +109,38 @@ const std::vector<Rigidbody*>& PhysicsSystem::Ordered() {
 }
 
 void PhysicsSystem::Register(Rigidbody* body) {
-    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+    bodies_.Add(body);
     orderDirty_ = true;
 }
 void PhysicsSystem::Unregister(Rigidbody* body) {
-    Erase(bodies_, body);
+    bodies_.Remove(body);
     orderDirty_ = true;
-    for (Joint* j : joints_) {
-        if (j->builtBody_ == body || j->builtConnected_ == body) j->Release();
-    }
+    ReleaseJoints(body);
 }
 void PhysicsSystem::Register(Collider* collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), collider) == colliders_.end())
-        colliders_.push_back(collider);
+    colliders_.Add(collider);
 }
 void PhysicsSystem::Unregister(Collider* collider) {
-    Erase(colliders_, collider);
+    colliders_.Remove(collider);
 }
 void PhysicsSystem::Register(Joint* joint) {
-    if (std::find(joints_.begin(), joints_.end(), joint) == joints_.end()) joints_.push_back(joint);
+    joints_.Add(joint);
 }
 void PhysicsSystem::Unregister(Joint* joint) {
-    Erase(joints_, joint);
+    joints_.Remove(joint);
 }
 
 void PhysicsSystem::Register(ConstantForce* force) {
-    if (std::find(constantForces_.begin(), constantForces_.end(), force) == constantForces_.end()) {
-        constantForces_.push_back(force);
-    }
+    constantForces_.Add(force);
 }
 void PhysicsSystem::Unregister(ConstantForce* force) {
-    Erase(constantForces_, force);
+    constantForces_.Remove(force);
 }
 
 void PhysicsSystem::ReleaseJoints(Rigidbody* body) {
-    for (Joint* j : joints_) {
+    joints_.ForEach([body](Joint* j) {
         if (j->builtBody_ == body || j->builtConnected_ == body) j->Release();
-    }
+    });
 }
 
 void PhysicsSystem::ReattachColliders(Transform& root) {
@@ -171,16 +160,13 @@ void PhysicsSystem::SyncTransforms() {
         rb->writtenChangeCount_ = t.ChangeCount();
         rb->interpolated_ = false;
     }
-    for (Collider* c : colliders_)
-        c->SyncPose();
-    for (Joint* j : joints_)
-        j->Sync();
+    colliders_.ForEach([](Collider* c) { c->SyncPose(); });
+    joints_.ForEach([](Joint* j) { j->Sync(); });
 }
 
 void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
     SyncTransforms();
-    for (ConstantForce* f : constantForces_)
-        f->Apply();
+    constantForces_.ForEach([](ConstantForce* f) { f->Apply(); });
     world_.Step(fixedDeltaTime);
     WriteBack();
     HandleBrokenJoints();
@@ -192,16 +178,20 @@ void PhysicsSystem::WriteBack() {
     follows_.assign(ordered.size(), false);
     for (size_t i = 0; i < ordered.size(); ++i) {
         Rigidbody* rb = ordered[i];
-        const Pose p = world_.GetPose(rb->rec_);
         Transform& t = rb->transform();
         // A kinematic body the step did not move follows its transform, which a body above it may be
         // moving right now: the next step takes the transform's pose instead of this one.
-        if (world_.IsKinematic(rb->rec_) && Same(p, world_.GetPreviousPose(rb->rec_))) {
+        if (world_.IsKinematic(rb->rec_) && Same(world_.GetPose(rb->rec_), world_.GetPreviousPose(rb->rec_))) {
             follows_[i] = true;
             continue;
         }
-        if (rb->writtenChangeCount_ == t.ChangeCount() && !rb->interpolated_ && Same(p, rb->writtenPose_))
-            continue;
+        const std::uint64_t version = world_.PoseVersion(rb->rec_);
+        const bool untouched = rb->writtenChangeCount_ == t.ChangeCount() && !rb->interpolated_;
+        // Asleep through the step: the pose is the one compared last time.
+        if (untouched && version == rb->writtenPoseVersion_) continue;
+        rb->writtenPoseVersion_ = version;
+        const Pose p = world_.GetPose(rb->rec_);
+        if (untouched && Same(p, rb->writtenPose_)) continue;
         t.SetPositionAndRotation(p.position, p.rotation);
         rb->writtenPose_ = p;
         rb->interpolated_ = false;

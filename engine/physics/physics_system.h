@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/ordered_pointer_set.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/engine_subsystem.h"
 
@@ -65,10 +66,11 @@ private:
     const std::vector<Rigidbody*>& Ordered();
 
     PhysicsWorld world_;
-    std::vector<Rigidbody*> bodies_;  // in registration order
-    std::vector<Collider*> colliders_;
-    std::vector<Joint*> joints_;
-    std::vector<ConstantForce*> constantForces_;
+    // In registration order; levels register thousands of colliders and drop them one by one.
+    OrderedPointerSet<Rigidbody> bodies_;
+    OrderedPointerSet<Collider> colliders_;
+    OrderedPointerSet<Joint> joints_;
+    OrderedPointerSet<ConstantForce> constantForces_;
     bool interpolating_ = false;
     std::vector<Rigidbody*> ordered_;  // bodies with parents after their ancestors
     std::vector<bool> follows_;        // per ordered body, during WriteBack: kinematic, left to its transform

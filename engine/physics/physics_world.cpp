@@ -27,6 +27,25 @@ void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
+// Bullet's world, except that sleeping bodies are not carried forward each step: a level full of resting
+// props then costs little. (Bullet's own step predicts the motion of every body, asleep or not; a sleeping
+// body's prediction is never read before the step that wakes it predicts it again, and our bodies have no
+// Bullet damping, so nothing else changes.)
+class SleepingBodiesStayPut : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
@@ -35,8 +54,8 @@ PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<ContactSolver>(this);
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<SleepingBodiesStayPut>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
     world_->setGravity(btVector3(0, 0, 0));  // gravity is folded into velocities by FoldForces
     world_->setForceUpdateAllAabbs(false);   // static objects update their box when moved
     filter_ = MakePairFilter(this);
@@ -223,6 +242,8 @@ void PhysicsWorld::SetColliderPose(ColliderRec* c, const Pose& pose) {
         return;
     }
     c->pose = pose;
+    if (!c->movedThisStep) movedStatics_.push_back(c->id);
+    c->movedThisStep = true;
     if (c->object) {
         c->object->setWorldTransform(ToBt(pose) * c->shapeOffset);
         if (c->inWorld) world_->updateSingleAabb(c->object.get());
@@ -443,6 +464,12 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
         o->setWorldTransform(ToBt(c->pose) * c->shapeOffset);
     }
     o->setCollisionFlags(flags);
+    if (!attachedTrigger) {
+        ++staticsAdded_;
+        stepsSinceStaticAdded_ = 0;
+    }
+    if (!c->movedThisStep) movedStatics_.push_back(c->id);
+    c->movedThisStep = true;
     c->tag = ObjectTag{};
     c->tag.body = c->body;
     c->tag.collider = c;
@@ -455,6 +482,20 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
     // Static objects count as asleep, so that resting bodies next to them are left alone.
     if (!attachedTrigger) o->forceActivationState(ISLAND_SLEEPING);
     c->inWorld = true;
+}
+
+// Static colliders added one by one along a track (as level builders make them) grow Bullet's tree of
+// fixed objects into a long chain that every moving body and every ray then walks: once they have settled
+// into that tree, a tree much deeper than a balanced one is rebuilt balanced. Small levels never get here.
+void PhysicsWorld::BalanceStaticTree() {
+    if (staticsAdded_ == 0) return;
+    // New objects reach the fixed tree two steps after they were added.
+    if (++stepsSinceStaticAdded_ < 3) return;
+    staticsAdded_ = 0;
+    btDbvt& fixed = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
+    if (fixed.m_leaves < 64) return;
+    const int balanced = static_cast<int>(std::ceil(std::log2(static_cast<float>(fixed.m_leaves))));
+    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 8) fixed.optimizeTopDown();
 }
 
 void PhysicsWorld::RemoveColliderObject(ColliderRec* c) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,6 +46,15 @@ struct ShapeSpec {
     int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
     std::shared_ptr<const MeshData> mesh;
     Vector3 scale{1, 1, 1};
+};
+
+// When bodies fall asleep: a body whose speeds stay below both thresholds for `time` seconds wants to
+// sleep, and an island of touching bodies sleeps once all of them want to. Sleeping bodies cost nothing
+// until something touches or pushes them.
+struct SleepSettings {
+    float linearSpeed = 0.2f;   // m/s
+    float angularSpeed = 0.5f;  // rad/s
+    float time = 1.0f;          // s
 };
 
 struct ColliderSettings {
@@ -134,6 +144,10 @@ public:
     // Contacts closer than this count as touching for collision events, metres.
     static constexpr float kContactOffset = 0.01f;
 
+    // Sleep thresholds of bodies that have none of their own, and the time below them before sleep.
+    const SleepSettings& Sleeping() const { return sleep_; }
+    void SetSleeping(const SleepSettings& settings);
+
     // Layer collision matrix, symmetric; every pair collides by default.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
@@ -178,6 +192,9 @@ public:
 
     // Pose of the body's object (not of its centre of mass).
     Pose GetPose(const BodyRec* body) const;
+    // Changes whenever the body's pose may have changed (a step it was awake in, a teleport, a rebuild):
+    // the pose of a body whose version stands is the one read before.
+    std::uint64_t PoseVersion(const BodyRec* body) const;
     // Pose before the last step, for render interpolation.
     Pose GetPreviousPose(const BodyRec* body) const;
     // Teleport: no velocity results, kinematic or not.
@@ -233,6 +250,8 @@ public:
     void AddExplosionForce(BodyRec* body, float force, Vector3 position, float radius, float upwardsModifier,
                            ForceMode mode);
 
+    // The body's own sleep thresholds (m/s, rad/s); 0 keeps it awake, negative uses the world's.
+    void SetSleepThresholds(BodyRec* body, float linearSpeed, float angularSpeed);
     void Sleep(BodyRec* body);
     void WakeUp(BodyRec* body);
     bool IsSleeping(const BodyRec* body) const;
@@ -265,6 +284,11 @@ public:
     // Nearest hit per collider, sorted by distance.
     std::vector<WorldHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      std::uint32_t layerMask, bool hitTriggers) const;
+    // Rays from one origin, one per direction: hits[i] is what Raycast(origin, directions[i], ...) gives
+    // (hits needs one slot per direction). The broadphase and the mesh trees are searched once for the
+    // whole fan instead of once per ray.
+    void RaycastFan(Vector3 origin, std::span<const Vector3> directions, float maxDistance,
+                    std::uint32_t layerMask, bool hitTriggers, std::span<std::optional<WorldHit>> hits) const;
     std::optional<WorldHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                        std::uint32_t layerMask, bool hitTriggers) const;
     // Colliders touching or inside the sphere, in creation order.
@@ -309,8 +333,14 @@ private:
     // Takes the joint's constraint out of the world and out of its bodies' collision filters.
     void ReleaseJointConstraint(JointRec* joint);
     void DropPairsOf(const ColliderRec* collider);
+    void BalanceStaticTree();
+    // The bodies in id order (the map's order), kept in a list for the per-step loops.
+    const std::vector<BodyRec*>& BodyList();
+
+    void ApplySleepThresholds(BodyRec* body);
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    SleepSettings sleep_;
     std::uint32_t layerMatrix_[32];
     std::function<std::string(void*)> nameResolver_;
 
@@ -326,7 +356,12 @@ private:
     bool anyDirty_ = false;
     int stepCount_ = 0;
     float lastDt_ = 0.02f;
-    std::map<int, std::unique_ptr<BodyRec>> bodies_;         // by id: deterministic order
+    std::map<int, std::unique_ptr<BodyRec>> bodies_;  // by id: deterministic order
+    std::vector<BodyRec*> bodyList_;                  // the same, for iterating
+    bool bodyListStale_ = true;
+    std::vector<int> movedStatics_;  // ids of static colliders added or moved since the last step
+    int staticsAdded_ = 0;           // since the static tree was last looked at
+    int stepsSinceStaticAdded_ = 0;
     std::map<int, std::unique_ptr<ColliderRec>> colliders_;  // by id
     std::map<int, std::unique_ptr<JointRec>> joints_;
     std::vector<JointRec*> brokenJoints_;

@@ -52,9 +52,12 @@ void Rigidbody::CreateRec() {
     w.SetConstraints(rec_, constraints);
     w.SetMaxAngularVelocity(rec_, maxAngularVelocity);
     w.SetSolverIterations(rec_, solverIterations);
+    if (sleepLinearThreshold >= 0.0f || sleepAngularThreshold >= 0.0f)
+        w.SetSleepThresholds(rec_, sleepLinearThreshold, sleepAngularThreshold);
     for (Modifier& m : modifiers_)
         m.worldId = w.AddContactModifier(rec_, m.hook);
     writtenChangeCount_ = t.ChangeCount();
+    writtenPoseVersion_ = 0;
     interpolated_ = false;
 }
 
@@ -207,6 +210,14 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     if (PhysicsWorld* w = World()) {
         w->AddExplosionForce(rec_, explosionForce, explosionPosition, explosionRadius, upwardsModifier, mode);
     }
+}
+
+void Rigidbody::SetSleepThresholds(float linearSpeed, float angularSpeed) {
+    if (Refused(*this, "sleep speed", linearSpeed) || Refused(*this, "sleep angular speed", angularSpeed))
+        return;
+    sleepLinearThreshold = linearSpeed;
+    sleepAngularThreshold = angularSpeed;
+    if (PhysicsWorld* w = World()) w->SetSleepThresholds(rec_, linearSpeed, angularSpeed);
 }
 
 void Rigidbody::Sleep() {

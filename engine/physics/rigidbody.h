@@ -95,6 +95,11 @@ public:
     void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
                            float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+    // Speeds below which the body may fall asleep (m/s, rad/s): 0 keeps it awake, negative (the default)
+    // takes the world's (PhysicsWorld::Sleeping).
+    void SetSleepThresholds(float linearSpeed, float angularSpeed);
+    float SleepLinearThreshold() const { return sleepLinearThreshold; }
+    float SleepAngularThreshold() const { return sleepAngularThreshold; }
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
@@ -131,6 +136,8 @@ private:
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     float maxAngularVelocity = 7.0f;
     int solverIterations = 6;
+    float sleepLinearThreshold = -1.0f;   // m/s; negative: the world's
+    float sleepAngularThreshold = -1.0f;  // rad/s
 
     BodyRec* rec_ = nullptr;
     PhysicsSystem* system_ = nullptr;
@@ -144,6 +151,7 @@ private:
     // Transform bookkeeping of PhysicsSystem.
     std::uint32_t writtenChangeCount_ = 0;
     Pose writtenPose_;
+    std::uint64_t writtenPoseVersion_ = 0;  // the world's pose version writtenPose_ was compared at
     bool interpolated_ = false;
     std::uint32_t interpolatedChangeCount_ = 0;
 };

@@ -4,95 +4,14 @@
 #include <set>
 
 #include "engine/base/log.h"
+#include "engine/physics/internal/ray_callback.h"
+#include "engine/physics/internal/ray_tests.h"
 #include "engine/physics/internal/records.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
 
 namespace {
-
-// Bullet wants finite segments; an "infinite" query is this long (metres).
-constexpr float kLongestQuery = 100000.0f;
-
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-struct QueryFilter {
-    std::uint32_t mask = 0;
-    bool hitTriggers = false;
-
-    bool Object(const btBroadphaseProxy* proxy) const {
-        if (proxy->m_collisionFilterMask == kProxyTrigger && !hitTriggers) return false;
-        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-    }
-    bool Collider(const ColliderRec* c) const {
-        return c && c->enabled && (mask & (1u << c->settings.layer)) != 0 &&
-               (hitTriggers || !c->settings.isTrigger);
-    }
-};
-
-// Bullet's hit normals are unit length already except in rare cases; normalise only those.
-Vector3 UnitNormal(const btVector3& n) {
-    const float len2 = n.length2();
-    if (len2 > 0.0f && std::fabs(len2 - 1.0f) > 1e-4f) return FromBt(n / std::sqrt(len2));
-    return FromBt(n);
-}
-
-// Callers mostly pass unit directions already; normalise only the others.
-Vector3 UnitDirection(Vector3 d) {
-    const float len2 = d.SqrMagnitude();
-    if (std::fabs(len2 - 1.0f) < 1e-6f) return d;
-    return d.Normalized();
-}
-
-ColliderRec* FromShapeInfo(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
-                           int& triangle) {
-    triangle = -1;
-    if (!info) return ResolveCollider(o, -1, 0);
-    const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
-    if (info->m_shapePart >= 0) triangle = info->m_triangleIndex;
-    if (tag && tag->collider) return tag->collider;
-    return ResolveCollider(o, info->m_shapePart, info->m_triangleIndex);
-}
-
-class RayCallback : public btCollisionWorld::RayResultCallback {
-public:
-    RayCallback(QueryFilter filter, bool all, btVector3 from, btVector3 to)
-        : filter_(filter), all_(all), from_(from), to_(to) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Object(proxy); }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int triangle = -1;
-        ColliderRec* c = FromShapeInfo(r.m_collisionObject, r.m_localShapeInfo, triangle);
-        if (!filter_.Collider(c)) return m_closestHitFraction;
-        const btVector3 normal =
-            normalInWorldSpace ? r.m_hitNormalLocal
-                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        WorldHit hit;
-        hit.collider = c;
-        hit.normal = UnitNormal(normal);
-        hit.distance = r.m_hitFraction;  // scaled to metres by the caller
-        hit.triangleIndex = triangle;
-        m_collisionObject = r.m_collisionObject;
-        if (all_) {
-            hits.push_back(hit);
-            return m_closestHitFraction;
-        }
-        m_closestHitFraction = r.m_hitFraction;
-        best = hit;
-        return r.m_hitFraction;
-    }
-
-    std::vector<WorldHit> hits;
-    std::optional<WorldHit> best;
-
-private:
-    QueryFilter filter_;
-    bool all_;
-    btVector3 from_, to_;
-};
 
 class SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
@@ -154,15 +73,16 @@ std::optional<WorldHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
                                               std::uint32_t layerMask, bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
     const Vector3 dir = UnitDirection(direction);
-    if (!Finite(origin) || !Finite(dir) || dir.SqrMagnitude() == 0.0f || std::isnan(maxDistance) ||
-        maxDistance <= 0.0f) {
+    if (!FiniteVector(origin) || !FiniteVector(dir) || dir.SqrMagnitude() == 0.0f ||
+        std::isnan(maxDistance) || maxDistance <= 0.0f) {
         return std::nullopt;
     }
     const float length = std::min(maxDistance, kLongestQuery);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
-    RayCallback cb({layerMask, hitTriggers}, false, from, to);
-    world_->rayTest(from, to, cb);
+    RayCallback cb({layerMask, hitTriggers}, false);
+    RaySetup ray(from, to);
+    WorldRayTest(*broadphase_, ray, cb);
     if (!cb.best) return std::nullopt;
     WorldHit hit = *cb.best;
     hit.distance *= length;
@@ -174,15 +94,16 @@ std::vector<WorldHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction
                                                std::uint32_t layerMask, bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
     const Vector3 dir = UnitDirection(direction);
-    if (!Finite(origin) || !Finite(dir) || dir.SqrMagnitude() == 0.0f || std::isnan(maxDistance) ||
-        maxDistance <= 0.0f) {
+    if (!FiniteVector(origin) || !FiniteVector(dir) || dir.SqrMagnitude() == 0.0f ||
+        std::isnan(maxDistance) || maxDistance <= 0.0f) {
         return {};
     }
     const float length = std::min(maxDistance, kLongestQuery);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
-    RayCallback cb({layerMask, hitTriggers}, true, from, to);
-    world_->rayTest(from, to, cb);
+    RayCallback cb({layerMask, hitTriggers}, true);
+    RaySetup ray(from, to);
+    WorldRayTest(*broadphase_, ray, cb);
     std::map<int, WorldHit> nearest;  // one hit per collider
     for (WorldHit hit : cb.hits) {
         hit.distance *= length;
@@ -203,7 +124,7 @@ std::optional<WorldHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, V
                                                  bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
     const Vector3 dir = UnitDirection(direction);
-    if (!Finite(origin) || !Finite(dir) || dir.SqrMagnitude() == 0.0f || !std::isfinite(radius) ||
+    if (!FiniteVector(origin) || !FiniteVector(dir) || dir.SqrMagnitude() == 0.0f || !std::isfinite(radius) ||
         radius <= 0.0f || std::isnan(maxDistance) || maxDistance <= 0.0f) {
         return std::nullopt;
     }
@@ -222,7 +143,7 @@ std::optional<WorldHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, V
 std::vector<ColliderRec*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask,
                                                       bool hitTriggers) const {
     const_cast<PhysicsWorld*>(this)->RebuildDirty();
-    if (!Finite(center) || !std::isfinite(radius) || radius <= 0.0f) return {};
+    if (!FiniteVector(center) || !std::isfinite(radius) || radius <= 0.0f) return {};
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

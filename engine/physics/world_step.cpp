@@ -15,12 +15,14 @@ bool IsZero(Vector3 v) {
 }
 
 bool HasPending(const BodyRec* b) {
-    return !IsZero(b->force) || !IsZero(b->acceleration) || !IsZero(b->impulse) ||
-           !IsZero(b->velocityChange) || !IsZero(b->torque) || !IsZero(b->angularAcceleration) ||
-           !IsZero(b->angularImpulse) || !IsZero(b->angularVelocityChange);
+    return b->mayHavePending &&
+           (!IsZero(b->force) || !IsZero(b->acceleration) || !IsZero(b->impulse) ||
+            !IsZero(b->velocityChange) || !IsZero(b->torque) || !IsZero(b->angularAcceleration) ||
+            !IsZero(b->angularImpulse) || !IsZero(b->angularVelocityChange));
 }
 
 void ClearPending(BodyRec* b) {
+    b->mayHavePending = false;
     b->force = b->acceleration = b->impulse = b->velocityChange = Vector3::zero();
     b->torque = b->angularAcceleration = b->angularImpulse = b->angularVelocityChange = Vector3::zero();
 }
@@ -41,8 +43,8 @@ void PhysicsWorld::Step(float dt) {
     brokenJoints_.clear();
     RebuildDirty();
 
-    for (auto& [id, rec] : bodies_) {
-        BodyRec* b = rec.get();
+    const std::vector<BodyRec*>& bodies = BodyList();
+    for (BodyRec* b : bodies) {
         // A body asleep since before the last step has not moved: its previous pose stands.
         const bool active = b->body->isActive();
         if (active || b->wasActive) b->previousPose = GetPose(b);
@@ -61,15 +63,19 @@ void PhysicsWorld::Step(float dt) {
             SetPose(b, target);
         }
     }
-    for (auto& [id, rec] : bodies_)
-        SyncAttachedTriggers(rec.get());
+    for (BodyRec* b : bodies)
+        SyncAttachedTriggers(b);
 
     FoldForces(dt);
+    // Bullet keeps the time before sleep in one process-wide setting; each world sets its own per step.
+    gDeactivationTime = sleep_.time;
     world_->stepSimulation(dt, 0, dt);
     GuardFinite();
 
-    for (auto& [id, rec] : bodies_)
-        SyncAttachedTriggers(rec.get());
+    for (BodyRec* b : bodies) {
+        if (b->wasActive || b->body->isActive()) ++b->poseVersion;
+        SyncAttachedTriggers(b);
+    }
     for (auto& [id, joint] : joints_) {
         if (joint->constraint && !joint->broken && !joint->constraint->isEnabled()) {
             joint->broken = true;
@@ -77,13 +83,20 @@ void PhysicsWorld::Step(float dt) {
         }
     }
     GatherEvents();
+    BalanceStaticTree();
+    for (BodyRec* b : bodies)
+        b->touchedThisStep = false;
+    for (int id : movedStatics_) {
+        auto it = colliders_.find(id);
+        if (it != colliders_.end()) it->second->movedThisStep = false;
+    }
+    movedStatics_.clear();
     ++stepCount_;
 }
 
 // A solver blow-up (a degenerate joint, say) must not spread NaN into the game's transforms.
 void PhysicsWorld::GuardFinite() {
-    for (auto& [id, rec] : bodies_) {
-        BodyRec* b = rec.get();
+    for (BodyRec* b : BodyList()) {
         btRigidBody* body = b->body.get();
         if (!body->isActive()) continue;
         const btTransform& t = body->getWorldTransform();
@@ -108,8 +121,7 @@ void PhysicsWorld::GuardFinite() {
 // damps a little less); it is applied before the step's forces rather than after them, a difference of
 // drag * a * dt^2 in velocity.
 void PhysicsWorld::FoldForces(float dt) {
-    for (auto& [id, rec] : bodies_) {
-        BodyRec* b = rec.get();
+    for (BodyRec* b : BodyList()) {
         btRigidBody* body = b->body.get();
         if (b->isKinematic) {
             ClearPending(b);
@@ -147,6 +159,24 @@ void PhysicsWorld::FoldForces(float dt) {
 
 namespace {
 
+// An object that was asleep (or static) through the last step and was neither moved nor rebuilt: Bullet
+// did not touch its contacts with another such object, so their pairs stand as they were.
+bool Rested(const btCollisionObject* o) {
+    if (o == nullptr || o->isActive()) return false;
+    const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (tag == nullptr) return false;
+    if (tag->body != nullptr) {
+        return o == tag->body->body.get() && !tag->body->wasActive && !tag->body->touchedThisStep;
+    }
+    return tag->collider != nullptr && !tag->collider->movedThisStep;
+}
+
+// The Bullet object a collider is part of.
+const btCollisionObject* ObjectOf(const ColliderRec* c) {
+    if (c->inWorld) return c->object.get();  // static colliders and triggers on bodies
+    return c->body != nullptr ? c->body->body.get() : nullptr;
+}
+
 template <class A, class B>
 bool KeyLess(const A& a, const B& b) {
     if (a.lo != b.lo) return a.lo < b.lo;
@@ -172,6 +202,7 @@ void PhysicsWorld::GatherEvents() {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        if (Rested(o0) && Rested(o1)) continue;  // its pairs carry over below
         const bool awake = o0->isActive() || o1->isActive();
         const std::size_t manifoldStart = entries.size();
         // Single-collider objects name their collider; only compounds need the per-point child index.
@@ -222,7 +253,8 @@ void PhysicsWorld::GatherEvents() {
         return KeyLess(x, y) || (KeyEqual(x, y) && x.first < y.first);
     });
 
-    // Merge entries of the same pair (several manifolds), then diff against the last step.
+    // Merge entries of the same pair (several manifolds), then diff against the last step; a pair of two
+    // objects that rested through the step was not read and carries over silently.
     std::size_t events = 0;
     auto next = [&]() -> PairEvent& {
         if (events == events_.size()) events_.emplace_back();
@@ -234,6 +266,9 @@ void PhysicsWorld::GatherEvents() {
     auto& previous = in.pairs;
     auto& current = in.nextPairs;
     current.clear();
+    auto resting = [](const Internals::PairState& s) {
+        return Rested(ObjectOf(s.a)) && Rested(ObjectOf(s.b));
+    };
     std::size_t p = 0;
     for (std::size_t i = 0; i < entries.size();) {
         std::size_t j = i;
@@ -242,6 +277,10 @@ void PhysicsWorld::GatherEvents() {
             awake = awake || entries[j++].awake;
         const Internals::Entry& head = entries[i];
         while (p < previous.size() && KeyLess(previous[p], head)) {  // gone since the last step
+            if (resting(previous[p])) {
+                current.push_back(previous[p++]);
+                continue;
+            }
             PairEvent& e = next();
             e.phase = ContactPhase::Exit;
             e.trigger = previous[p].trigger;
@@ -271,6 +310,10 @@ void PhysicsWorld::GatherEvents() {
         i = j;
     }
     for (; p < previous.size(); ++p) {
+        if (resting(previous[p])) {
+            current.push_back(previous[p]);
+            continue;
+        }
         PairEvent& e = next();
         e.phase = ContactPhase::Exit;
         e.trigger = previous[p].trigger;

@@ -46,5 +46,8 @@ public:
 // scene and cleared once drawn. Several submissions in one frame are drawn in submission order. Does nothing
 // when the engine has no RenderSystem.
 void SubmitOverlay(const OverlayBatch& batch);
+// Whether the current engine has a renderer that draws overlays (none headless): builders of overlay
+// geometry can skip their work when nothing would draw it.
+bool OverlaysDrawn();
 
 }  // namespace engine

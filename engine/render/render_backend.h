@@ -95,6 +95,8 @@ public:
         (void)rgba;
         return false;
     }
+    // Whether overlays handed to this backend are drawn (the UI builds its draw list only for one that does).
+    virtual bool DrawsOverlays() const { return true; }
     const RenderStats& stats() const { return stats_; }
 
 protected:
@@ -106,6 +108,7 @@ class NullRenderBackend : public RenderBackend {
 public:
     const char* name() const override { return "null"; }
     void RenderFrame(const FrameData& frame) override;
+    bool DrawsOverlays() const override { return false; }
     int framesRendered() const { return frames_; }
 
 private:

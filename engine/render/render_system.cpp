@@ -84,6 +84,13 @@ void SubmitOverlay(const OverlayBatch& batch) {
     if (RenderSystem* rs = engine->GetSubsystem<RenderSystem>()) rs->SubmitOverlay(batch);
 }
 
+bool OverlaysDrawn() {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) return false;
+    RenderSystem* rs = engine->GetSubsystem<RenderSystem>();
+    return rs != nullptr && rs->backend().DrawsOverlays();
+}
+
 void RenderSystem::BuildCamera(Camera& camera, CameraView& view, Vector2 pixelSize) {
     const Transform& t = camera.transform();
     const bool picture = pixelSize.x > 0 && pixelSize.y > 0;

@@ -11,6 +11,7 @@
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_document.h"
 #include "engine/scene/scene_manager_state.h"
 #include "engine/scene/scene_object.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 std::shared_ptr<ParsedSceneFile> ReadSceneFile(const std::string& fullPath) {
     auto parsed = std::make_shared<ParsedSceneFile>();
-    if (!ReadJsonFile(fullPath, parsed->document, parsed->error)) return parsed;
+    if (!ReadSceneDocument(fullPath, parsed->document, parsed->error)) return parsed;
     const nlohmann::json& d = parsed->document;
     if (!d.is_object() || !d.contains("objects") || !d["objects"].is_array()) {
         parsed->error = "a scene file needs an \"objects\" array";

@@ -198,10 +198,16 @@ void UISystem::UpdateUI(float) {
     events_.Process(pointers);
     FeedKeyboard();
 
-    BuildDrawList();
-    if (submitOverlay && !batch_.Empty()) SubmitOverlay(batch_);
+    // Headless, nothing draws the UI: its draw list is not built (the developer GUI still takes its clicks).
+    const bool drawn = submitOverlay && OverlaysDrawn();
+    if (drawn) {
+        BuildDrawList();
+        if (!batch_.Empty()) SubmitOverlay(batch_);
+    } else {
+        batch_.Clear();
+    }
     gui_.Run(pointers, Screen::height());
-    if (submitOverlay && !gui_.batch().Empty()) SubmitOverlay(gui_.batch());
+    if (drawn && !gui_.batch().Empty()) SubmitOverlay(gui_.batch());
 }
 
 const OverlayBatch& UISystem::BuildDrawList() {

@@ -1,8 +1,8 @@
 #pragma once
 // The UI subsystem: in the frame's UI phase it sizes the root canvases to the screen, brings rect
 // transforms in line and runs the layout groups, dispatches the pointers (touches, and the mouse as a
-// finger) to the topmost widgets, feeds keys to the focused input field and builds the frame's overlay
-// draw list, which it submits to the renderer.
+// finger) to the topmost widgets, feeds keys to the focused input field and, when a renderer draws
+// overlays, builds the frame's overlay draw list and submits it.
 
 #include <functional>
 #include <vector>
@@ -29,7 +29,8 @@ public:
 
     // Pointers for this frame; null reads the engine's Input touches.
     std::function<std::vector<PointerInput>()> pointerSource;
-    // Send the draw list to the renderer each frame (off in tests that only read drawList()).
+    // Build the draw list each frame and send it to the renderer; it is built only when a renderer draws
+    // overlays (not headless). Tests that read the list call BuildDrawList.
     bool submitOverlay = true;
 
     void UpdateUI(float deltaTime) override;
@@ -38,7 +39,7 @@ public:
     void RefreshLayout();
     // The draw list for the current state, rebuilt now.
     const OverlayBatch& BuildDrawList();
-    // The draw list of the latest UpdateUI or BuildDrawList.
+    // The draw list of the latest UpdateUI that built one (empty when none did) or BuildDrawList.
     const OverlayBatch& drawList() const { return batch_; }
 
     // Topmost raycast target under a screen point (canvas groups and masks respected), or null.

@@ -1,5 +1,6 @@
 #include "tests/bike/bike_fixture.h"
 
+#include "engine/base/random.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/project_settings.h"
@@ -10,6 +11,8 @@ namespace bike_testing {
 
 BikeFixture::BikeFixture(bool withTestGround) {
     BikeRunContext::Set(&run);
+    // The broken-off wheels spin at random: each test starts from the same draw, whatever ran before.
+    engine::Random::InitState(1);
     engine::EngineConfig config;
     config.contentDir = TB_CONTENT_DIR;
     if (auto settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     DriverInput controls;
     bool started = false;
     bool holdAbsolutelyStill = false;
+    BikeLevelPlane plane;  // none: the bike keeps the plane of its spawn heading
+    std::optional<float> lowestGround;
     BikeController* player = nullptr;
     int deaths = 0;
     int goals = 0;
@@ -47,6 +50,8 @@ public:
         return jumpPressed.SubscribeScoped(std::move(handler));
     }
     bool IsGoalReached() const override { return goalReached; }
+    BikeLevelPlane LevelPlane() const override { return plane; }
+    std::optional<float> LowestGroundHeight() const override { return lowestGround; }
     BikeController* PlayerBike() const override { return player; }
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override {
         return playerBikeSet.SubscribeScoped(std::move(handler));

@@ -143,6 +143,42 @@ TEST(Death, FreesTheBodyAndStopsTheDrive) {
     EXPECT_EQ(bike.Wheels[0]->transform().Parent(), nullptr) << "the wheels break off";
 }
 
+// A run cannot go on for ever under a level: falling well below its lowest ground is a death.
+TEST(Death, FallingFiftyMetresBelowTheLowestGroundKills) {
+    for (const bool underALevel : {true, false}) {
+        BikeFixture f(false);
+        if (underALevel) f.run.lowestGround = -4.0f;
+        BikeController& bike = f.Spawn({0, -40, 0});
+        f.StartRun();
+        f.Frames(150);
+        EXPECT_LT(bike.Position().y, -60.0f);
+        EXPECT_EQ(f.run.deaths, underALevel ? 1 : 0);
+        EXPECT_EQ(bike.IsAlive(), !underALevel);
+    }
+}
+
+// The ground ends a little after the goal: there the bike comes to a stop whatever the controls say.
+TEST(Goal, AfterTheGoalTheBikeStops) {
+    BikeFixture f;
+    BikeController& bike = f.Spawn({0, 0.02f, 0});
+    f.Frames(5);
+    f.HoldGas();
+    f.Frames(200);
+    engine::SceneObject& goal = engine::CreateObject("Goal");
+    goal.SetTag("goal");
+    engine::BoxCollider& trigger = goal.AddComponent<engine::BoxCollider>();
+    trigger.SetIsTrigger(true);
+    ASSERT_GT(bike.GetPlayerCurrentSpeed(), 10.0f);
+    const float at = bike.Position().z;
+    bike.OnTriggerEnter(trigger);
+    bike.OnTriggerEnter(trigger);
+    EXPECT_EQ(f.run.goals, 1);
+    f.Frames(100);
+    EXPECT_LT(bike.GetPlayerCurrentSpeed(), 0.1f);
+    EXPECT_LT(bike.Position().z - at, 20.0f) << "stopped on the ground that runs on past the goal";
+    EXPECT_TRUE(bike.IsAlive());
+}
+
 TEST(Hold, BeforeTheRunTheBikeSettlesOnItsWheelsThenFreezesAllButVertically) {
     BikeFixture f;
     BikeController& bike = f.Spawn({0, 0.3f, 0});
@@ -176,6 +212,37 @@ TEST(Jump, TheBikeTakesTheRequestOnceAndOnlyOnTheGround) {
         highest = std::max(highest, bike.Position().y);
     }
     EXPECT_GT(highest, restingY + 0.3f);
+}
+
+// The recorder samples every second step; the held jump is what it reads, so no jump falls between two
+// samples, whichever step the jump lands on.
+TEST(Jump, TheHeldJumpLastsTwoStepsAtLeastAndWhileTheControlIsHeld) {
+    BikeFixture f;
+    BikeController& bike = f.Spawn({0, 0.3f, 0});
+    f.Frames(60);
+    f.StartRun();
+    for (int phase = 0; phase < 2; ++phase) {
+        SCOPED_TRACE(phase);
+        int seen = 0;
+        for (int tap = 0; tap < 10; ++tap) {
+            f.run.controls.jump = true;  // a tap: the control is already up again
+            bool sampled = false;
+            for (int step = 0; step < 6; ++step) {
+                f.Frames(1);
+                if ((step + phase) % 2 == 0) sampled = sampled || bike.IsJumpHeld();
+            }
+            seen += sampled ? 1 : 0;
+        }
+        EXPECT_EQ(seen, 10);
+    }
+    f.run.controls.jump = true;
+    f.run.controls.jumpHeld = true;
+    f.Frames(8);
+    EXPECT_TRUE(bike.IsJumpHeld()) << "held as long as the control";
+    EXPECT_FALSE(bike.IsPressingJump()) << "the step that took it is long gone";
+    f.run.controls.jumpHeld = false;
+    f.Frames(1);
+    EXPECT_FALSE(bike.IsJumpHeld());
 }
 
 TEST(Hold, ACountdownThatAsksForStillnessFreezesAtOnce) {

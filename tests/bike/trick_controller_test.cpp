@@ -83,6 +83,30 @@ TEST(FlipCounting, NothingIsCountedBeforeTheRunStarts) {
     EXPECT_EQ(bike.TrickController()->NumberOfBackFlips(), 0);
 }
 
+// A crash's tumbling wreck does no tricks: nothing counts once the rider is dead, and the broken-off wheels
+// are not on the ground.
+TEST(DeadRider, TheWreckCountsNoTricks) {
+    BikeFixture f;
+    BikeController& bike = f.Spawn({0, 0.02f, 0});
+    f.Frames(5);
+    f.HoldGas();
+    f.Frames(60);
+    ASSERT_TRUE(bike.IsAnyWheelOnGround());
+    bike.SetBikeExploded();
+    EXPECT_FALSE(bike.IsRearOnGround());
+    EXPECT_FALSE(bike.IsFrontWheelOnGround());
+    bike.Rigidbody()->SetIsKinematic(true);
+    bike.transform().SetPosition({0, 50, 0});
+    for (float pitch : Sweep(0, -3 * 360, -10)) {
+        bike.transform().SetRotation(engine::Quaternion::Euler(-pitch, 0, 0));
+        f.Frames(1);
+    }
+    EXPECT_TRUE(f.run.flips.empty());
+    EXPECT_EQ(bike.TrickController()->NumberOfForwardFlips(), 0);
+    for (float amount : f.run.trickAmounts)
+        EXPECT_EQ(amount, 0.0f);
+}
+
 TEST(FlipRewards, CoinsPerFlipDegree) {
     const std::vector<std::pair<int, int>> table = {{0, 0},  {1, 5},   {2, 10}, {3, 15},
                                                     {4, 20}, {10, 20}, {11, 0}};

@@ -1,5 +1,8 @@
 // A level visit in the headless game: first start, scripted runs of every shipped level, death,
 // checkpoint respawn and restart, and what the save file keeps.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -157,8 +160,116 @@ TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
         EXPECT_EQ(level.GameResult(), GameResult::Victory);
         EXPECT_TRUE(level.IsGoalReached());
         EXPECT_EQ(level.GetStarsGot(), c.stars) << "time " << level.GameTime();
+        // The ground runs out a little after the goal; the bike stops on it, the gas still held.
+        Frames(150);
+        const BikeController* bike = level.PlayerBike();
+        ASSERT_NE(bike, nullptr);
+        EXPECT_TRUE(bike->IsAlive());
+        EXPECT_LT(bike->GetPlayerCurrentSpeed(), 0.5f) << RunState();
+        EXPECT_GT(bike->Position().y, -1.0f) << RunState();
         engine.reset();
     }
+}
+
+// A FIFO where the save should be neither stops the start-up nor is written over: the game runs on its
+// defaults.
+TEST_F(GameFixture, AFifoInPlaceOfTheSaveStartsTheGameOnDefaults) {
+    const std::filesystem::path save = dataFolder / "dataDEV.dat";
+    ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+    engine::LogCapture log;
+    StartGame(LevelScript(1));
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    EXPECT_TRUE(log.Contains("not a regular file"));
+    ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
+    EXPECT_EQ(LevelController::Instance()->GameResult(), GameResult::Victory);
+    Frames(3);
+    EXPECT_EQ(std::filesystem::status(save).type(), std::filesystem::file_type::fifo);
+}
+
+// The gas held down from before the level was ready counts as pressed once the bike can be driven, and
+// again after a respawn.
+TEST_F(GameFixture, AGasKeyHeldThroughTheLoadDrivesTheBike) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame("0 key down W\n");
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    SceneController::Instance()->LoadLevel(1);
+    LevelController& level = *LevelController::Instance();
+    level.SetLevelIndex(1);
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, 10)) << RunState();
+    ASSERT_TRUE(RunUntil([&] { return level.IsCheckpointReached(); }, kRunFrames)) << RunState();
+    level.PlayerBike()->SetBikeExploded();
+    level.SetCheckpointButtonClicked();
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, 10)) << RunState();
+    const float from = level.PlayerBike()->Position().z;
+    Frames(120);
+    EXPECT_GT(level.PlayerBike()->Position().z, from + 5.0f) << "the held gas drives the new bike";
+}
+
+// A stored bike id that names no bike (a damaged or hand-edited preference) rides the default bike.
+TEST_F(GameFixture, AnUnknownStoredBikeSpawnsTheDefaultBike) {
+    for (const int stored : {99, 0}) {
+        SCOPED_TRACE("stored bike " + std::to_string(stored));
+        PlayerPrefsHelper::SetIsFirstStart(false);
+        PlayerPrefsHelper::SetInt("currentBike", stored);
+        engine::LogCapture log;
+        StartGame(LevelScript(1));
+        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+        Frames(2);
+        SceneController::Instance()->LoadLevel(1);
+        LevelController::Instance()->SetLevelIndex(1);
+        ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames)) << "a bike was spawned";
+        EXPECT_TRUE(log.Contains("Unknown bike " + std::to_string(stored) + ": riding the default bike"));
+        ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
+        EXPECT_EQ(LevelController::Instance()->GameResult(), GameResult::Victory);
+        engine.reset();
+    }
+}
+
+// Three stars take a good run: holding the gas alone, as the good runs do but without their jumps, never
+// earns them on a shipped level.
+TEST_F(GameFixture, GasAloneEarnsNoThreeStars) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    std::string gasOnly;
+    for (int f = 120; f < 120 + 60 * 60; f += 30)
+        gasOnly += std::to_string(f) + " key down W\n" + std::to_string(f + 29) + " key up W\n";
+    for (const int index : {1, 2, 3, 7, 4, 5, 6}) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        StartGame(gasOnly);
+        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+        Frames(2);
+        SceneController::Instance()->LoadLevel(index);
+        LevelController& level = *LevelController::Instance();
+        level.SetLevelIndex(index);
+        ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+        // Past the longest three-star time nothing can earn them any more.
+        RunUntil([&] { return RunOver() || level.GameTime() > 25.0f; }, 40 * 60);
+        const bool won =
+            level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
+        EXPECT_FALSE(won && level.GetStarsGot() == 3) << RunState();
+        engine.reset();
+    }
+}
+
+// A bike that leaves the level and falls is lost as in a killzone: the run never goes on for ever.
+TEST_F(GameFixture, AFallOutOfTheLevelIsADeath) {
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    StartGame(LevelScript(1));
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    SceneController::Instance()->LoadLevel(1);
+    LevelController& level = *LevelController::Instance();
+    level.SetLevelIndex(1);
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    ASSERT_TRUE(RunUntil([&] { return level.GameState() == GameState::Running; }, kLoadFrames));
+    BikeController& bike = *level.PlayerBike();
+    engine::Transform& root = LevelController::BikeRoot(bike).transform();
+    root.SetPosition(root.Position() + engine::Vector3(0, -30, 0));
+    ASSERT_TRUE(RunUntil(RunOver, 5 * 60)) << RunState();
+    EXPECT_EQ(level.GameResult(), GameResult::Defeat);
+    EXPECT_FALSE(bike.IsAlive());
+    EXPECT_EQ(level.Deaths(), 1);
 }
 
 // Death keeps the clocks running under Defeat; the respawn waits for input at the checkpoint; the run

@@ -100,7 +100,7 @@ TEST(Determinism, TheSameScriptGivesTheSameFinalState) {
     EXPECT_EQ(a.ToText(), b.ToText());
     // Golden value: any change to the bike's rules, its tuning or the physics shows here. When such a
     // change is meant, check the drive still lands its flip and take the new value from the message.
-    EXPECT_EQ(a.stateHash, 0x39a8f0331c911c0bull) << std::hex << a.stateHash;
+    EXPECT_EQ(a.stateHash, 0x5f48751a02bb9d93ull) << std::hex << a.stateHash;
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bike/bike_controller.h"
 #include "bike/bike_run_context.h"
+#include "bike/camera_controller.h"
 #include "bike/trick_controller.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
@@ -16,6 +20,7 @@
 #include "engine/scene/transform.h"
 #include "level/bike_run.h"
 #include "level/game_ui.h"
+#include "level/goal.h"
 #include "level/level_bike_context.h"
 #include "level/level_controller.h"
 
@@ -111,6 +116,41 @@ TEST_F(LevelRide, TheLevelControllerHearsDoublesAndTriples) {
     EXPECT_EQ(level->DoubleFlips(), 1);
     EXPECT_EQ(level->TripleFlips(), 1);
     EXPECT_FLOAT_EQ(ui->TrickAmount(TrickTypes::BACKFLIP), 1 + 2 + 3);
+}
+
+// The bike calls the goal it touched, and that goal hands its finish camera to the camera controller as the
+// goal camera; another goal of the scene stays as it was.
+TEST_F(LevelRide, TheTouchedGoalRaisesItsFinishCamera) {
+    CameraController& cameras = engine::CreateObject("GameCamera").AddComponent<CameraController>();
+    struct Finish {
+        engine::BoxCollider* trigger;
+        engine::VirtualCamera* camera;
+    };
+    std::vector<Finish> goals;
+    for (const char* name : {"Goal", "OtherGoal"}) {
+        engine::SceneObject& object = engine::CreateObject(name);
+        object.SetTag("goal");
+        engine::BoxCollider& trigger = object.AddComponent<engine::BoxCollider>();
+        trigger.SetIsTrigger(true);
+        engine::VirtualCamera& camera =
+            engine::CreateObject(std::string(name) + "Cam").AddComponent<engine::VirtualCamera>();
+        object.AddComponent<Goal>()._cam.Reset(&camera);
+        goals.push_back({&trigger, &camera});
+    }
+    const int untouched = goals[1].camera->priority;
+    ui->OnGasDown();
+    Frames(2);
+    ASSERT_EQ(level->GameState(), GameState::Running);
+    bike->OnTriggerEnter(*goals[0].trigger);
+    Frames(1);
+    EXPECT_EQ(level->GameState(), GameState::GameOver);
+    ASSERT_EQ(cameras.RaisedCameras().size(), 1u);
+    EXPECT_EQ(cameras.RaisedCameras()[0].Get(), goals[0].camera);
+    EXPECT_EQ(goals[0].camera->priority, CameraController::PriorityOf(VirtualCameraType::Goal));
+    // The bike, or a part of it (the rider).
+    ASSERT_NE(goals[0].camera->lookAt.Get(), nullptr);
+    EXPECT_TRUE(goals[0].camera->lookAt->IsChildOf(bike->transform()));
+    EXPECT_EQ(goals[1].camera->priority, untouched);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void LevelFixture::TearDown() {
 void LevelFixture::MakeEngine(const std::string& inputScript) {
     engine.reset();
     engine::EngineConfig config;
-    config.contentDir = TB_CONTENT_DIR;
+    config.contentDir = contentDir;
     auto settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json");
     ASSERT_TRUE(settings.has_value());
     config.settings = *settings;

@@ -30,5 +30,6 @@ protected:
     static std::string LevelScript(int levelIndex);
 
     std::filesystem::path dataFolder;
+    std::string contentDir = TB_CONTENT_DIR;  // scenes, templates and project settings of the next engine
     std::unique_ptr<engine::Engine> engine;
 };

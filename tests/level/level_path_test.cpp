@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "level/curve.h"
 #include "level/goal.h"
+#include "level/level_controller.h"
 #include "level/level_path.h"
 #include "level/start_spot.h"
 #include "tests/level/level_fixture.h"
@@ -69,6 +70,22 @@ TEST_F(PathScene, StraightProgressIsTheHorizontalDistanceFromTheStart) {
     const Vector3 onPlane = path.PutPointToPath(Vector3(4, 1, 20), false);
     EXPECT_NEAR(onPlane.x, 0.0f, 1e-5f);
     EXPECT_NEAR(onPlane.z, 20.0f, 1e-5f);
+}
+
+// A respawn on a straight level stands on the level's plane and faces along its start heading, whatever
+// that heading is.
+TEST_F(PathScene, AStraightLevelsRespawnFacesTheStartHeading) {
+    engine::SceneObject& start = Child("StartSpot", Vector3(5, 0, 2));
+    start.transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
+    start.AddComponent<StartSpot>();
+    Child("Goal", Vector3(105, 0, 2)).AddComponent<Goal>();
+    Path();
+    LevelController& level = engine::CreateObject("Controllers").AddComponent<LevelController>();
+    engine::SceneObject& checkpoint = Child("Checkpoint", Vector3(55, 0.05f, 3));
+    checkpoint.SetTag("checkpoint");
+    level.SetCheckpointReached(checkpoint);
+    EXPECT_LT(Vector3::Distance(level.CheckpointPosition(), Vector3(55, 0.05f, 2)), 1e-4f);
+    EXPECT_LT(Vector3::Angle(level.CheckpointRotation() * Vector3::forward(), Vector3::right()), 0.01f);
 }
 
 TEST_F(PathScene, GoalNearTheStartGivesNoProgressAndAMissingGoalIsRetriedLater) {

@@ -76,6 +76,7 @@ struct ColliderRec {
     ObjectTag tag;
     float volume = 0.0f;
     bool inWorld = false;
+    bool movedThisStep = false;  // static: added or moved since the last step's events
     bool warnedConcaveDynamic = false;
 };
 
@@ -102,6 +103,8 @@ struct BodyRec {
     float maxAngularVelocity = 7.0f;
     int solverIterations = 6;
     CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
+    float sleepLinear = -1.0f;  // own sleep thresholds; negative: the world's
+    float sleepAngular = -1.0f;
 
     // Mass properties from the colliders (per unit mass) and the overrides.
     Vector3 computedCom;
@@ -117,7 +120,8 @@ struct BodyRec {
     btTransform principalInverse = btTransform::getIdentity();
     bool hasAttachedTriggers = false;
 
-    // Accumulated for the next step.
+    // Accumulated for the next step; mayHavePending is set by every push (zero ones included).
+    bool mayHavePending = false;
     Vector3 force, acceleration, impulse, velocityChange;
     Vector3 torque, angularAcceleration, angularImpulse, angularVelocityChange;
     bool hasTargetPosition = false;
@@ -126,7 +130,12 @@ struct BodyRec {
     Quaternion targetRotation;
 
     Pose previousPose;
-    bool wasActive = true;
+    bool wasActive = true;  // awake when the last step began
+    // Bumped whenever the Bullet pose may have changed (a step it was awake in, a teleport, a rebuild).
+    std::uint64_t poseVersion = 1;
+    bool touchedThisStep = true;
+    bool sleepRequested = false;  // Sleep() came before a pending rebuild, which then keeps the body asleep
+                                  // // rebuilt since the last step's events (its pairs were dropped)
     Vector3 preSolveVelocity;
     bool dirty = true;  // compound or mass properties need a rebuild
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,7 +111,12 @@ TEST(TrackDataCodec, RepeatedAndSinglePointsGiveEmptyCells) {
     EXPECT_FALSE(d.GetCompressed());
 }
 
-TEST(TrackDataCodec, LongDriveRoundTripsWithinRoundingDrift) {
+// Half a unit of each column's resolution, plus the float rounding of a running sum of that size.
+float Quantum(float value, float accuracy) {
+    return 0.5f / accuracy + 4.0f * std::numeric_limits<float>::epsilon() * std::max(1.0f, std::fabs(value));
+}
+
+TEST(TrackDataCodec, LongDriveRoundTripsToOneQuantum) {
     TrackData d = ExampleDrive();
     d.DeathData = std::vector<float>{12.3456f, 14.0f};
     d.Data.emplace();
@@ -129,12 +135,11 @@ TEST(TrackDataCodec, LongDriveRoundTripsWithinRoundingDrift) {
     for (std::size_t i = 0; i < d.Data->size(); ++i) {
         const TrackDataPoint& in = (*d.Data)[i];
         const TrackDataPoint& out = (*back->Data)[i];
-        // Rounded deltas add up: at most half a unit of resolution per sample.
-        const float samples = static_cast<float>(i + 1);
-        ASSERT_NEAR(out.Time, in.Time, 0.0005f * samples + 1e-4f) << i;
-        ASSERT_NEAR(out.Y, in.Y, 0.005f * samples) << i;
-        ASSERT_NEAR(out.Z, in.Z, 0.00005f * samples) << i;
-        ASSERT_NEAR(out.AngleX, in.AngleX, 0.05f * samples) << i;
+        // Each delta is taken from the value the decoder will hold, so rounding never adds up.
+        ASSERT_NEAR(out.Time, in.Time, Quantum(in.Time, 1000)) << i;
+        ASSERT_NEAR(out.Y, in.Y, Quantum(in.Y, 100)) << i;
+        ASSERT_NEAR(out.Z, in.Z, Quantum(in.Z, 10000)) << i;
+        ASSERT_NEAR(out.AngleX, in.AngleX, Quantum(in.AngleX, 10)) << i;
         ASSERT_EQ(track_codec::GetBinary(out), track_codec::GetBinary(in)) << i;
     }
     EXPECT_EQ(back->DeathData, (std::vector<float>{12.3456f, 14.0f}));

@@ -2,6 +2,7 @@
 #include "core/helpers/base64.h"
 #include "core/helpers/compression_utility.h"
 #include "core/helpers/json_helpers.h"
+#include "core/helpers/json_read.h"
 #include "core/helpers/string_compression.h"
 #include "engine/base/log.h"
 
@@ -82,6 +83,41 @@ TEST(JsonHelpers, BadJsonLogsAndGivesNothing) {
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "not json"), 1u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Error getting json: "), 1u);
     EXPECT_EQ(JsonHelpers::GetPath("Levels"), "Assets/Resources/Json/Levels.json");
+}
+
+// Texts from other players (a ghost drive's profile and columns, a cloud copy) are refused before parsing
+// when they nest too deep or are too long, and the log shows only the start of a refused text.
+TEST(JsonHelpers, DeepOrHugeOutsideTextsAreRefusedUnparsed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string nested64 = std::string(json_read::kMaxDepth - 1, '[') + "{\"N\":\"a\"}" +
+                                 std::string(json_read::kMaxDepth - 1, ']');
+    std::string huge = "{\"N\":\"";
+    huge += std::string(json_read::kMaxTextBytes, 'x');
+    huge += "\"}";
+    struct Case {
+        const char* what;
+        const std::string* text;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"deep", &deep, "nested deeper than"}, Case{"huge", &huge, "longer than"}}) {
+        engine::LogCapture log;
+        EXPECT_FALSE(JsonHelpers::DeserializeObject<PlayerProfileCompressed>(*c.text)) << c.what;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.what;
+        for (const std::string& line : log.Lines())
+            EXPECT_LT(line.size(), 600u) << c.what << ": the log holds a cut of the text";
+    }
+    std::string error;
+    int number = 0;
+    EXPECT_FALSE(ReadJson(nested64, number, error)) << "nesting at the limit parses (and is no number)";
+    EXPECT_EQ(error.find("nested"), std::string::npos) << error;
+    // A drive whose profile inflates to deep nesting is refused like any damaged drive.
+    TrackDataCompressed drive;
+    drive.T = 1000;
+    drive.D = StringCompression::Compress(R"({"T":"","Y":"","Z":"","A":"","I":"a"})");
+    drive.P = StringCompression::Compress(deep);
+    engine::LogCapture log;
+    EXPECT_FALSE(drive.GetDecompressed());
+    EXPECT_TRUE(log.Contains("nested deeper than"));
 }
 
 TEST(JsonHelpers, MembersMatchIgnoringCaseAndUnknownOnesAreSkipped) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct Notice {
@@ -147,6 +149,42 @@ TEST_F(Experience, TestModeAddsNothing) {
     EXPECT_EQ(xp.currentLevel, 1);
     EXPECT_TRUE(menu.notices.empty());
     EXPECT_EQ(store->Data()->Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kMax = std::numeric_limits<int>::max();
+
+// Stored values and authored caps at the edge of int (a damaged save, a cloud copy, a mistyped table) stop
+// there instead of wrapping round: coins never turn negative, levels never wrap.
+TEST_F(Experience, AmountsAtTheEdgeOfIntSaturate) {
+    store->SetCoins(kMax - 5);
+    store->SetGems(kMax);
+    LevelExperienceManager xp(Table(30));
+    xp.AddExperience(1000, true);  // level 2: 100 coins and a gem
+    EXPECT_EQ(xp.currentLevel, 2);
+    EXPECT_EQ(store->Coins(), kMax);
+    EXPECT_EQ(store->Gems(), kMax);
+
+    xp.currentLevel = kMax - 1;
+    xp.currentExperience = 30000;
+    EXPECT_EQ(xp.GetExperienceRequiredForNextLevel(), 22000);
+    xp.AddExperience(50000, true);  // three levels up from one below the top
+    EXPECT_EQ(xp.currentLevel, kMax);
+    EXPECT_EQ(store->PlayerLevel(), kMax);
+    EXPECT_EQ(xp.PlayerLevelDataSO.GetCoinReward(kMax), 100);
+
+    PlayerLevelDataSO capped = Table(3);
+    capped.ExperienceNeedCap = kMax;
+    EXPECT_EQ(capped.GetNextLevelLevelRequirements(10), kMax) << "not a negative requirement";
+    level.points = kMax;
+    LevelExperienceManager big(capped);
+    big.experiencePerStar = kMax;
+    big.currentLevel = 10;
+    big.LevelFinishedWithStars(3);
+    EXPECT_EQ(menu.notices.back().total, kMax);
 }
 
 }  // namespace

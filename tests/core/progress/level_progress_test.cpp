@@ -2,11 +2,13 @@
 #include "core/hooks/level_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "engine/base/log.h"
 #include "tests/core/core_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -164,6 +166,22 @@ TEST_F(LevelProgress, RestoredStarsAreTakenUpByTheRecomputation) {
     EXPECT_EQ(levels->GetStarsFromLevel(4), 2);
 }
 
+// A damaged save or a cloud restore can hold any number as stars: they read as 0..3, with one log line.
+TEST_F(LevelProgress, StoredStarsOutsideZeroToThreeAreClamped) {
+    store->SetLevelStars(std::vector<int>{0, 7, -1, 2147483647, -2147483647 - 1});
+    store->SetLevelStarsSecondRound(std::vector<int>{0, 9});
+    engine::LogCapture log;
+    levels->GetHighestOpenOrderNumber();
+    EXPECT_EQ(levels->GetStarsFromLevel(1), 3);
+    EXPECT_EQ(levels->GetStarsFromLevel(2), 0);
+    EXPECT_EQ(levels->GetStarsFromLevel(3), 3);
+    EXPECT_EQ(levels->GetStarsFromLevel(4), 0);
+    EXPECT_EQ(levels->GetStarsFromLevel(1000001), 3);
+    EXPECT_EQ(levels->GetAmountOfLevelsCompleted(), 2);
+    EXPECT_EQ(levels->GetLevelDataAccordingToFilter(LevelSelectFilter::LevelStars).size(), 9u);
+    EXPECT_EQ(log.Count("Stored stars outside 0..3"), 1u);
+}
+
 TEST_F(LevelProgress, NextAndPreviousUnderFilters) {
     levels->SetStarsFromLevel(1, 3);
     levels->SetStarsFromLevel(2, 1);  // highest open 1: orders up to 2 open
@@ -191,6 +209,17 @@ TEST_F(LevelProgress, NextAndPreviousUnderFilters) {
     EXPECT_EQ(levels->GetIndexOfBonusLevel(3), 7);
     EXPECT_EQ(levels->GetIndexOfBonusLevel(4), -1);
     EXPECT_EQ(levels->GetIndexFromOrderNumber(12), -1);
+}
+
+// Order numbers from the catalogue at the edge of int do not wrap when the next or previous level is asked.
+TEST_F(CoreFixture, OrderNumbersAtTheEdgeOfIntDoNotWrap) {
+    const int kMax = std::numeric_limits<int>::max();
+    LevelDataManager levels({Level(1, kMax, "1"), Level(2, -kMax - 1, "2")}, {});
+    levels.Start();
+    EXPECT_EQ(levels.GetNextMainLevelIndexFromIndex(1, LevelSelectFilter::NoFilter), -1);
+    EXPECT_EQ(levels.GetNextMainLevelIndexFromIndex(1, LevelSelectFilter::LevelStars), -1);
+    EXPECT_FALSE(levels.IsLevelLocked(2)) << "ordered before every other level";
+    EXPECT_EQ(levels.GetPreviousMainLevelIndexFromIndex(2, LevelSelectFilter::LevelStars), -1);
 }
 
 TEST(PlayerPrefsHelperTest, DefaultsAndTruthValues) {

@@ -181,11 +181,51 @@ TEST(LocalDataManager, AnUnreadableFileIsNeverOverwritten) {
     LocalDataManager store(folder.Path());
     EXPECT_TRUE(log.Contains("Could not load save data"));
     EXPECT_FALSE(store.IsLoaded());
+    EXPECT_EQ(LocalDataManager::Instance(), nullptr) << "a store that could not load serves nobody";
     store.SetCoins(5);
     EXPECT_EQ(store.Coins(), 0);
     RunFrames(store, 1, 3);
     store.Save();
     EXPECT_EQ(ReadFile(path), "garbage");
+}
+
+// The save is the player's own file: anything but a regular file in its place (a FIFO here) is refused at
+// once, never waited on, and left as it is; a new save is made 0600 and a rewritten one keeps its mode.
+TEST(LocalDataManager, OnlyARegularFileIsReadAndItsModeIsKept) {
+    {
+        TempFolder folder;
+        const std::string path = folder.Path() + "/dataDEV.dat";
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        engine::LogCapture log;
+        LocalDataManager store(folder.Path());
+        EXPECT_TRUE(log.Contains("not a regular file"));
+        EXPECT_FALSE(store.IsLoaded());
+        EXPECT_EQ(LocalDataManager::Instance(), nullptr);
+        store.SetCoins(5);
+        store.Save();
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    TempFolder folder;
+    const std::string path = folder.Path() + "/dataDEV.dat";
+    const auto mode = [&path] {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 0777;
+    };
+    {
+        LocalDataManager store(folder.Path());
+        store.SetCoins(1);
+        store.Save();
+        EXPECT_EQ(mode(), 0600u);
+    }
+    ::chmod(path.c_str(), 0640);
+    LocalDataManager store(folder.Path());
+    EXPECT_EQ(store.Coins(), 1);
+    store.SetCoins(2);
+    store.Save();
+    EXPECT_EQ(mode(), 0640u);
 }
 
 TEST(LocalDataManager, MissingFolderIsCreatedAtTheFirstWrite) {

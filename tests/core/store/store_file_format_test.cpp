@@ -150,6 +150,57 @@ TEST(StoreFileFormat, AcceptsReferencesAndNullRecordsInsideArrays) {
     EXPECT_FALSE(d->Entries()[2].second);
 }
 
+// The known store with `arrays` extra arrays of 2^20 nulls each, one null-run record apiece, before its own
+// two arrays: 14 bytes an array.
+Bytes NullRunFile(int arrays) {
+    const Bytes good = KnownStoreBytes(store_file::kLibraryName);
+    const Bytes keysRecord = {17, 3, 0, 0, 0};
+    const auto at = std::search(good.begin(), good.end(), keysRecord.begin(), keysRecord.end());
+    Bytes b(good.begin(), at);
+    for (int i = 0; i < arrays; ++i) {
+        Put(b, {17});
+        PutInt(b, 100 + i);
+        PutInt(b, 1 << 20);
+        Put(b, {14});
+        PutInt(b, 1 << 20);
+    }
+    b.insert(b.end(), at, good.end());
+    return b;
+}
+
+// A few kilobytes of null runs once asked for gigabytes: the whole file has one element budget, and only the
+// arrays the store refers to are kept.
+TEST(StoreFileFormat, OneElementBudgetForTheWholeFile) {
+    const Bytes hostile = NullRunFile(1000);
+    EXPECT_LT(hostile.size(), 15000u);
+    std::string error;
+    EXPECT_FALSE(store_file::Decode(hostile, error));
+    EXPECT_NE(error.find("array elements in the file"), std::string::npos) << error;
+
+    // An unused array within the budget is skipped; the store reads as it is.
+    Bytes small = NullRunFile(0);
+    const Bytes keysRecord = {17, 3, 0, 0, 0};
+    const auto at = std::search(small.begin(), small.end(), keysRecord.begin(), keysRecord.end());
+    Bytes extra;
+    Put(extra, {17});
+    PutInt(extra, 99);
+    PutInt(extra, 1000);
+    Put(extra, {14});
+    PutInt(extra, 1000);
+    small.insert(at, extra.begin(), extra.end());
+    const auto d = store_file::Decode(small, error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->Entries(), KnownStore().Entries());
+
+    // A store of real size stays well inside it.
+    StoreDictionary big;
+    for (int i = 0; i < 5000; ++i)
+        big.Set("Key" + std::to_string(i), i % 3 ? std::optional<std::string>("1") : std::nullopt);
+    const auto back = store_file::Decode(store_file::Encode(big), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->Count(), 5000u);
+}
+
 TEST(StoreFileFormat, RefusesDamagedFiles) {
     const Bytes good = KnownStoreBytes(store_file::kLibraryName);
     struct Case {

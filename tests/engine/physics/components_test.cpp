@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,38 @@ TEST_F(PhysicsComponents, LandingCrateRestsAndBothSidesHearTheCollisionOnce) {
     crate.GetComponent<Rigidbody>()->AddForce({0, 15, 0}, ForceMode::VelocityChange);
     Frames(10);
     EXPECT_EQ(crateLog.Count("CollisionExit Ground"), 1);
+}
+
+// A fan gives each ray the hit a lone ray gives: collider, body, point; triggers only when asked.
+TEST_F(PhysicsComponents, RayFanAnswersEachRayAsALoneRay) {
+    Ground();
+    SceneObject& crate = Crate("Crate", {2, 0.5f, 0});
+    SceneObject& zone = CreateObject("Zone");
+    zone.transform().SetPosition({-2, 0.5f, 0});
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    Frames(1);
+    const Vector3 origin{0, 0.5f, 0};
+    const Vector3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    for (QueryTriggerInteraction query :
+         {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+        std::optional<RaycastHit> hits[4];
+        const int found = Physics::RaycastFan(origin, dirs, hits, 5.0f, Physics::AllLayers, query);
+        int expected = 0;
+        for (int k = 0; k < 4; ++k) {
+            RaycastHit lone;
+            const bool hit = Physics::Raycast(origin, dirs[k], lone, 5.0f, Physics::AllLayers, query);
+            expected += hit;
+            ASSERT_EQ(hits[k].has_value(), hit) << k;
+            if (!hit) continue;
+            EXPECT_EQ(hits[k]->collider, lone.collider);
+            EXPECT_EQ(hits[k]->rigidbody, lone.rigidbody);
+            EXPECT_EQ(hits[k]->distance, lone.distance);
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(hits[0]->rigidbody, crate.GetComponent<Rigidbody>());
+        EXPECT_EQ(hits[1].has_value(), query == QueryTriggerInteraction::Collide) << "the trigger zone";
+        EXPECT_FALSE(hits[3].has_value());
+    }
 }
 
 TEST_F(PhysicsComponents, TriggerEventsReachTheColliderObjectAndItsBodyObject) {

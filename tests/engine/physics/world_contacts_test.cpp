@@ -43,6 +43,36 @@ TEST_F(WorldContacts, BodyPassingThroughTriggerEntersOnceAndExitsOnce) {
     EXPECT_NEAR(world.Velocity(b).z, 5.0f, 1e-4f);  // a trigger does not push
 }
 
+// A crate at rest falls asleep and its contact goes quiet without ending; pushed, it reports again, and
+// thrown off, its contact ends once.
+TEST_F(WorldContacts, SleepingContactsGoQuietAndEndWhenParted) {
+    Ground();
+    BodyRec* crate = BoxBody({0, 0.5f, 0});
+    for (int i = 0; i < 200 && !world.IsSleeping(crate); ++i)
+        world.Step(0.02f);
+    ASSERT_TRUE(world.IsSleeping(crate));
+    int stays = 0, exits = 0;
+    for (int i = 0; i < 20; ++i) {
+        world.Step(0.02f);
+        stays += CountEvents(world, ContactPhase::Stay, false);
+        exits += CountEvents(world, ContactPhase::Exit, false);
+    }
+    EXPECT_EQ(stays, 0) << "sleeping pairs report nothing";
+    EXPECT_EQ(exits, 0) << "and do not end";
+
+    world.AddForce(crate, {0, 0, 2}, ForceMode::VelocityChange);
+    world.Step(0.02f);
+    EXPECT_GE(CountEvents(world, ContactPhase::Stay, false), 1);
+    EXPECT_EQ(CountEvents(world, ContactPhase::Enter, false), 0) << "the contact went on all along";
+    world.AddForce(crate, {0, 20, 0}, ForceMode::VelocityChange);
+    exits = 0;
+    for (int i = 0; i < 10; ++i) {
+        world.Step(0.02f);
+        exits += CountEvents(world, ContactPhase::Exit, false);
+    }
+    EXPECT_EQ(exits, 1);
+}
+
 // Which overlapping pairs report: triggers need a body on one side, contacts a moving (non-kinematic) body.
 TEST(WorldPairRules, EventsFollowTheBodyKindsOfBothSides) {
     enum Kind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynamic };
@@ -302,7 +332,7 @@ std::uint64_t RunGoldenScene() {
 TEST(WorldGolden, FixedSceneAlwaysEndsInTheSameState) {
     const std::uint64_t first = RunGoldenScene();
     EXPECT_EQ(first, RunGoldenScene());
-    EXPECT_EQ(first, 13097029600247926188ull)
+    EXPECT_EQ(first, 14768303482534901046ull)
         << "the simulation changed; update the golden value only on purpose";
 }
 

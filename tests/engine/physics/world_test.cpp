@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/log.h"
+#include "engine/physics/internal/records.h"
+#include "engine/physics/physics.h"
 #include "tests/engine/physics/world_fixture.h"
 
 namespace engine {
@@ -25,6 +29,74 @@ TEST_F(World, BoxComesToRestOnGroundAndFallsAsleep) {
     world.AddForce(box, {0, 100, 0}, ForceMode::Impulse);
     world.Step(0.02f);
     EXPECT_FALSE(world.IsSleeping(box));
+}
+
+// A pile of crates dropped on the ground: once it has stopped moving, it is asleep within 2 s; a body
+// with zero thresholds stays awake beside it.
+TEST_F(World, SettledPileFallsAsleepWithinTwoSeconds) {
+    Ground();
+    std::vector<BodyRec*> pile;
+    for (int i = 0; i < 18; ++i) {
+        const float x = static_cast<float>(i % 3) * 0.62f + 0.01f * static_cast<float>(i % 5);
+        const float z = static_cast<float>((i / 3) % 3) * 0.62f;
+        BodyRec* b = BoxBody({x, 0.35f + 0.65f * static_cast<float>(i / 9), z}, {0.6f, 0.6f, 0.6f}, 5.0f);
+        world.SetPose(b, {world.GetPose(b).position, Quaternion::Euler(0.0f, 7.0f * i, 2.0f * (i % 4))});
+        pile.push_back(b);
+    }
+    BodyRec* restless = BoxBody({10, 0.5f, 0});
+    world.SetSleepThresholds(restless, 0.0f, 0.0f);
+
+    auto fastest = [&] {
+        float v = 0.0f;
+        for (BodyRec* b : pile)
+            v = std::max({v, world.Velocity(b).Magnitude(), world.AngularVelocity(b).Magnitude()});
+        return v;
+    };
+    int settledAt = -1;
+    int asleepAt = -1;
+    for (int step = 0; step < 1000 && asleepAt < 0; ++step) {
+        world.Step(0.02f);
+        if (settledAt < 0 && fastest() < 0.05f) settledAt = step;
+        if (std::all_of(pile.begin(), pile.end(), [&](BodyRec* b) { return world.IsSleeping(b); }))
+            asleepAt = step;
+    }
+    ASSERT_GE(settledAt, 0) << "the pile never settled";
+    ASSERT_GE(asleepAt, 0) << "the pile never fell asleep";
+    EXPECT_LE((asleepAt - settledAt) * 0.02f, 2.0f);
+    EXPECT_FALSE(world.IsSleeping(restless));
+
+    // World thresholds of zero keep every body without its own awake.
+    world.SetSleeping({0.0f, 0.0f, 1.0f});
+    world.WakeUp(pile.front());
+    Steps(100);
+    EXPECT_FALSE(world.IsSleeping(pile.front()));
+}
+
+// A body put to sleep as it is made (a prop placed at rest) stays asleep until something pushes it.
+TEST_F(World, ABodyPutToSleepAtOnceStaysAsleepUntilPushed) {
+    Ground();
+    BodyRec* crate = BoxBody({0, 0.5f, 0});
+    world.Sleep(crate);
+    Steps(3);
+    EXPECT_TRUE(world.IsSleeping(crate));
+    EXPECT_NEAR(world.GetPose(crate).position.y, 0.5f, 1e-6f);
+    world.AddForce(crate, {0, 0, 50}, ForceMode::Impulse);
+    world.Step(0.02f);
+    EXPECT_FALSE(world.IsSleeping(crate));
+    EXPECT_GT(world.GetPose(crate).position.z, 0.1f);
+}
+
+// A long row of static colliders, added one by one as a level builder adds them, ends in a shallow tree
+// of fixed objects once they have settled into it (a chain would make every body and ray walk it all).
+TEST_F(World, ARowOfStaticCollidersEndsInAShallowTree) {
+    for (int i = 0; i < 400; ++i)
+        StaticBox({0, -0.5f, 2.0f * static_cast<float>(i)}, {10, 1, 2});
+    Steps(3);
+    const btDbvt& fixed = static_cast<btDbvtBroadphase*>(world.BulletWorld()->getBroadphase())->m_sets[1];
+    EXPECT_EQ(fixed.m_leaves, 400);
+    EXPECT_LE(btDbvt::maxdepth(fixed.m_root), 2 * 9 + 8);
+    // Rays still find the boxes.
+    EXPECT_TRUE(world.Raycast({0, 1, 555}, Vector3::down(), 5.0f, Physics::AllLayers, false).has_value());
 }
 
 // One step of each force mode on a 2 kg body in zero gravity.

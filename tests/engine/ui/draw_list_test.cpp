@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/render/render_backend.h"
+#include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
@@ -45,7 +47,7 @@ TEST_F(DrawListTest, ImagesAndTextBecomeOverlayCommandsInHierarchyOrder) {
 
     Screen::SetSize(2560, 1440);  // scale 2: the panel covers (200, 200) to (800, 400)
     Frame();
-    const OverlayBatch& b = ui->drawList();
+    const OverlayBatch& b = ui->BuildDrawList();
     ASSERT_EQ(b.commands.size(), 2u);
     EXPECT_EQ(b.commands[0].texture, nullptr);
     const Extent e = ExtentOf(b, b.commands[0]);
@@ -64,15 +66,49 @@ TEST_F(DrawListTest, ImagesAndTextBecomeOverlayCommandsInHierarchyOrder) {
     // Alpha 0 draws nothing; an inactive object neither.
     panel.GetComponent<CanvasGroup>()->alpha = 0;
     Frame();
-    EXPECT_TRUE(ui->drawList().Empty());
+    EXPECT_TRUE(ui->BuildDrawList().Empty());
     panel.GetComponent<CanvasGroup>()->alpha = 1;
     label.gameObject().SetActive(false);
     Frame();
-    EXPECT_EQ(ui->drawList().commands.size(), 1u);
+    EXPECT_EQ(ui->BuildDrawList().commands.size(), 1u);
     // A disabled canvas draws nothing at all.
     canvas.SetEnabled(false);
     Frame();
+    EXPECT_TRUE(ui->BuildDrawList().Empty());
+}
+
+// A backend that draws overlays and counts what reaches it.
+class OverlayCounter : public RenderBackend {
+public:
+    const char* name() const override { return "overlay counter"; }
+    void RenderFrame(const FrameData& frame) override {
+        overlays = frame.overlays != nullptr ? static_cast<int>(frame.overlays->size()) : 0;
+    }
+    int overlays = -1;
+};
+
+// The frame's draw list is built only when a renderer draws it.
+TEST_F(DrawListTest, BuiltOnlyForARendererThatDrawsOverlays) {
+    ui->submitOverlay = true;
+    Canvas& canvas = MakeCanvas();
+    MakeRect("Panel", canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0})
+        .gameObject()
+        .AddComponent<Image>();
+    Frame();
+    EXPECT_TRUE(ui->drawList().Empty()) << "no renderer";
+    RenderSystem& render = engine.AddSubsystem(std::make_unique<RenderSystem>());
+    Frame();
+    EXPECT_TRUE(ui->drawList().Empty()) << "the null renderer draws nothing";
+    auto counter = std::make_unique<OverlayCounter>();
+    OverlayCounter& drawn = *counter;
+    render.SetBackend(std::move(counter));
+    Frame();
+    EXPECT_EQ(ui->drawList().commands.size(), 1u);
+    EXPECT_EQ(drawn.overlays, 1);
+    ui->submitOverlay = false;
+    Frame();
     EXPECT_TRUE(ui->drawList().Empty());
+    EXPECT_EQ(drawn.overlays, 0);
 }
 
 TEST_F(DrawListTest, FilledImagesCoverTheirShare) {

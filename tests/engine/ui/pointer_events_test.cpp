@@ -189,7 +189,7 @@ TEST_F(PointerEventsTest, AClickThatDestroysItsPanelLeavesOtherPointersWorking) 
     Frame();
     EXPECT_EQ(events, (Events{"Close.press", "Other.press", "Close.release", "Close.click", "Other.release",
                               "Other.click"}));
-    EXPECT_TRUE(ui->drawList().commands.size() == 1u);
+    EXPECT_TRUE(ui->BuildDrawList().commands.size() == 1u);
 }
 
 TEST_F(PointerEventsTest, AuthoredCallsReachMethodsByName) {

@@ -1,0 +1,169 @@
+#include "engine/physics/internal/mesh_ray_fan.h"
+
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// What the world ray test's bridge does with a triangle hit: the normal into world space, the triangle
+// named in the shape info.
+class BridgeCallback : public btTriangleRaycastCallback {
+public:
+    BridgeCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback* result,
+                   const btCollisionObject* object, const btTransform& objectWorld)
+        : btTriangleRaycastCallback(from, to, result->m_flags),
+          result_(result),
+          object_(object),
+          objectWorld_(objectWorld) {}
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
+                       int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        const btVector3 hitNormalWorld = objectWorld_.getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult rayResult(object_, &shapeInfo, hitNormalWorld, hitFraction);
+        return result_->addSingleResult(rayResult, true);
+    }
+
+private:
+    btCollisionWorld::RayResultCallback* result_;
+    const btCollisionObject* object_;
+    btTransform objectWorld_;
+};
+
+}  // namespace
+
+void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, const btVector3& hi) {
+    object_ = object;
+    mesh_ = static_cast<const btBvhTriangleMeshShape*>(object->getCollisionShape());
+    tree_ = const_cast<btBvhTriangleMeshShape*>(mesh_)->getOptimizedBvh();
+    leaves_.clear();
+    haveStart_ = false;
+    // What the world ray test turns each ray by into the mesh's frame.
+    worldToObject_ = object->getWorldTransform().inverse();
+    if (tree_ == nullptr || !const_cast<btQuantizedBvh*>(tree_)->isQuantized()) {
+        tree_ = nullptr;
+        return;
+    }
+
+    // The fan's box in the mesh's frame: around its corners, padded for the rounding of the turn.
+    btVector3 localLo;
+    btVector3 localHi;
+    for (int corner = 0; corner < 8; ++corner) {
+        const btVector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
+                          (corner & 4) ? hi.z() : lo.z());
+        const btVector3 local = worldToObject_ * p;
+        if (corner == 0) localLo = localHi = local;
+        localLo.setMin(local);
+        localHi.setMax(local);
+    }
+    btVector3 extent = localLo.absolute();
+    extent.setMax(localHi.absolute());
+    const btScalar pad = 1e-3f + 1e-5f * extent[extent.maxAxis()];
+    localLo -= btVector3(pad, pad, pad);
+    localHi += btVector3(pad, pad, pad);
+
+    // Every node a ray's own walk could enter overlaps this quantized box, since quantizing keeps order.
+    unsigned short qlo[3];
+    unsigned short qhi[3];
+    tree_->quantizeWithClamp(qlo, localLo, 0);
+    tree_->quantizeWithClamp(qhi, localHi, 1);
+    const auto& nodes = const_cast<btQuantizedBvh*>(tree_)->getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    for (int i = 0; i < end;) {
+        const btQuantizedBvhNode& node = nodes[i];
+        const bool overlap =
+            testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+        if (!node.isLeafNode()) {
+            i += overlap ? 1 : node.getEscapeIndex();
+            continue;
+        }
+        ++i;
+        if (!overlap) continue;
+        Leaf& leaf = leaves_.emplace_back();
+        for (int k = 0; k < 3; ++k) {
+            leaf.quantizedMin[k] = node.m_quantizedAabbMin[k];
+            leaf.quantizedMax[k] = node.m_quantizedAabbMax[k];
+        }
+        leaf.bounds[0] = tree_->unQuantize(node.m_quantizedAabbMin);
+        leaf.bounds[1] = tree_->unQuantize(node.m_quantizedAabbMax);
+        leaf.part = node.getPartId();
+        leaf.triangleIndex = node.getTriangleIndex();
+        leaf.fetched = false;
+    }
+}
+
+// The triangle as the mesh's own ray query reads it.
+void MeshRayFan::Fetch(Leaf& leaf) const {
+    const btStridingMeshInterface* meshData = mesh_->getMeshInterface();
+    const btVector3& scaling = meshData->getScaling();
+    const unsigned char* vertexBase = nullptr;
+    const unsigned char* indexBase = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
+    PHY_ScalarType vertexType = PHY_FLOAT;
+    PHY_ScalarType indexType = PHY_INTEGER;
+    meshData->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
+                                               indexStride, faceCount, indexType, leaf.part);
+    const auto* indices = reinterpret_cast<const unsigned int*>(indexBase + leaf.triangleIndex * indexStride);
+    for (int j = 2; j >= 0; --j) {
+        const int index = indexType == PHY_SHORT ? reinterpret_cast<const unsigned short*>(indices)[j]
+                                                 : static_cast<int>(indices[j]);
+        if (vertexType == PHY_FLOAT) {
+            const auto* v = reinterpret_cast<const float*>(vertexBase + index * vertexStride);
+            leaf.triangle[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+        } else {
+            const auto* v = reinterpret_cast<const double*>(vertexBase + index * vertexStride);
+            leaf.triangle[j] = btVector3(btScalar(v[0]) * scaling.getX(), btScalar(v[1]) * scaling.getY(),
+                                         btScalar(v[2]) * scaling.getZ());
+        }
+    }
+    meshData->unLockReadOnlyVertexBase(leaf.part);
+    leaf.fetched = true;
+}
+
+void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& callback) {
+    if (tree_ == nullptr || leaves_.empty()) return;
+    // The ray in the mesh's frame, as the world ray test computes it; the rays of a fan share their start.
+    if (!haveStart_ || std::memcmp(&start_, &ray.from, sizeof(btVector3)) != 0) {
+        start_ = ray.from;
+        localStart_ = worldToObject_ * ray.from;
+        haveStart_ = true;
+    }
+    const btVector3& from = localStart_;
+    const btVector3 to = worldToObject_ * ray.to;
+    BridgeCallback bridge(from, to, &callback, object_, object_->getWorldTransform());
+    bridge.m_hitFraction = callback.m_closestHitFraction;
+
+    // The mesh tree's own ray walk: the ray's quantized box, then the slab test of each node it keeps.
+    btVector3 inverse = to - from;
+    inverse.normalize();
+    const btScalar lambdaMax = inverse.dot(to - from);
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = inverse[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / inverse[i];
+    const unsigned int sign[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    btVector3 lo = from;
+    lo.setMin(to);
+    btVector3 hi = from;
+    hi.setMax(to);
+    unsigned short qlo[3];
+    unsigned short qhi[3];
+    tree_->quantizeWithClamp(qlo, lo, 0);
+    tree_->quantizeWithClamp(qhi, hi, 1);
+    for (Leaf& leaf : leaves_) {
+        if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.quantizedMin, leaf.quantizedMax)) continue;
+        btScalar param = 1.0;
+        if (!btRayAabb2(from, inverse, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
+        if (!leaf.fetched) Fetch(leaf);
+        btVector3 triangle[3] = {leaf.triangle[0], leaf.triangle[1], leaf.triangle[2]};
+        bridge.processTriangle(triangle, leaf.part, leaf.triangleIndex);
+    }
+}
+
+}  // namespace engine

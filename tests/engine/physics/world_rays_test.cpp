@@ -1,0 +1,191 @@
+// Ray queries: a fan answers every ray exactly as a lone ray does, a lone ray answers exactly as Bullet's
+// world ray test does (boxes aside), and boxes are hit on their faces however long they are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/random.h"
+#include "engine/physics/internal/ray_callback.h"
+#include "engine/physics/internal/records.h"
+#include "engine/physics/physics.h"
+#include "tests/engine/physics/world_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing::WorldFixture;
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(Vector3 a, Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+::testing::AssertionResult SameHit(const std::optional<WorldHit>& a, const std::optional<WorldHit>& b) {
+    if (a.has_value() != b.has_value()) return ::testing::AssertionFailure() << "one hit, one miss";
+    if (!a) return ::testing::AssertionSuccess();
+    if (a->collider != b->collider || a->triangleIndex != b->triangleIndex)
+        return ::testing::AssertionFailure() << "different colliders or triangles";
+    if (!SameBits(a->distance, b->distance) || !SameBits(a->point, b->point) ||
+        !SameBits(a->normal, b->normal))
+        return ::testing::AssertionFailure() << "distance " << a->distance << " vs " << b->distance;
+    return ::testing::AssertionSuccess();
+}
+
+// Triangles over a 40 m square, flat at y = 0 in one half (as the test ground) and waved in the other.
+std::shared_ptr<MeshData> Terrain() {
+    auto m = std::make_shared<MeshData>();
+    const int n = 41;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const float x = -20.0f + static_cast<float>(i);
+            const float z = -20.0f + static_cast<float>(j);
+            const float y = x < 0.0f ? 0.0f : 0.3f * std::sin(x * 0.7f) * std::cos(z * 0.4f);
+            m->vertices.push_back({x, y, z});
+        }
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = 0; j + 1 < n; ++j) {
+            const int a = i * n + j;
+            m->indices.insert(m->indices.end(), {a, a + 1, a + n, a + 1, a + n + 1, a + n});
+        }
+    }
+    return m;
+}
+
+class WorldRays : public ::testing::Test, public WorldFixture {
+protected:
+    // Meshes (one of them tilted and moved), spheres, capsules, a two-collider body, a trigger and a
+    // collider on a layer the rays leave out; with boxes only when asked.
+    void Build(bool boxes) {
+        ShapeSpec terrain;
+        terrain.kind = ShapeKind::Mesh;
+        terrain.mesh = Terrain();
+        world.CreateCollider(terrain, {}, {{0, 0, 0}, Quaternion::identity()}, nullptr, &groundName);
+        world.CreateCollider(terrain, {}, {{3, 0.4f, 1}, Quaternion::Euler(12, 30, 5)}, nullptr, &groundName);
+        RandomGenerator random(7);
+        for (int i = 0; i < 30; ++i) {
+            ShapeSpec s;
+            s.kind = i % 3 == 0 ? ShapeKind::Capsule : ShapeKind::Sphere;
+            s.radius = random.Range(0.1f, 0.6f);
+            s.height = random.Range(0.5f, 2.0f);
+            s.direction = i % 3;
+            ColliderSettings settings;
+            settings.layer = i % 5 == 4 ? 8 : 0;
+            settings.isTrigger = i % 7 == 6;
+            const Vector3 at{random.Range(-15.0f, 15.0f), random.Range(0.0f, 1.0f),
+                             random.Range(-15.0f, 15.0f)};
+            world.CreateCollider(s, settings, {at, random.RotationUniform()}, nullptr, &groundName);
+            if (boxes)
+                StaticBox(at + Vector3{1, 0, 1}, {random.Range(0.2f, 3.0f), 0.5f, random.Range(0.2f, 3.0f)});
+        }
+        BodyRec* body = Body({2, 1, -3});
+        AddSphere(body, 0.4f);
+        AddBox(body, {0.5f, 0.5f, 1.5f}, {}, {0, 0.5f, 0});
+        Steps(1);
+    }
+
+    // Fans like a wheel's: from up to a metre over the ground, turned every way, short and long.
+    template <class Check>
+    void Fans(int count, Check check) {
+        RandomGenerator random(11);
+        std::vector<Vector3> dirs(25);
+        std::vector<std::optional<WorldHit>> hits(25);
+        for (int f = 0; f < count; ++f) {
+            Vector3 origin{random.Range(-18.0f, 18.0f), random.Range(-0.2f, 1.0f),
+                           random.Range(-18.0f, 18.0f)};
+            if (f % 4 == 0) origin.y = 0.0f;                  // on the flat ground: rays graze it
+            if (f % 8 == 1) origin.x = std::round(origin.x);  // along triangle edges
+            const Quaternion turn =
+                f % 3 == 0 ? Quaternion::Euler(0, random.Range(0.0f, 360.0f), 0) : random.RotationUniform();
+            for (int k = 0; k < 25; ++k) {
+                dirs[k] = turn * (Quaternion::AngleAxis(static_cast<float>(k) * 15.0f, Vector3::right()) *
+                                  Vector3::down());
+                if (f % 5 == 0) dirs[k].y *= 1e-3f;  // nearly level
+            }
+            const float length = f % 2 == 0 ? 0.36f : random.Range(0.5f, 6.0f);
+            const std::uint32_t mask = ~(1u << 8);
+            const bool triggers = f % 6 == 0;
+            world.RaycastFan(origin, dirs, length, mask, triggers, hits);
+            for (int k = 0; k < 25; ++k)
+                check(origin, dirs[k], length, mask, triggers, hits[k]);
+        }
+    }
+};
+
+TEST_F(WorldRays, EveryRayOfAFanFindsWhatALoneRayFinds) {
+    Build(true);
+    int compared = 0;
+    int found = 0;
+    Fans(1500, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
+                   const std::optional<WorldHit>& fan) {
+        const std::optional<WorldHit> lone = world.Raycast(origin, dir, length, mask, triggers);
+        ASSERT_TRUE(SameHit(fan, lone))
+            << "from (" << origin.x << ", " << origin.y << ", " << origin.z << ")";
+        ++compared;
+        found += lone.has_value();
+    });
+    EXPECT_EQ(compared, 1500 * 25);
+    EXPECT_GT(found, compared / 4) << "the fans should hit things";
+
+    // Bad input gives no hits, as a lone ray does.
+    std::vector<Vector3> dirs = {Vector3::down(), Vector3::zero(), {NAN, 0, 0}};
+    std::vector<std::optional<WorldHit>> hits(3);
+    world.RaycastFan({0, 1, 0}, dirs, 5.0f, Physics::AllLayers, false, hits);
+    EXPECT_TRUE(hits[0].has_value());
+    EXPECT_FALSE(hits[1].has_value());
+    EXPECT_FALSE(hits[2].has_value());
+    world.RaycastFan({0, 1, 0}, dirs, -1.0f, Physics::AllLayers, false, hits);
+    EXPECT_FALSE(hits[0].has_value());
+}
+
+TEST_F(WorldRays, ALoneRayFindsWhatBulletsWorldRayTestFinds) {
+    Build(false);
+    Fans(500, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
+                   const std::optional<WorldHit>&) {
+        const std::optional<WorldHit> ours = world.Raycast(origin, dir, length, mask, triggers);
+        const btVector3 from = ToBt(origin);
+        const btVector3 to = ToBt(origin + UnitDirection(dir) * length);
+        RayCallback bullet({mask, triggers}, false);
+        world.BulletWorld()->rayTest(from, to, bullet);
+        std::optional<WorldHit> theirs = bullet.best;
+        if (theirs) {
+            theirs->distance *= length;
+            theirs->point = origin + UnitDirection(dir) * theirs->distance;
+        }
+        ASSERT_TRUE(SameHit(ours, theirs));
+    });
+}
+
+// Bullet's convex cast stops short of a long box's face; the box's own test does not.
+TEST_F(WorldRays, LongBoxesAreHitOnTheirFaces) {
+    StaticBox({0, -0.5f, 150}, {30, 1, 300});
+    for (float z = 0.5f; z < 250.0f; z += 3.7f) {
+        for (const Vector3 dir :
+             {Vector3::down(), Vector3{0.3f, -1, 0.2f}.Normalized(), Vector3{0, -0.02f, 1}.Normalized()}) {
+            const Vector3 origin{0.25f, 0.8f, z};
+            const std::optional<WorldHit> hit = world.Raycast(origin, dir, 50.0f, Physics::AllLayers, false);
+            ASSERT_TRUE(hit.has_value()) << "at z " << z;
+            EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f) << "at z " << z;
+            EXPECT_NEAR(hit->normal.y, 1.0f, 1e-6f);
+            EXPECT_NEAR(hit->distance, 0.8f / -dir.y, 2e-3f);
+        }
+    }
+    // Rays that start inside the box, end before it or pass beside it find nothing.
+    EXPECT_FALSE(world.Raycast({0, -0.5f, 10}, Vector3::down(), 5.0f, Physics::AllLayers, false));
+    EXPECT_FALSE(world.Raycast({0, 2, 10}, Vector3::down(), 1.5f, Physics::AllLayers, false));
+    EXPECT_FALSE(world.Raycast({16, 2, 10}, Vector3::down(), 5.0f, Physics::AllLayers, false));
+    // From the side: the face at x = 15, its normal pointing out.
+    const std::optional<WorldHit> side =
+        world.Raycast({20, -0.5f, 10}, Vector3::left(), 10.0f, Physics::AllLayers, false);
+    ASSERT_TRUE(side.has_value());
+    EXPECT_NEAR(side->distance, 5.0f, 1e-5f);
+    EXPECT_NEAR(side->normal.x, 1.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace engine
