@@ -6,11 +6,14 @@
 // With TB_PANEL_SHOTS=DIR the pictures are also written there (fog.png, combo.png, missions.png, won.png).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bike/bike_controller.h"
 #include "core/store/player_prefs_helper.h"
@@ -68,6 +71,72 @@ bool Near(engine::Color32 c, int r, int g, int b, int tolerance) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
 }
 
+// The player's hands on a level, stepped once a frame from the gas press at the run's start: full gas, the
+// jumps of the level's good run (the frames of its shipped script) or jumps where the bike passes given
+// points, and on request a wheelie: a lean back for 28 frames, then a lean forward whenever the nose
+// climbs past 65 degrees.
+class Rider {
+public:
+    explicit Rider(const std::string& goodRun) {
+        std::istringstream lines(goodRun);
+        std::string line;
+        int start = -1;
+        while (std::getline(lines, line)) {
+            int frame = 0;
+            char action[16] = {}, key[16] = {};
+            if (std::sscanf(line.c_str(), "%d key %15s %15s", &frame, action, key) != 3) continue;
+            if (start < 0 && std::string(key) == "W") start = frame;
+            if (std::string(action) == "down" && std::string(key) == "Space") jumps_.push_back(frame - start);
+        }
+    }
+    void Step() {
+        GameUI* hud = GameUI::Instance();
+        hud->OnGasDown();
+        const BikeController* bike = LevelController::Instance()->PlayerBike();
+        if (bike != nullptr && !jumpsAtZ_.empty() && bike->Position().z >= jumpsAtZ_.front()) {
+            jumpsAtZ_.erase(jumpsAtZ_.begin());
+            jumps_.push_back(frame_);
+        }
+        for (int j : jumps_) {
+            if (frame_ == j) hud->OnJumpDown();
+            if (frame_ == j + 5) hud->OnJumpUp();
+        }
+        if (wheelieFrom_ >= 0) {
+            const int into = frame_ - wheelieFrom_;
+            if (into == 0) hud->OnFlipBackwardDown();
+            if (into == 28) hud->OnFlipBackwardUp();
+            if (into > 28) {
+                const float e = bike != nullptr ? bike->transform().EulerAngles().x : 0.0f;
+                const float pitch = e > 180.0f ? 360.0f - e : -e;
+                const bool lean = balancing_ && pitch > 65.0f;
+                if (lean != hud->IsFlipForwardDown())
+                    lean ? hud->OnFlipForwardDown() : hud->OnFlipForwardUp();
+            }
+        }
+        ++frame_;
+    }
+    // Jumps, in the order the bike reaches them, where it passes these distances along the level (m).
+    void JumpAt(std::vector<float> z) { jumpsAtZ_ = std::move(z); }
+    void StartWheelie() { wheelieFrom_ = frame_; }
+    void StopBalancing() { balancing_ = false; }
+    int Frame() const { return frame_; }
+
+private:
+    std::vector<int> jumps_;
+    std::vector<float> jumpsAtZ_;
+    int frame_ = 0;
+    int wheelieFrom_ = -1;
+    bool balancing_ = true;
+};
+
+// Nothing is counting on the notifications, and a combo has been paid.
+bool ComboLanded() {
+    for (const auto& n : GameUI::Instance()->trickNotificationUI) {
+        if (n->countingTrick) return false;
+    }
+    return GameUI::Instance()->GetGainedPointsDuringGame().back() > 0;
+}
+
 class PanelPictures : public GameFixture {
 protected:
     void Boot() {
@@ -99,28 +168,17 @@ protected:
             },
             600));
         Frames(10);
-        hud()->OnGasDown();
     }
     static GameUI* hud() { return GameUI::Instance(); }
-    // At full gas on the flat, a lean back lifts the front; a lean forward whenever the nose climbs past
-    // 65 degrees keeps the bike on its back wheel. Rides so until done() or maxFrames.
-    bool RideAWheelie(const std::function<bool()>& done, int maxFrames) {
-        Frames(100);
-        hud()->OnFlipBackwardDown();
-        Frames(28);
-        hud()->OnFlipBackwardUp();
-        const bool ok = RunUntil(
+    // Steps frames with the rider's hands until done() or maxFrames.
+    bool Ride(Rider& rider, const std::function<bool()>& done, int maxFrames) {
+        return RunUntil(
             [&] {
-                const BikeController* bike = LevelController::Instance()->PlayerBike();
-                const float e = bike != nullptr ? bike->transform().EulerAngles().x : 0.0f;
-                const float pitch = e > 180.0f ? 360.0f - e : -e;
-                if (pitch > 65.0f && !hud()->IsFlipForwardDown()) hud()->OnFlipForwardDown();
-                if (pitch <= 65.0f && hud()->IsFlipForwardDown()) hud()->OnFlipForwardUp();
-                return done();
+                if (done()) return true;
+                rider.Step();
+                return false;
             },
             maxFrames);
-        hud()->OnFlipForwardUp();
-        return ok;
     }
     // The picture of the next frame, overlay included; written to TB_PANEL_SHOTS when it is set.
     std::shared_ptr<engine::Texture> Picture(const std::string& name) {
@@ -157,16 +215,15 @@ protected:
 TEST_F(PanelPictures, TheFogTheComboTheMissionsAndTheWonPanelShowWhereTheyStand) {
     Boot();
 
-    // Level 5 at full gas until the bike has ridden 2 s into the fog bank.
+    // Level 5's good run until the bike has ridden half a second into the fog bank's full fog.
     Play(5);
-    ASSERT_TRUE(RunUntil(
-        [] {
-            hud()->OnGasDown();
-            return engine::RenderSettings::fogEndDistance == 22.0f;
-        },
-        1500))
+    Rider level5(LevelScript(5));
+    ASSERT_TRUE(Ride(
+        level5, [] { return engine::RenderSettings::fogEndDistance == 22.0f; }, 1500))
         << "the fog bank's fog never came";
-    Frames(30);
+    const int fogFrom = level5.Frame();
+    Ride(
+        level5, [&] { return level5.Frame() >= fogFrom + 30; }, 60);
     {
         auto picture = Picture("fog");
         ASSERT_TRUE(picture);
@@ -181,11 +238,16 @@ TEST_F(PanelPictures, TheFogTheComboTheMissionsAndTheWonPanelShowWhereTheyStand)
     hud()->OnMenuClicked(true);
     Frames(5);
 
-    // Level 1: full gas, then a short lean back on the flat lifts the front into a wheelie.
+    // Level 1: full gas, then a wheelie on the flat before the crate.
     Play(1);
+    Rider level1(LevelScript(1));
+    Ride(
+        level1, [&] { return level1.Frame() >= 100; }, 200);
+    level1.StartWheelie();
     TrickNotificationUI* counting = nullptr;
     int shownFor = 0;  // frames, so that the appear animation is over
-    ASSERT_TRUE(RideAWheelie(
+    ASSERT_TRUE(Ride(
+        level1,
         [&] {
             for (const auto& n : hud()->trickNotificationUI) {
                 if (n->countingTrick && n->gameObject().activeInHierarchy()) counting = n.Get();
@@ -209,10 +271,14 @@ TEST_F(PanelPictures, TheFogTheComboTheMissionsAndTheWonPanelShowWhereTheyStand)
     hud()->OnMenuClicked(true);
     Frames(5);
 
-    // The second round of level 2: its missions with a wheelie among them.
+    // The second round of level 2: its missions with a wheelie among them, ridden before the crate.
     Play(1000002);
-    ASSERT_TRUE(RideAWheelie([] { return LevelController::Instance()->WheelieDistance() > 8.0f; }, 300));
-    Frames(2);
+    Rider level2(LevelScript(2));
+    Ride(
+        level2, [&] { return level2.Frame() >= 100; }, 200);
+    level2.StartWheelie();
+    ASSERT_TRUE(Ride(
+        level2, [] { return LevelController::Instance()->WheelieDistance() > 8.0f; }, 300));
     {
         auto picture = Picture("missions");
         ASSERT_TRUE(picture);
@@ -233,22 +299,18 @@ TEST_F(PanelPictures, TheFogTheComboTheMissionsAndTheWonPanelShowWhereTheyStand)
     hud()->OnMenuClicked(true);
     Frames(5);
 
-    // Level 1 at full gas to the goal with a wheelie on the way: three stars, then the counters.
+    // Level 1 to the goal with a wheelie on the way and a jump 19 m before the crate (where its good run
+    // jumps): three stars, then the counters.
     Play(1);
-    ASSERT_TRUE(RideAWheelie(
-        [] {
-            for (const auto& n : hud()->trickNotificationUI) {
-                if (n->countingTrick) return false;
-            }
-            return hud()->GetGainedPointsDuringGame().back() > 0;  // landed
-        },
-        400));
-    ASSERT_TRUE(RunUntil(
-        [] {
-            hud()->OnGasDown();
-            return LevelController::Instance()->GameState() == GameState::GameOver;
-        },
-        3000));
+    Rider won("");
+    won.JumpAt({131.0f});
+    Ride(
+        won, [&] { return won.Frame() >= 100; }, 200);
+    won.StartWheelie();
+    ASSERT_TRUE(Ride(won, ComboLanded, 400)) << "the wheelie";
+    won.StopBalancing();
+    ASSERT_TRUE(Ride(
+        won, [] { return LevelController::Instance()->GameState() == GameState::GameOver; }, 1200));
     ASSERT_EQ(LevelController::Instance()->GetStarsGot(), 3);
     Frames(60 * 5);
     {

@@ -13,8 +13,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 
 import ui_anim  # noqa: E402
 import ui_images  # noqa: E402
-from ui_layout import (BLUE, CARD, DIM, GOLD, GREEN, MIDDLE_LEFT, MIDDLE_RIGHT, WHITE, button, centred, filled,  # noqa: E402
-                       image, label, obj, rect, ref, stretch, text)
+from ui_layout import (BLUE, CARD, DIM, GOLD, GREEN, MIDDLE_LEFT, MIDDLE_RIGHT, WHITE,  # noqa: E402
+                       button, centred, filled, image, label, obj, rect, ref, stretch, text)
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 TEXTURES = "textures/ui/"
@@ -148,9 +148,9 @@ def missions_panel():
             image([1, 1, 1, 0.18]), children=[obj("MissionsTimeLeftFill", stretch(), filled(WHITE))]),
         mission_row(1, -58), mission_row(2, -112), mission_row(3, -166),
     ])
-    banner = lambda name, caption, color: obj(  # noqa: E731
-        name, rect((0.015, 0.555), (0.285, 0.555), pivot=(0.5, 1), pos=(0, -8), size=(0, 50)), image(color),
-        children=[label(name + "Text", stretch(), caption, 28, bold=True)], active=False)
+    def banner(name, caption, color):
+        return obj(name, rect((0.015, 0.555), (0.285, 0.555), pivot=(0.5, 1), pos=(0, -8), size=(0, 50)),
+                   image(color), children=[label(name + "Text", stretch(), caption, 28, bold=True)], active=False)
     return obj("MissionsController", stretch(), controller, children=[
         panel,
         banner("MissionsWonBanner", "MISSIONS COMPLETE!", [0.12, 0.55, 0.22, 0.92]),

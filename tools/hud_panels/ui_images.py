@@ -116,7 +116,8 @@ def segment(x0, y0, x1, y1, width):
 
 
 def flips(count, clockwise):
-    """Nested arcs with arrow heads: a flip each."""
+    """Nested arcs with arrow heads, one per flip, going round clockwise (a front flip seen from the
+    bike's right) or mirrored for back flips."""
     shapes = []
     for i in range(count):
         radius = 0.36 - i * 0.11
