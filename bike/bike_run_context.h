@@ -84,6 +84,11 @@ public:
     [[nodiscard]] virtual engine::ScopedSubscription OnGameFinished(std::function<void()> /*handler*/) {
         return {};
     }
+    // The player bike was put under a moving platform (true) or taken off it, for the camera zones.
+    [[nodiscard]] virtual engine::ScopedSubscription OnPlayerBikeParentedStatusChanged(
+        std::function<void(bool)> /*handler*/) {
+        return {};
+    }
 
     // Reports from the bike.
     virtual void SetPlayer(BikeController& /*bike*/) {}

@@ -3,7 +3,7 @@
 #include "core/dev/dev_mode.h"
 #include "core/progress/level_data_manager.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 
 LaunchLevelStep TryStartLaunchLevel(int levelIndex, std::string& refusal) {
     SceneController* scenes = SceneController::Instance();

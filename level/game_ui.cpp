@@ -26,6 +26,7 @@
 #include "level/level_path.h"
 #include "level/level_rider_hooks.h"
 #include "level/menu_hooks.h"
+#include "level/objects/secrets/secret_collectible_manager.h"
 #include "level/online_hooks.h"
 #include "level/scene_controller.h"
 
@@ -326,15 +327,18 @@ void GameUI::OnGameFinished() {
     Show(SecondaryRestartButton, checkpoint && !level->IsVersusLevel);
 }
 
-// No secret collectibles are collected yet: the count shows 0 of the level's total.
 void GameUI::UpdateCurrentLevelSecretCollectibleText() {
     const LevelController* level = LevelController::Instance();
     if (level == nullptr || level->DEBUG_TESTAUSTILA) return;
+    const int index = level->LevelIndex();
+    const SecretCollectibleManager* secrets = SecretCollectibleManager::Instance();
     const LevelDataManager* levels = LevelDataManager::Instance();
-    const int total = levels && level->LevelIndex() >= 0
-                          ? levels->GetAmountOfSecretCollectiblesInLevel(level->LevelIndex())
-                          : 0;
-    SetText(SecretCollectibleText, "0/" + std::to_string(total));
+    // Without the manager (a level played on its own) nothing has been found.
+    const int found = secrets != nullptr ? secrets->GetAmountOfSecretCollectiblesCollectedInLevel(index) : 0;
+    const int total = secrets != nullptr ? secrets->GetTotalAmountOfSecretCollectiblsInLevel(index)
+                      : levels != nullptr && index >= 0 ? levels->GetAmountOfSecretCollectiblesInLevel(index)
+                                                        : 0;
+    SetText(SecretCollectibleText, std::to_string(found) + "/" + std::to_string(total));
 }
 
 void GameUI::AnimateNewCollectedCollectible() {

@@ -110,6 +110,13 @@ engine::ScopedSubscription LevelBikeContext::OnGameFinished(std::function<void()
                             : engine::ScopedSubscription{};
 }
 
+engine::ScopedSubscription LevelBikeContext::OnPlayerBikeParentedStatusChanged(
+    std::function<void(bool)> handler) {
+    LevelController* level = LevelController::Instance();
+    return level != nullptr ? level->OnPlayerBikeParentedStatusChanged.SubscribeScoped(std::move(handler))
+                            : engine::ScopedSubscription{};
+}
+
 void LevelBikeContext::SetPlayer(BikeController& bike) {
     if (LevelController* level = LevelController::Instance()) level->DEBUG_SetPlayer(bike);
 }

@@ -27,6 +27,7 @@ public:
     BikeController* PlayerBike() const override;
     engine::ScopedSubscription OnPlayerBikeSet(std::function<void()> handler) override;
     engine::ScopedSubscription OnGameFinished(std::function<void()> handler) override;
+    engine::ScopedSubscription OnPlayerBikeParentedStatusChanged(std::function<void(bool)> handler) override;
 
     void SetPlayer(BikeController& bike) override;
     void SetCheckpointReached(engine::SceneObject& checkpoint) override;

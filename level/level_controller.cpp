@@ -50,8 +50,10 @@ LevelController* LevelController::Instance() {
 }
 
 engine::SceneObject& LevelController::BikeRoot(BikeController& bike) {
+    // The bike's objects share its layer; a platform zone that carries the bike does not.
     engine::Transform* t = &bike.transform();
-    while (t->Parent() != nullptr)
+    const int layer = bike.gameObject().layer();
+    while (t->Parent() != nullptr && t->Parent()->gameObject().layer() == layer)
         t = t->Parent();
     return t->gameObject();
 }

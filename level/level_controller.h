@@ -42,7 +42,7 @@ public:
 
     static LevelController* Instance();
     // The object a bike was spawned as: the topmost ancestor of its controller's
-    // object.
+    // object on the bike's own layer (a moving platform may carry the bike below it).
     static engine::SceneObject& BikeRoot(BikeController& bike);
 
     ::GameState GameState() const { return gameState_; }

@@ -9,6 +9,11 @@ public:
     bool IsVersusLevel() const override;
     // The HUD's trick-point total of the run; 0 without a HUD.
     int GainedPointsTotal() const override;
+    // From the live SecretCollectibleManager; 0 without one.
+    bool HasSecretCollectibleManager() const override;
+    int SecretCollectiblesCollected() const override;
+    int CollectedSecretsInLevel(int levelIndex) const override;
+    int TotalSecretsInLevel(int levelIndex) const override;
 
     // Installs the one shared instance (idempotent).
     static void Install();

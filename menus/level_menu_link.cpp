@@ -2,11 +2,11 @@
 // Each call reaches whichever screen exists at that moment; a missing one does nothing.
 #include "engine/scene/scene_object.h"
 #include "level/menu_hooks.h"
-#include "menus/confirmable.h"
-#include "menus/level_selection_ui.h"
-#include "menus/loading_screen_ui.h"
-#include "menus/main_menu_ui.h"
-#include "menus/tournament_screen_ui.h"
+#include "menus/dialogs/confirmable.h"
+#include "menus/levelmap/level_selection_ui.h"
+#include "menus/mainmenu/loading_screen_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
+#include "menus/tournament/tournament_screen_ui.h"
 
 namespace {
 
@@ -44,11 +44,19 @@ public:
         menu->ToggleConfirmWindow(confirmable, true);
     }
     void SelectLevelOnMap(int levelIndex) override {
-        if (LevelSelectionUI* map = LevelMap()) map->indexOfSelectedButton = levelIndex;
+        if (LevelSelectionUI* map = LevelMap()) map->SetSelectedIndex(levelIndex);
     }
     void HighLightGainedStarsOnNextOpen(int nextLevelIndex, bool revealLevel) override {
         if (LevelSelectionUI* map = LevelMap())
             map->HighLightGainedStarsOnNextOpen(nextLevelIndex, revealLevel);
+    }
+    void SetGenderToggleButton() override {
+        if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetGenderToggleButton();
+    }
+    const TrackData* TournamentOpponentDrive() const override {
+        const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
+        return tournament != nullptr && tournament->CurrentTrackData ? &*tournament->CurrentTrackData
+                                                                     : nullptr;
     }
     int TournamentRoundIndex() const override {
         const TournamentScreenUI* tournament = TournamentScreenUI::Instance();

@@ -358,6 +358,8 @@ bool PhysicsWorld::UseGravity(const BodyRec* b) const {
 void PhysicsWorld::SetKinematic(BodyRec* b, bool kinematic) {
     if (b->isKinematic == kinematic) return;
     b->isKinematic = kinematic;
+    // Either way the body starts from rest: a kinematic body moves only when told to.
+    b->kinematicVelocity = b->kinematicAngularVelocity = Vector3::zero();
     if (kinematic) {
         b->body->setLinearVelocity(btVector3(0, 0, 0));
         b->body->setAngularVelocity(btVector3(0, 0, 0));
@@ -468,7 +470,12 @@ Vector3 PhysicsWorld::Velocity(const BodyRec* b) const {
 }
 
 void PhysicsWorld::SetVelocity(BodyRec* b, Vector3 velocity) {
-    if (Refuse(b->user, "velocity", velocity) || b->isKinematic) return;
+    if (Refuse(b->user, "velocity", velocity)) return;
+    if (b->isKinematic) {
+        b->kinematicVelocity = velocity;
+        b->body->setLinearVelocity(ToBt(velocity));
+        return;
+    }
     b->body->setLinearVelocity(ToBt(velocity) * b->body->getLinearFactor());
     if (velocity.SqrMagnitude() > 0.0f) b->body->activate(true);
 }
@@ -478,7 +485,12 @@ Vector3 PhysicsWorld::AngularVelocity(const BodyRec* b) const {
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyRec* b, Vector3 angularVelocity) {
-    if (Refuse(b->user, "angular velocity", angularVelocity) || b->isKinematic) return;
+    if (Refuse(b->user, "angular velocity", angularVelocity)) return;
+    if (b->isKinematic) {
+        b->kinematicAngularVelocity = angularVelocity;
+        b->body->setAngularVelocity(ToBt(angularVelocity));
+        return;
+    }
     Vector3 w = angularVelocity;
     const float mag = w.Magnitude();
     if (mag > b->maxAngularVelocity && mag > 0.0f) w = w * (b->maxAngularVelocity / mag);

@@ -236,6 +236,7 @@ public:
     void ResetInertiaTensor(BodyRec* body);
 
     Vector3 Velocity(const BodyRec* body) const;
+    // On a kinematic body: the velocity it travels at in each step without a move target.
     void SetVelocity(BodyRec* body, Vector3 velocity);
     // Radians per second, world axes.
     Vector3 AngularVelocity(const BodyRec* body) const;

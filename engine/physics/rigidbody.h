@@ -39,7 +39,8 @@ public:
     void SetAngularDrag(float value);
     bool UseGravity() const { return useGravity; }
     void SetUseGravity(bool value);
-    // Kinematic bodies ignore forces and move only by MovePosition/MoveRotation or their transform.
+    // Kinematic bodies ignore forces and move only by MovePosition/MoveRotation, by a velocity set on them
+    // (travelled each step without a move target) or by their transform. Switching either way stops them.
     bool IsKinematic() const { return isKinematic; }
     void SetIsKinematic(bool value);
     RigidbodyInterpolation Interpolation() const { return interpolation; }
@@ -55,7 +56,7 @@ public:
     int SolverIterations() const { return solverIterations; }
     void SetSolverIterations(int value);
 
-    // m/s, world space.
+    // m/s, world space; a kinematic body reports how it moved in the last step.
     Vector3 Velocity() const;
     void SetVelocity(Vector3 value);
     // rad/s, world axes.

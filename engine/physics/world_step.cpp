@@ -35,6 +35,24 @@ bool FiniteBt(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
+// A kinematic body with a velocity and no target of its own travels by it: v * dt, and a turn of |w| * dt
+// about w's axis.
+void SetKinematicTarget(BodyRec* b, float dt) {
+    const Vector3 v = b->kinematicVelocity;
+    const Vector3 w = b->kinematicAngularVelocity;
+    if (!IsZero(v)) {
+        b->hasTargetPosition = true;
+        b->targetPosition = b->previousPose.position + v * dt;
+    }
+    const float speed = w.Magnitude();
+    if (speed > 0.0f) {
+        const float degrees = speed * dt * (180.0f / 3.14159265358979f);
+        b->hasTargetRotation = true;
+        b->targetRotation =
+            (Quaternion::AngleAxis(degrees, w / speed) * b->previousPose.rotation).Normalized();
+    }
+}
+
 }  // namespace
 
 void PhysicsWorld::Step(float dt) {
@@ -50,6 +68,7 @@ void PhysicsWorld::Step(float dt) {
         if (active || b->wasActive) b->previousPose = GetPose(b);
         b->wasActive = active;
         if (b->isKinematic) b->preSolveVelocity = Vector3::zero();
+        if (b->isKinematic && !b->hasTargetPosition && !b->hasTargetRotation) SetKinematicTarget(b, dt);
         if (!b->hasTargetPosition && !b->hasTargetRotation) continue;
         Pose target = b->previousPose;
         if (b->hasTargetPosition) target.position = b->targetPosition;

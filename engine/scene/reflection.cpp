@@ -192,6 +192,9 @@ std::string DescribeObject(const SceneObject& object) {
 bool IsJsonArray(const json& j) {
     return j.is_array();
 }
+bool IsJsonNull(const json& j) {
+    return j.is_null();
+}
 std::size_t JsonArraySize(const json& j) {
     return j.size();
 }

@@ -16,7 +16,8 @@
 // A type deriving from another reflected type names it with BASE(Base) to inherit its fields and methods.
 // Field types: bool, int, float, double, std::string, enums (JSON numbers), Vector2/3/4, Quaternion
 // (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b] or [r, g, b, a]), Ref<T> ({"object": "Name or
-// Path/To/Child", "component": "Type"} or null), AssetRef<T> (a path), and std::vector of these.
+// Path/To/Child", "component": "Type"} or null), AssetRef<T> (a path), and std::vector and std::optional
+// (null: not set) of these.
 // Another field type is added by specialising engine::FieldTraits<T> (see FieldTraits below).
 //
 // Registration runs during static initialisation; a static library's object file is linked only when
@@ -26,6 +27,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -102,6 +104,7 @@ bool ReadObjectReference(const nlohmann::json& json, ReadContext& ctx, SceneObje
 Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName);
 std::string DescribeObject(const SceneObject& object);
 bool IsJsonArray(const nlohmann::json& json);
+bool IsJsonNull(const nlohmann::json& json);
 std::size_t JsonArraySize(const nlohmann::json& json);
 const nlohmann::json& JsonArrayAt(const nlohmann::json& json, std::size_t index);
 }  // namespace detail
@@ -198,6 +201,31 @@ struct FieldTraits<std::vector<T>> {
             result[i] = std::move(element);
         }
         copy = std::move(result);
+    }
+};
+
+// An optional field: JSON null (or no key) leaves it empty, anything else is read as T; the
+// difference between "not set" and "set but empty" stays visible to the component.
+template <class T>
+struct FieldTraits<std::optional<T>> {
+    static bool Read(std::optional<T>& value, const nlohmann::json& json, ReadContext& ctx) {
+        if (detail::IsJsonNull(json)) {
+            value.reset();
+            return true;
+        }
+        T read{};
+        if (!FieldTraits<T>::Read(read, json, ctx)) return false;
+        value = std::move(read);
+        return true;
+    }
+    static void Clone(std::optional<T>& copy, const std::optional<T>& original, CloneContext& ctx) {
+        if (!original) {
+            copy.reset();
+            return;
+        }
+        T element{};
+        FieldTraits<T>::Clone(element, *original, ctx);
+        copy = std::move(element);
     }
 };
 

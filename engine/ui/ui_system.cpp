@@ -149,6 +149,12 @@ SceneObject* UISystem::RaycastTopmost(Vector2 p) {
     return nullptr;
 }
 
+SceneObject* UISystem::RaycastTopmostNow(Vector2 p) {
+    RefreshLayout();
+    Collect();
+    return RaycastTopmost(p);
+}
+
 std::vector<PointerInput> UISystem::ReadPointers() const {
     if (pointerSource) return pointerSource();
     std::vector<PointerInput> out;

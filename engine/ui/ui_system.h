@@ -44,6 +44,8 @@ public:
 
     // Topmost raycast target under a screen point (canvas groups and masks respected), or null.
     SceneObject* RaycastTopmost(Vector2 screenPoint);
+    // The same after bringing the layout and the visible widgets up to date, for code outside the UI phase.
+    SceneObject* RaycastTopmostNow(Vector2 screenPoint);
 
     EventSystem& eventSystem() { return events_; }
     // The developer tools' immediate-mode drawing, run after the canvases each UpdateUI.

@@ -13,6 +13,7 @@
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/menu_hooks.h"
+#include "level/objects/zones/slow_time_zone.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void PauseUI::OnEnable() {
     const LevelController* level = LevelController::Instance();
     if (level == nullptr) return;
     engine::Time::SetTimeScale(level->IsVersusLevel ? 1.0f : 0.0f);
+    SlowTimeZone::NotifyTimeScaleChanged();  // a slow-motion zone holds still under the pause
     SetupButtonsAccordingToGameMode();
     SetPauseMenuTextFields();
     SetMuteTexts();
@@ -99,6 +101,7 @@ void PauseUI::OnSoundFxMuteClicked() {
 
 void PauseUI::OnDisable() {
     engine::Time::SetTimeScale(1.0f);
+    SlowTimeZone::NotifyTimeScaleChanged();
     const LevelController* level = LevelController::Instance();
     if (level != nullptr && level->GameState() != GameState::Null) {
         if (GameUI* hud = GameUI::Instance()) hud->OnResumeClicked(false);

@@ -14,7 +14,7 @@
 #include "level/hud/game_on_ui_button.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

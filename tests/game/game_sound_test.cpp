@@ -17,7 +17,7 @@
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "level/level_controller.h"
 #include "level/level_path.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "online/drive_sample.h"
 #include "online/firebase_db.h"
 #include "online/local_ghost_file.h"

@@ -33,7 +33,7 @@
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
 #include "level/sky/fog_changer.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "engine/scene/transform.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
 // Mesa's llvmpipe keeps a few hundred bytes per context that LeakSanitizer reports from driver stacks.
@@ -137,6 +137,7 @@ TEST_F(RiderPictures, TheRiderShowsInTheMenuRidingAndAsARagdoll) {
     Boot();
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, 600));
     Frames(10);
+    MainMenuUI::Instance()->SetMainMenuState(MainMenuState::Garage);  // the wide view of the garage
 
     // The menu character, dressed from the save, greets, idles and reacts to a new helmet.
     CharacterVisualController* menu = nullptr;
@@ -152,7 +153,7 @@ TEST_F(RiderPictures, TheRiderShowsInTheMenuRidingAndAsARagdoll) {
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Greeting"));
     engine::SceneObject* stageCamera = nullptr;
     for (engine::Camera* c : engine::Camera::allCameras())
-        if (c->gameObject().name() == "StageCamera") stageCamera = &c->gameObject();
+        if (c->gameObject().name() == "MenuCamera") stageCamera = &c->gameObject();
     ASSERT_NE(stageCamera, nullptr);
     const engine::Vector3 chest = menu->ItemParents[7]->Position();
     EXPECT_GT(RiderPixels(*stageCamera->GetComponent<engine::Camera>(), RendererOf(menu->gameObject(), {}),
@@ -165,8 +166,7 @@ TEST_F(RiderPictures, TheRiderShowsInTheMenuRidingAndAsARagdoll) {
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("NewHelmet"));
 
     // Level 1: the player's rider wears the same items and rides.
-    SceneController::Instance()->LoadLevel(1);
-    LevelController::Instance()->SetLevelIndex(1);
+    MainMenuUI::Instance()->StartLevel(1);  // as the level map starts it
     ASSERT_TRUE(RunUntil(LevelReady, 600));
     Frames(150);
     BikeController* bike = LevelController::Instance()->PlayerBike();

@@ -374,6 +374,9 @@ def levels():
     out = first_levels()
     import ramp_levels  # the ramp levels use this file's helpers
     out.update(ramp_levels.levels())
+    import object_levels  # so do the level-object levels; every level gets its secrets there
+    object_levels.add_earlier_secrets(out)
+    out.update(object_levels.levels())
     return out
 
 
@@ -405,7 +408,8 @@ def main():
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
-                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"}]},
+                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"},
+                {"type": "SecretCollectibleManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
             {"name": "EffectPools", "components": [{
                 "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",
@@ -442,8 +446,9 @@ def main():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(run_script(index, "The good run of level %d: full gas from frame %d, a jump at each crate.\n"
                                "Written by tools/level_scenes/make_level_scenes.py." % (index, SCRIPT_START)))
+    import object_levels
     import ramp_levels
-    for index, text in ramp_levels.scripts().items():
+    for index, text in {**ramp_levels.scripts(), **object_levels.scripts()}.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
 

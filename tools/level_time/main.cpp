@@ -29,7 +29,7 @@
 #include "engine/ui/ui_system.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
-#include "menus/main_menu_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
 
 namespace {
 

@@ -123,6 +123,14 @@ Buffer Gun() {
     return Finish(b, 0.9);
 }
 
+// A bullet striking something hard: a dull knock and a whine falling away.
+Buffer Ricochet(double hz, std::uint32_t seed) {
+    Buffer b = Make(0.4);
+    AddNoiseHit(b, 0.0, 0.0005, 0.02, Biquad::BandPass(900, 1.0), 0.9, seed);
+    AddPartial(b, Samples(0.01), {hz, 0.35, 0.15, hz * 0.45});
+    return Finish(b, 0.8);
+}
+
 Buffer Beep(double hz, double seconds) {
     Buffer b = Make(seconds + 0.02);
     AddTone(b, 0.0, seconds, hz, 1.0);
@@ -154,6 +162,8 @@ void AddEffectSounds(SoundList& out) {
     out.push_back({"fx/explosion.wav", Explosion()});
     out.push_back({"fx/checkpoint.wav", Checkpoint()});
     out.push_back({"fx/gun.wav", Gun()});
+    out.push_back({"fx/impact_1.wav", Ricochet(2400, 121)});
+    out.push_back({"fx/impact_2.wav", Ricochet(3100, 122)});
     out.push_back({"fx/countdown_beep.wav", Beep(880, 0.16)});
     out.push_back({"fx/countdown_go.wav", Beep(1760, 0.45)});
     out.push_back({"fx/ui_click.wav", Click()});

@@ -128,6 +128,9 @@ struct BodyRec {
     bool hasTargetRotation = false;
     Vector3 targetPosition;
     Quaternion targetRotation;
+    // Kinematic: the velocities it travels at each step that has no target of its own.
+    Vector3 kinematicVelocity;
+    Vector3 kinematicAngularVelocity;
 
     Pose previousPose;
     bool wasActive = true;  // awake when the last step began

@@ -264,6 +264,38 @@ TEST_F(PhysicsComponents, KinematicPlatformCarriesAndTeleportsMove) {
     EXPECT_NEAR(crate.GetComponent<Rigidbody>()->Position().x, 20.0f, 0.1f);
 }
 
+// A kinematic body given a velocity travels by it each step, carries what rests on it and reports it;
+// a move target wins for its step; switching kinematic stops it.
+TEST_F(PhysicsComponents, KinematicBodyTravelsAtTheVelocitySetOnIt) {
+    SceneObject& deck = CreateObject("Deck");
+    deck.transform().SetPosition({0, 1, 0});
+    deck.AddComponent<BoxCollider>().SetSize({4, 0.5f, 4});
+    Rigidbody& rb = deck.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    SceneObject& crate = Crate("Crate", {0, 1.76f, 0});
+    Frames(10);
+    rb.SetVelocity({2, 0, 0});
+    Frames(50);
+    EXPECT_NEAR(deck.transform().Position().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(rb.Velocity().x, 2.0f, 1e-3f);
+    EXPECT_GT(crate.transform().Position().x, 1.5f) << "carried along by friction";
+
+    rb.SetVelocity(Vector3::zero());
+    rb.SetAngularVelocity({0, 3.14159265f, 0});
+    Frames(50);
+    EXPECT_NEAR(Quaternion::Angle(deck.transform().Rotation(), Quaternion::Euler(0, 180, 0)), 0.0f, 0.5f);
+
+    rb.MovePosition({5, 1, 0});
+    Frames(1);
+    EXPECT_NEAR(deck.transform().Position().x, 5.0f, 1e-4f) << "the target wins for its step";
+    rb.SetIsKinematic(false);
+    rb.SetIsKinematic(true);
+    const Quaternion before = deck.transform().Rotation();
+    Frames(10);
+    EXPECT_NEAR(deck.transform().Position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(deck.transform().Rotation(), before), 0.0f, 1e-3f);
+}
+
 TEST_F(PhysicsComponents, InterpolatedBodyShowsAPoseBetweenStepsOnlyWhileRendering) {
     SceneObject& ball = CreateObject("Ball");
     ball.AddComponent<SphereCollider>();

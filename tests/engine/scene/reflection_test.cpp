@@ -68,6 +68,7 @@ public:
     Spring spring;
     std::vector<int> list;
     std::vector<engine::Ref<engine::SceneObject>> refs;
+    std::optional<std::vector<int>> maybe;  // null: not set
     engine::AssetRef<TextAsset> text;
     int Hidden() const { return hidden_; }
 
@@ -139,6 +140,7 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                          {"spring", R"({"Stiffness": 4, "Anchor": 1, "Coils": [2, 3]})"},
                          {"list", "[4, 5, 6]"},
                          {"refs", R"([{"object": "Target"}, null])"},
+                         {"maybe", "[]"},
                          {"text", "\"text/hello.txt\""},
                          {"hidden_", "9"}};
     for (const Case& c : good)
@@ -155,6 +157,8 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
     EXPECT_EQ(x.spring.Anchor, Side::Right);
     EXPECT_EQ(x.spring.Coils, (std::vector<int>{2, 3}));
     EXPECT_EQ(x.list, (std::vector<int>{4, 5, 6}));
+    ASSERT_TRUE(x.maybe.has_value()) << "set, though empty";
+    EXPECT_TRUE(x.maybe->empty());
     ASSERT_EQ(x.refs.size(), 2u);
     EXPECT_EQ(x.refs[0]->name(), "Target");
     EXPECT_FALSE(x.refs[1]);
@@ -173,6 +177,7 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
                         {"v3", "[1, \"a\", 3]"},
                         {"q", "[1, 2]"},
                         {"list", "[1, true]"},
+                        {"maybe", "[1, true]"},
                         {"side", "2"},
                         {"side", "-1"},
                         {"spring", R"({"Stifness": 4})"},
@@ -188,6 +193,9 @@ TEST_F(ReflectionTest, FieldsReadTheirJsonForms) {
         EXPECT_FALSE(scope.error.empty()) << c.field;
     }
     EXPECT_EQ(x.i, 3) << "a bad value leaves the field as it was";
+    EXPECT_TRUE(x.maybe.has_value());
+    EXPECT_TRUE(Set(x, "maybe", "null"));
+    EXPECT_FALSE(x.maybe.has_value()) << "null is not set";
     EXPECT_EQ(x.side, Side::Right);
     EXPECT_EQ(x.spring.Stiffness, 4.0f) << "a refused record is left whole";
     EXPECT_TRUE(Set(x, "spring", R"({"Anchor": 7})") == false &&
@@ -260,6 +268,6 @@ TEST_F(ReflectionTest, DerivedTypesInheritReflectedMembers) {
 }  // namespace
 
 REFLECT(Fields, FIELD(b), FIELD(i), FIELD(f), FIELD(d), FIELD(s), FIELD(v2), FIELD(v3), FIELD(v4), FIELD(q),
-        FIELD(c), FIELD(mode), FIELD(side), FIELD(spring), FIELD(list), FIELD(refs), FIELD(text),
-        FIELD(hidden_));
+        FIELD(c), FIELD(mode), FIELD(side), FIELD(spring), FIELD(list), FIELD(refs), FIELD(maybe),
+        FIELD(text), FIELD(hidden_));
 REFLECT(LoudProbe, BASE(Probe), FIELD(volume), METHOD(Shout));

@@ -276,5 +276,20 @@ TEST_F(KeyShortcutTest, APressActsOnceOnTheFirstControlThatCanTakeIt) {
     EXPECT_EQ(log.Count("unknown key 'NoSuchKey'"), 1u);
 }
 
+// A pop-up over a screen takes the screen's clicks, and so its keys, though the screen's button comes first.
+TEST_F(KeyShortcutTest, AButtonCoveredByAPopUpLeavesItsKeyToThePopUp) {
+    MakeButton("Play", "Enter", canvas.transform());
+    RectTransform& popUp = MakeRect("PopUp", canvas.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    popUp.gameObject().AddComponent<Image>();  // blocks the pointer over the whole screen
+    MakeButton("Ok", "Enter", popUp);
+    Frame();
+    Press(KeyCode::Return);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"Ok", 1}}));
+    popUp.gameObject().SetActive(false);
+    Frame();
+    Press(KeyCode::Return);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"Ok", 1}, {"Play", 1}}));
+}
+
 }  // namespace
 }  // namespace engine::test

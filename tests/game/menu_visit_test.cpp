@@ -1,0 +1,151 @@
+// A new player's first session through the menus, from an empty data folder, headless: the first level,
+// won by its script, back to the menu, the level map with the stars earned and the next level open, and
+// that level started from the map; once at the keyboard, once with the mouse.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/progress/level_data_manager.h"
+#include "core/store/player_prefs_helper.h"
+#include "engine/input/input_source.h"
+#include "engine/input/input_state.h"
+#include "engine/input/input_subsystem.h"
+#include "engine/render/screen.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "level/game_ui.h"
+#include "level/level_controller.h"
+#include "level/scene_controller.h"
+#include "menus/levelmap/level_button.h"
+#include "menus/levelmap/level_selection_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+constexpr int kLoadFrames = 600;
+constexpr int kRunFrames = 60 * 60;
+
+class TestInput : public engine::InputSource {
+public:
+    std::vector<std::function<void(engine::InputState&)>> next;
+    void Pump(engine::InputState& state) override {
+        for (auto& e : next)
+            e(state);
+        next.clear();
+    }
+};
+
+bool LevelReady(int index) {
+    const SceneController* scenes = SceneController::Instance();
+    const LevelController* level = LevelController::Instance();
+    return scenes != nullptr && scenes->IsReady() && scenes->CurrentIndex() == index && level != nullptr &&
+           level->PlayerBike() != nullptr;
+}
+
+int LitStars(const LevelButton& button) {
+    return static_cast<int>(std::count_if(button.StarObjects.begin(), button.StarObjects.end(),
+                                          [](const auto& s) { return s && s->activeInHierarchy(); }));
+}
+
+class MenuVisit : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::Screen::SetSize(1280, 720);
+    }
+
+    // The first level from a fresh start, played by its script to the won panel.
+    void WinTheFirstLevel() {
+        StartGame(LevelScript(1));
+        input = &engine->GetSubsystem<engine::InputSubsystem>()->AddSource(std::make_unique<TestInput>());
+        ASSERT_TRUE(RunUntil([] { return LevelReady(1); }, kLoadFrames));
+        ASSERT_TRUE(RunUntil([] { return GameUI::Instance()->State() == GameUIState::GameWon; }, kRunFrames));
+        Frames(30);
+        ASSERT_EQ(LevelDataManager::Instance()->GetStarsFromLevel(1), 3);
+    }
+    void Press(engine::KeyCode key) {
+        input->next.push_back([key](engine::InputState& s) { s.SetKey(key, true); });
+        Frames(1);
+        input->next.push_back([key](engine::InputState& s) { s.SetKey(key, false); });
+        Frames(20);
+    }
+    void Click(const engine::SceneObject& target) {
+        const auto* rect = dynamic_cast<const engine::RectTransform*>(&target.transform());
+        ASSERT_NE(rect, nullptr);
+        const auto c = rect->GetWorldCorners();
+        const engine::Vector2 at{(std::max(c[0].x, 0.0f) + std::min(c[2].x, 1280.0f)) / 2,
+                                 (c[0].y + c[2].y) / 2};
+        input->next.push_back([at](engine::InputState& s) {
+            s.SetMousePosition(at);
+            s.SetMouseButton(0, true);
+        });
+        Frames(1);
+        input->next.push_back([](engine::InputState& s) { s.SetMouseButton(0, false); });
+        Frames(20);
+    }
+    // The map as the return from the level left it: three stars on the first level, the second open and
+    // selected.
+    LevelSelectionUI& CheckTheMap() {
+        MainMenuUI& menu = *MainMenuUI::Instance();
+        EXPECT_EQ(menu.CurrentState(), MainMenuState::Levels);
+        LevelSelectionUI& map = *menu.LevelSelection.Get();
+        const LevelButton* first = map.ButtonShowing(1);
+        const LevelButton* second = map.ButtonShowing(2);
+        EXPECT_NE(first, nullptr);
+        EXPECT_NE(second, nullptr);
+        if (first != nullptr) {
+            EXPECT_EQ(LitStars(*first), 3);
+        }
+        if (second != nullptr) {
+            EXPECT_FALSE(second->IsLocked);
+            EXPECT_FLOAT_EQ(second->LockedCanvasGroup->alpha, 0.0f);
+        }
+        EXPECT_EQ(map.indexOfSelectedButton, 2);
+        return map;
+    }
+
+    TestInput* input = nullptr;
+};
+
+TEST_F(MenuVisit, AtTheKeyboard) {
+    WinTheFirstLevel();
+    Press(engine::KeyCode::Return);  // the won panel's menu button
+    MainMenuUI& menu = *MainMenuUI::Instance();
+    ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
+    EXPECT_EQ(GameUI::Instance()->State(), GameUIState::InMenu);
+    EXPECT_FALSE(SceneController::Instance()->IsLevelLoaded());
+    Press(engine::KeyCode::Return);  // the bike screen's Continue
+    CheckTheMap();
+    Press(engine::KeyCode::Backspace);
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
+    Press(engine::KeyCode::Return);
+    Press(engine::KeyCode::Return);  // PLAY
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::Null);
+    ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
+    EXPECT_EQ(LevelController::Instance()->LevelIndex(), 2);
+    EXPECT_EQ(GameUI::Instance()->State(), GameUIState::InGame);
+}
+
+TEST_F(MenuVisit, WithTheMouse) {
+    WinTheFirstLevel();
+    Click(*engine::Find("WonMenuButton"));
+    MainMenuUI& menu = *MainMenuUI::Instance();
+    ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
+    Click(*engine::Find("BikeContinueButton"));
+    LevelSelectionUI& map = CheckTheMap();
+    Click(map.ButtonShowing(1)->gameObject());  // selects the first level and scrolls to it
+    EXPECT_EQ(map.indexOfSelectedButton, 1);
+    Click(map.ButtonShowing(2)->gameObject());
+    EXPECT_EQ(map.indexOfSelectedButton, 2);
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::Levels);
+    Click(map.ButtonShowing(2)->gameObject());  // a second click on the selection starts it
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::Null);
+    ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
+}
+
+}  // namespace
