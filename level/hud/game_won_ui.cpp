@@ -77,7 +77,6 @@ void GameWonUI::SetGameWonUI() {
     const bool hasNext = !level->DEBUG_TESTAUSTILA && levels != nullptr && hasRecord &&
                          levels->GetNextMainLevelIndexFromIndex(index, LevelSelectFilter::NoFilter) >= 0;
     if (engine::SceneObject* next = NextLevelButton.Get()) next->SetActive(hasNext);
-    if (engine::SceneObject* key = MenuEnterKey.Get()) key->SetActive(!hasNext);
 }
 
 void GameWonUI::StartShowingStars(int numberOfStars) {
@@ -174,8 +173,8 @@ void GameWonUI::OnRestartClicked() {
 REFLECT(GameWonUI, FIELD(NewPersonalBestObject), FIELD(ShakeRect), FIELD(TimeText), FIELD(PersonalBestText),
         FIELD(TwoStarsTimeText), FIELD(ThreeStarsTimeText), FIELD(CollectionModifierText),
         FIELD(LevelNameText), FIELD(LevelNumberText), FIELD(StarAnimators), FIELD(GameWonExpGainedHandler),
-        FIELD(NextLevelButton), FIELD(MenuEnterKey), FIELD(timeRollSpeed), FIELD(shakeTime),
-        FIELD(shakeMaximumValue), FIELD(shakeModifierAdditionPerStar),
-        FIELD(shakeLengthModifierAdditionPerStar), FIELD(TimeAfterStarsStartAppearing), METHOD(StartNextStar),
-        METHOD(GameStarGainFinished), METHOD(StartCountingPoints), METHOD(OnNextLevelClicked),
-        METHOD(OnMenuClicked), METHOD(OnRestartClicked));
+        FIELD(NextLevelButton), FIELD(timeRollSpeed), FIELD(shakeTime), FIELD(shakeMaximumValue),
+        FIELD(shakeModifierAdditionPerStar), FIELD(shakeLengthModifierAdditionPerStar),
+        FIELD(TimeAfterStarsStartAppearing), METHOD(StartNextStar), METHOD(GameStarGainFinished),
+        METHOD(StartCountingPoints), METHOD(OnNextLevelClicked), METHOD(OnMenuClicked),
+        METHOD(OnRestartClicked));

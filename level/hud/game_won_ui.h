@@ -34,9 +34,8 @@ public:
     engine::Ref<engine::Text> LevelNumberText;
     std::vector<engine::Ref<engine::Animator>> StarAnimators;  // first to third star
     engine::Ref<::GameWonExpGainedHandler> GameWonExpGainedHandler;
-    // Shown when the level has a next main level; otherwise Enter takes the menu button (MenuEnterKey).
+    // Shown when the level has a next main level. Enter takes the menu button, the panel's first.
     engine::Ref<engine::SceneObject> NextLevelButton;
-    engine::Ref<engine::SceneObject> MenuEnterKey;
 
     float timeRollSpeed = 2.0f;  // s the time takes to roll up
     float timeLeft = -1.0f;      // s of the roll-up; below 0 when none runs

@@ -190,7 +190,7 @@ def won_panel():
         "LevelNameText": ref("WonLevelNameText", "Text"), "LevelNumberText": ref("WonLevelNumberText", "Text"),
         "StarAnimators": [ref(f"Star{n}", "Animator") for n in (1, 2, 3)],
         "GameWonExpGainedHandler": ref("WonPoints", "GameWonExpGainedHandler"),
-        "NextLevelButton": ref("WonNextLevelButton"), "MenuEnterKey": ref("WonMenuEnterKey"),
+        "NextLevelButton": ref("WonNextLevelButton"),
         "timeRollSpeed": 2.0, "shakeTime": 0.2, "shakeMaximumValue": 5.0, "shakeModifierAdditionPerStar": 1.0,
         "shakeLengthModifierAdditionPerStar": 0.5, "TimeAfterStarsStartAppearing": 1.5}
     header = [
@@ -230,13 +230,11 @@ def won_panel():
     ])
     buttons = [
         button("WonMenuButton", centred((-320, -240), (260, 70)), "MENU", ["GameWonUI/GameWonUI.OnMenuClicked"],
-               children=[obj("WonMenuEnterKey", stretch(),
-                             {"type": "KeyShortcut", "key": "Enter", "onKey": ["GameWonUI/GameWonUI.OnMenuClicked"]},
-                             active=False)]),
+               keys=("Enter",)),
         button("WonRestartButton", centred((0, -240), (260, 70)), "RESTART", ["GameWonUI/GameWonUI.OnRestartClicked"],
                keys=("R",)),
         button("WonNextLevelButton", centred((320, -240), (260, 70)), "NEXT LEVEL",
-               ["GameWonUI/GameWonUI.OnNextLevelClicked"], keys=("Enter",), color=GREEN, active=False),
+               ["GameWonUI/GameWonUI.OnNextLevelClicked"], color=GREEN, active=False),
     ]
     return obj("GameWonUI", stretch(), image([0, 0, 0, 0.7], raycast=True), won, active=False,
                children=header + [shake] + buttons)

@@ -151,8 +151,6 @@ TEST_F(WonPanel, ItShowsTheBestTimeAndTheRecordSafely) {
         EXPECT_EQ(Text("WonShake/WonTwoStarsTimeText"), c.twoStars);
         EXPECT_EQ(Panel().StarsGot(), c.index == 42 ? 1 : 2);
         EXPECT_EQ(Find("GameWonUI/WonNextLevelButton").activeSelf(), c.next);
-        EXPECT_EQ(Find("GameWonUI/WonMenuButton/WonMenuEnterKey").activeSelf(), !c.next)
-            << "Enter takes the next level when there is one, else the menu";
         hud->OnMenuClicked(true);
     }
 }
