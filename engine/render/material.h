@@ -21,6 +21,10 @@ class Texture;
 // "_SunColor" and "_SunSize" degrees (radius, default 2.5) where the directional light comes from, the band
 // at the horizon taking the fog colour by "_HorizonFog" (0..1) while fog is on, and the main texture, if
 // any, over it by its alpha (clouds).
+// Every kind also reads "_LayerByUV2" (a float: when non-zero the secondary texture, tinted by "_Color",
+// blends in by the second texture channel's y, a layer weight, instead of its own alpha) and the part colours
+// "_PartsColorR", "_PartsColorG", "_PartsColorB", "_PartsColorA" (when any is set, the vertex colour's
+// r, g, b and a channels weigh these four colours instead of tinting directly).
 enum class ShaderKind { Lit, Unlit, Transparent, Particle, Sky };
 
 struct TextureSlot {

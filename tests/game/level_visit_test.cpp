@@ -201,7 +201,7 @@ TEST_F(GameFixture, GasAloneEarnsNoThreeStars) {
     std::string gasOnly;
     for (int f = 120; f < 120 + 60 * 60; f += 30)
         gasOnly += std::to_string(f) + " key down W\n" + std::to_string(f + 29) + " key up W\n";
-    for (const int index : {1, 2, 3, 7, 4, 5, 6}) {
+    for (const int index : {1, 2, 3, 7, 4, 5, 6, 30, 31, 32, 33}) {
         SCOPED_TRACE("level " + std::to_string(index));
         StartGame(gasOnly);
         ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
