@@ -17,6 +17,7 @@
 
 #include "bike/bike_controller.h"
 #include "core/store/player_prefs_helper.h"
+#include "engine/app/preferences.h"
 #include "engine/app/sdl_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
@@ -34,6 +35,7 @@
 #include "level/scene_controller.h"
 #include "level/sky/fog_changer.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "online/ads/ad_consent.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -140,7 +142,9 @@ bool ComboLanded() {
 class PanelPictures : public GameFixture {
 protected:
     void Boot() {
+        // A returning player who answered the advertisement consent: no form covers the panels.
         PlayerPrefsHelper::SetIsFirstStart(false);
+        engine::Preferences::SetInt(AdConsent::kAnswerKey, 1);
         StartGame();
         render_ = &engine->AddSubsystem(std::make_unique<engine::RenderSystem>());
         engine::WindowOptions options;
