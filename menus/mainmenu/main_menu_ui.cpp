@@ -91,9 +91,10 @@ void MainMenuUI::SetMainMenuState(MainMenuState state) {
 
     UpdateResourcesUI();
     if (state != S::Levels) previouslyOpenedUI = state;
-    SetPlayerExperienceHolderVisibility(state != S::CustomizeCharacter && state != S::CustomizeBike);
+    // Null is a level running: the menu's own card and buttons must not sit over its controls.
+    SetPlayerExperienceHolderVisibility(menuOn && state != S::CustomizeCharacter &&
+                                        state != S::CustomizeBike);
     SetCameraAccordingToState(state, MainMenuCameraState::Null);
-    // Null is a level running: the menu's own buttons must not sit over its controls.
     Show(ContinueButton, In(state, {S::Garage, S::Levels, S::CustomizeCharacter}));
     Show(SettingsButton, menuOn);
     ShowObjectOf(VignetteUpper, menuOn);

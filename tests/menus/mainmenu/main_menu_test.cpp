@@ -101,6 +101,16 @@ TEST_F(MainMenuTest, EachStateShowsItsScreensAndCamera) {
         for (const char* n : c.hidden)
             EXPECT_FALSE(On(n)) << n;
     }
+
+    // A level running: the player card fades out with the rest of the menu.
+    const engine::CanvasGroup* card = FindAny("PlayerCard")->GetComponent<engine::CanvasGroup>();
+    Seconds(1.0f);  // the fades the cases above started
+    menu->SetMainMenuState(S::Levels);
+    Seconds(1.0f);
+    EXPECT_GT(card->alpha, 0.99f);
+    menu->SetMainMenuState(S::Null);
+    Seconds(1.0f);
+    EXPECT_LT(card->alpha, 0.01f);
 }
 
 TEST_F(MainMenuTest, TheMenuBrainBlendsToTheStateCamera) {
