@@ -26,6 +26,7 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();  // pixels, origin bottom-left
+    static Vector2 mouseScrollDelta();  // wheel steps this frame; y > 0 away from the user
 
     static int touchCount();
     static Touch GetTouch(int index);

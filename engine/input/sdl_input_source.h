@@ -30,7 +30,7 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { Key, Button, Motion, FingerDown, FingerMove, FingerUp } kind;
+        enum class Kind { Key, Button, Motion, Wheel, FingerDown, FingerMove, FingerUp } kind;
         KeyCode key = KeyCode::None;
         bool down = false;
         int button = 0;

@@ -105,6 +105,7 @@ public:
     MainMenuState PreviouslyOpenedUI() const { return previouslyOpenedUI; }
     MainMenuCameraState CurrentCameraState() const { return currentCameraState; }
     bool AdPopUpShownThisSession() const { return adPopUpShownThisSession; }
+    const LevelProgressUnlocksSO& LevelProgressUnlocks() const { return levelProgressUnlocksSO; }
 
     // ---- States and cameras ----
     void SetMainMenuState(MainMenuState state);
@@ -143,7 +144,8 @@ public:
     void OpenCurrencyReward(Currency currency, int amount, bool tryToOpenDaily);
     void OnCurrencyRewardClosed();
     void OpenCongratulationsScreen(const LevelProgressUnlock& data);
-    void ToggleConfirmWindow(const Confirmable& confirmable, bool showConfirmButton);
+    // The dialog keeps the command until it is opened again.
+    void ToggleConfirmWindow(std::shared_ptr<Confirmable> confirmable, bool showConfirmButton);
     void UpdatePlayerInformationHolder();
     void SetPlayerNameToPlayerExperienceHolder();
     void ResetPlayerNotificaionQueue();
