@@ -48,6 +48,14 @@ void RewardScreenUI::OpenChest() {
     }
 }
 
+void RewardScreenUI::OnContinuePressed() {
+    if (currentState == RewardScreenStates::RewardsIdle) {
+        NextReward();
+    } else {
+        OpenChest();
+    }
+}
+
 void RewardScreenUI::Update() {
     if (!pendingNext_) return;
     pendingNext_ = false;
@@ -73,5 +81,5 @@ void RewardScreenUI::CloseScreen() {
     gameObject().SetActive(false);
 }
 
-REFLECT(RewardScreenUI, FIELD(OwnAnimator), FIELD(Reward), METHOD(OpenChest), METHOD(NextReward),
+REFLECT(RewardScreenUI, FIELD(OwnAnimator), FIELD(Reward), METHOD(OpenChest), METHOD(OnContinuePressed), METHOD(NextReward),
         METHOD(SetToState), METHOD(CloseScreen), METHOD(SlideTextOffScreen));

@@ -31,6 +31,8 @@ public:
     // Ignored while a chest is shown, and for an empty list.
     void StartRewardProcedure(const std::vector<SingleItemData>& items);
     void OpenChest();
+    // The screen's button: opens the chest, then steps through the items and closes after the last.
+    void OnContinuePressed();
     void NextReward();
     void SetToState(int state) { currentState = static_cast<RewardScreenStates>(state); }
     void CloseScreen();

@@ -1,0 +1,143 @@
+// A player with gems in the save buys a bike in the garage, dresses the rider, rides a level on that bike in
+// that gear and comes back to find both kept.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bike/bike_controller.h"
+#include "bike/rider/character_items.h"
+#include "bike/rider/character_visual_controller.h"
+#include "core/progress/bike_data_manager.h"
+#include "core/progress/item_data_manager.h"
+#include "core/store/local_data_manager.h"
+#include "engine/input/input_source.h"
+#include "engine/input/input_state.h"
+#include "engine/input/input_subsystem.h"
+#include "engine/render/screen.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "level/game_ui.h"
+#include "level/level_controller.h"
+#include "level/scene_controller.h"
+#include "menus/customisation/customize_player_ui.h"
+#include "menus/customisation/single_item_preview_ui.h"
+#include "menus/garage/bike_customization_ui.h"
+#include "menus/mainmenu/main_menu_ui.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+constexpr int kLoadFrames = 600;
+constexpr int kRunFrames = 60 * 60;
+
+class TestInput : public engine::InputSource {
+public:
+    std::vector<std::function<void(engine::InputState&)>> next;
+    void Pump(engine::InputState& state) override {
+        for (auto& e : next)
+            e(state);
+        next.clear();
+    }
+};
+
+bool LevelReady(int index) {
+    const SceneController* scenes = SceneController::Instance();
+    const LevelController* level = LevelController::Instance();
+    return scenes != nullptr && scenes->IsReady() && scenes->CurrentIndex() == index && level != nullptr &&
+           level->PlayerBike() != nullptr;
+}
+
+class GarageSession : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::Screen::SetSize(1280, 720);
+    }
+    void Click(const char* name) {
+        const engine::SceneObject* target = engine::Find(name);
+        ASSERT_NE(target, nullptr) << name;
+        const auto* rect = dynamic_cast<const engine::RectTransform*>(&target->transform());
+        ASSERT_NE(rect, nullptr) << name;
+        const auto c = rect->GetWorldCorners();
+        const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        input->next.push_back([at](engine::InputState& s) {
+            s.SetMousePosition(at);
+            s.SetMouseButton(0, true);
+        });
+        Frames(1);
+        input->next.push_back([](engine::InputState& s) { s.SetMouseButton(0, false); });
+        Frames(20);
+    }
+    // The gear the level's rider wears in a slot, -1 for none.
+    static int RiderWears(ItemEquipmentSlot slot) {
+        const BikeController* bike = LevelController::Instance()->PlayerBike();
+        const CharacterVisualController* rider =
+            bike != nullptr ? bike->gameObject().GetComponentInChildren<CharacterVisualController>(true) : nullptr;
+        if (rider == nullptr || rider->WornItemCopies.size() <= static_cast<std::size_t>(slot)) return -1;
+        const CharacterItem* item = rider->WornItemCopies[static_cast<std::size_t>(slot)].Get();
+        return item != nullptr ? item->itemId : -1;
+    }
+
+    TestInput* input = nullptr;
+};
+
+TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
+    StartGame(LevelScript(1));
+    input = &engine->GetSubsystem<engine::InputSubsystem>()->AddSource(std::make_unique<TestInput>());
+    ASSERT_TRUE(RunUntil([] { return LevelReady(1); }, kLoadFrames));
+    ASSERT_TRUE(RunUntil([] { return GameUI::Instance()->State() == GameUIState::GameWon; }, kRunFrames));
+    Frames(30);
+    LocalDataManager::Instance()->SetGems(100);
+    LocalDataManager::Instance()->SetCoins(1000);
+    Click("WonMenuButton");
+    MainMenuUI& menu = *MainMenuUI::Instance();
+    ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
+    menu.UpdateResourcesUI();
+
+    Click("BikeNext");  // the Trial, 60 gems
+    ASSERT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::Trial));
+    Click("BikeBuyButton");
+    Click("ConfirmationYes");
+    Click("RewardMiddleOk");
+    EXPECT_EQ(BikeDataManager::Instance()->CurrentBike(), Bike::Trial);
+    EXPECT_EQ(LocalDataManager::Instance()->Gems(), 40);
+
+    Click("RiderTab");
+    ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeCharacter);
+    CustomizePlayerUI& rider = *menu.CustomizePlayerUI.Get();
+    rider.ToggleShirt();
+    Frames(2);
+    std::string jacketCell;
+    for (const auto& cell : rider.SingleItemList) {
+        if (cell->gameObject().activeSelf() && cell->ownItemId == 1) jacketCell = cell->gameObject().name();
+    }
+    ASSERT_FALSE(jacketCell.empty());
+    Click(jacketCell.c_str());  // the leather jacket, 500 coins; no video, so bought with coins
+    Frames(20);
+    Click("ItemBuyButton");
+    Click("ConfirmationYes");
+    Click("RewardMiddleOk");
+    ASSERT_TRUE(ItemDataManager::Instance()->DoesPlayerOwnTheItem(1, ItemEquipmentSlot::Torso));
+    EXPECT_EQ(ItemDataManager::Instance()->GetItemIdOfCurrentlyWornItemInSlot(ItemEquipmentSlot::Torso), 1);
+
+    Click("ContinueButton");  // the rider screen's: back to the bike
+    Click("BikeContinueButton");
+    ASSERT_EQ(menu.CurrentState(), MainMenuState::Levels);
+    Click("ContinueButton");  // PLAY
+    ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
+    Frames(30);
+    EXPECT_EQ(LevelController::Instance()->PlayerBike()->gameObject().name(), "Trial");
+    EXPECT_EQ(RiderWears(ItemEquipmentSlot::Torso), 1);
+
+    GameUI::Instance()->OnMenuClicked(false);
+    ASSERT_TRUE(RunUntil([&] { return menu.CurrentState() == MainMenuState::CustomizeBike; }, kLoadFrames));
+    Frames(10);
+    EXPECT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::Trial));
+    EXPECT_EQ(engine::Find("BikeInfoName")->GetComponent<engine::Text>()->text, "Trial");
+    EXPECT_TRUE(engine::Find("BikeContinueButton")->activeInHierarchy());
+}
+
+}  // namespace
