@@ -84,7 +84,7 @@ void CustomizePlayerUI::SetSingleItemPreviewSlots(bool shouldHighlight) {
         cell->gameObject().SetActive(at < count);
         if (at < count) cell->SetItem(items[static_cast<std::size_t>(at)], this, shouldHighlight);
     }
-    SetButtonAvailabilityColors(endIndex < count - 1, startIndex > 0);
+    SetButtonAvailabilityColors(endIndex<count - 1, startIndex> 0);
 }
 
 void CustomizePlayerUI::SetButtonAvailabilityColors(bool isNextAvailable, bool isPreviousAvailable) {
@@ -126,7 +126,8 @@ void CustomizePlayerUI::OpenTab(ItemEquipmentSlot slot, int cameraState) {
         if (UIViewAnimationEnabler* enabler = UIAnimationEnabler.Get()) enabler->HideAndAppearAnimators();
     }
     if (MainMenuUI* menu = MainMenuUI::Instance())
-        menu->SetCameraAccordingToState(MainMenuState::CustomizeCharacter, static_cast<CameraState>(cameraState));
+        menu->SetCameraAccordingToState(MainMenuState::CustomizeCharacter,
+                                        static_cast<CameraState>(cameraState));
     ChangeSelectedTab(slot);
 }
 
@@ -168,7 +169,8 @@ void CustomizePlayerUI::OnSpecificItemClicked(int id, const std::string& name,
     latestPrice = price;
     latestResource = resourceType;
     ItemDataManager* items = ItemDataManager::Instance();
-    const SingleItemData* record = items != nullptr ? items->GetItemDataWithIdForSlot(id, currentSlot) : nullptr;
+    const SingleItemData* record =
+        items != nullptr ? items->GetItemDataWithIdForSlot(id, currentSlot) : nullptr;
     if (record == nullptr) {
         latestItemData.reset();
         return;

@@ -64,8 +64,8 @@ public:
     bool CanPressRowButton(bool isNext) const;
     void SetSingleItemPreviewSlots(bool shouldHighlight);
     void SetButtonAvailabilityColors(bool isNextAvailable, bool isPreviousAvailable);
-    void OnSpecificItemClicked(int id, const std::string& name, std::shared_ptr<engine::Sprite> sprite, int price,
-                               PurchaseResourceTypes resourceType);
+    void OnSpecificItemClicked(int id, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                               int price, PurchaseResourceTypes resourceType);
     void DeselectAllItems();
     void OnEquipPressed();
     void OnBuyItemPressed();

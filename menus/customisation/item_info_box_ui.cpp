@@ -41,6 +41,14 @@ void ItemInfoBoxUI::SetItemInfo(const std::string& name, std::shared_ptr<engine:
                                 int price, PurchaseResourceTypes resourceType, bool isEquipped,
                                 std::vector<int> itemRequirements, bool wasActive, ItemRarity rarity,
                                 const SingleItemData& data) {
+    Fill fill{name,       std::move(sprite),           isOwned, price, resourceType,
+              isEquipped, std::move(itemRequirements), rarity,  data};
+    // While the screen is still coming up the box cannot run its routines: it is filled at once.
+    if (!gameObject().activeInHierarchy()) {
+        waiting = false;
+        ApplyFill(fill);
+        return;
+    }
     if (wasActive) {
         AnimatorCalls::Trigger(OwnAnimator.Get(), "Hide");
         waiting = true;
@@ -51,8 +59,6 @@ void ItemInfoBoxUI::SetItemInfo(const std::string& name, std::shared_ptr<engine:
         waiting = false;
     }
     if (UpdateItemInfoBoxIenumerator) StopRoutine(UpdateItemInfoBoxIenumerator);
-    Fill fill{name, std::move(sprite), isOwned, price, resourceType, isEquipped, std::move(itemRequirements),
-              rarity, data};
     UpdateItemInfoBoxIenumerator = StartRoutine(FillWhenShown(std::move(fill)));
 }
 
@@ -75,9 +81,8 @@ void ItemInfoBoxUI::ApplyFill(const Fill& f) {
     const bool adReady =
         !f.data.AdUnlockable || AdHooks::Current().IsRewardedAdAvailable(RewardedAdPlacement::UnlockItem);
     const MainMenuUI* menu = MainMenuUI::Instance();
-    const bool progress = menu != nullptr &&
-                          menu->LevelProgressUnlocks().IsItemUnlockedByLevelProgress(f.data.EquipmentSlot(),
-                                                                                    f.data.ItemId);
+    const bool progress = menu != nullptr && menu->LevelProgressUnlocks().IsItemUnlockedByLevelProgress(
+                                                 f.data.EquipmentSlot(), f.data.ItemId);
     if (!f.isOwned && f.data.AdUnlockable && adReady) {
         layout_ = Layout::Advertisement;
     } else if (!f.isOwned && progress) {
@@ -93,14 +98,17 @@ void ItemInfoBoxUI::ApplyFill(const Fill& f) {
     Show(BuyItemButton, layout_ == Layout::Advertisement || (available && !f.isOwned && !f.isEquipped));
     ShowWithParent(RequiresLevelText, layout_ == Layout::LevelProgressReward || layout_ == Layout::Locked);
     if (layout_ == Layout::LevelProgressReward) SetText(RequiresLevelText, "Reward");
-    if (layout_ == Layout::Locked) SetText(RequiresLevelText, GetItemLockedString(required, itemUnlockRequirement));
+    if (layout_ == Layout::Locked)
+        SetText(RequiresLevelText, GetItemLockedString(required, itemUnlockRequirement));
     SetText(PriceText, layout_ == Layout::Advertisement ? "Watch Ad" : std::to_string(f.price));
 
     if (engine::Text* points = CollectorPoints.Get())
-        points->color = f.isOwned ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(0.0f, 1.0f, 0.0f, 1.0f);
+        points->color =
+            f.isOwned ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(0.0f, 1.0f, 0.0f, 1.0f);
     Show(UpArrows, !f.isOwned);
     if (const ItemDataManager* items = ItemDataManager::Instance()) {
-        if (engine::Image* frame = FrameImage.Get()) frame->color = ColorOf(items->RarityColorsFrame, f.rarity);
+        if (engine::Image* frame = FrameImage.Get())
+            frame->color = ColorOf(items->RarityColorsFrame, f.rarity);
         if (engine::Text* name = NameText.Get()) name->color = ColorOf(items->RarityColors, f.rarity);
         const int points = items->ItemDataAllSO.GetCollectorPointsForRarity(f.rarity);
         SetText(CollectorPoints, "+" + std::to_string(points) + " COOL");
@@ -135,8 +143,9 @@ void ItemInfoBoxUI::OnItemBought() {
 
 int ItemInfoBoxUI::GetRequirementForItem(const std::vector<int>& requirements) {
     itemUnlockRequirement = RequirementTypeOf(requirements);
-    return itemUnlockRequirement == ItemUnlockRequirementType::NoRequirement ? 0
-                                                                             : RequirementAmountOf(requirements);
+    return itemUnlockRequirement == ItemUnlockRequirementType::NoRequirement
+               ? 0
+               : RequirementAmountOf(requirements);
 }
 
 bool ItemInfoBoxUI::IsItemLockedForPlayer(int required) const {
@@ -157,14 +166,14 @@ std::string ItemInfoBoxUI::GetItemLockedString(int required, ItemUnlockRequireme
             // The lock's own rule is the total of stars, so the text names it.
             return "Requires " + n + " stars";
         default:
-            engine::Log::Error("item has requirement type that is not supported " + RequirementTypeName(type) +
-                               " with int " + n);
+            engine::Log::Error("item has requirement type that is not supported " +
+                               RequirementTypeName(type) + " with int " + n);
             return "Requires level " + n;
     }
 }
 
 REFLECT(ItemInfoBoxUI, FIELD(NameText), FIELD(PriceText), FIELD(EquippedText), FIELD(RequiresLevelText),
-        FIELD(CollectorPoints), FIELD(RarityText), FIELD(ItemImage), FIELD(FrameImage), FIELD(CustomizePlayerUI),
-        FIELD(OwnAnimator), FIELD(EquipItemButton), FIELD(BuyItemButton), FIELD(GemImage), FIELD(WatchAdButtonGO),
-        FIELD(CoinImage), FIELD(PriceBox), FIELD(UpArrows), METHOD(OnEquipPressed), METHOD(OnBuyPressed),
-        METHOD(OnItemBought));
+        FIELD(CollectorPoints), FIELD(RarityText), FIELD(ItemImage), FIELD(FrameImage),
+        FIELD(CustomizePlayerUI), FIELD(OwnAnimator), FIELD(EquipItemButton), FIELD(BuyItemButton),
+        FIELD(GemImage), FIELD(WatchAdButtonGO), FIELD(CoinImage), FIELD(PriceBox), FIELD(UpArrows),
+        METHOD(OnEquipPressed), METHOD(OnBuyPressed), METHOD(OnItemBought));

@@ -28,7 +28,8 @@ public:
     // The layout a fill chose, in the order they are tested.
     enum class Layout { Advertisement, LevelProgressReward, Available, Locked };
 
-    engine::Ref<engine::Text> NameText, PriceText, EquippedText, RequiresLevelText, CollectorPoints, RarityText;
+    engine::Ref<engine::Text> NameText, PriceText, EquippedText, RequiresLevelText, CollectorPoints,
+        RarityText;
     engine::Ref<engine::Image> ItemImage, FrameImage;
     engine::Ref<::CustomizePlayerUI> CustomizePlayerUI;
     engine::Ref<engine::Animator> OwnAnimator;  // "Appear", "Hide"

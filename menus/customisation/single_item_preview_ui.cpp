@@ -14,7 +14,8 @@ namespace {
 
 template <class T>
 void ShowObjectOf(const engine::Ref<T>& component, bool on) {
-    if (T* c = component.Get(); c != nullptr && c->gameObject().activeSelf() != on) c->gameObject().SetActive(on);
+    if (T* c = component.Get(); c != nullptr && c->gameObject().activeSelf() != on)
+        c->gameObject().SetActive(on);
 }
 std::string SlotWord(ItemEquipmentSlot slot) {
     if (slot == ItemEquipmentSlot::Head) return "Helmet";
@@ -24,7 +25,8 @@ std::string SlotWord(ItemEquipmentSlot slot) {
 
 }  // namespace
 
-void SingleItemPreviewUI::SetItem(const SingleItemData& data, ::CustomizePlayerUI* screen, bool highlightSelected) {
+void SingleItemPreviewUI::SetItem(const SingleItemData& data, ::CustomizePlayerUI* screen,
+                                  bool highlightSelected) {
     currentSingleItemData = data;
     ShowObjectOf(FrameImage, false);
     const ItemDataManager* items = ItemDataManager::Instance();
@@ -42,10 +44,12 @@ void SingleItemPreviewUI::SetItem(const SingleItemData& data, ::CustomizePlayerU
     SetItemImageColor();
     const bool owned = items != nullptr && items->DoesPlayerOwnTheItem(data.ItemId, ownSlot);
     ShowObjectOf(ItemOwned, owned);
-    if (engine::Text* rarity = ItemRarity.Get()) rarity->text = RarityName(data.ItemRarity) + " " + SlotWord(ownSlot);
+    if (engine::Text* rarity = ItemRarity.Get())
+        rarity->text = RarityName(data.ItemRarity) + " " + SlotWord(ownSlot);
     const bool worn = items != nullptr && items->GetItemIdOfCurrentlyWornItemInSlot(ownSlot) == data.ItemId;
     // The last clicked item is matched with its slot: ids repeat from slot to slot.
-    const bool last = screen != nullptr && screen->latestItemId == data.ItemId && screen->currentSlot == ownSlot;
+    const bool last =
+        screen != nullptr && screen->latestItemId == data.ItemId && screen->currentSlot == ownSlot;
     const bool selected = (worn && highlightSelected) || last;
     ShowObjectOf(SelectedImage, selected);
     if (engine::SceneObject* mark = NotificationIndicator.Get())
@@ -92,7 +96,8 @@ void SingleItemPreviewUI::OnItemClicked() {
     ShowObjectOf(SelectedImage, true);
     if (engine::SceneObject* mark = NotificationIndicator.Get(); mark != nullptr && mark->activeSelf()) {
         mark->SetActive(false);
-        if (ItemDataManager* items = ItemDataManager::Instance()) items->RemoveNotificationFromItem(ownSlot, ownItemId);
+        if (ItemDataManager* items = ItemDataManager::Instance())
+            items->RemoveNotificationFromItem(ownSlot, ownItemId);
     }
 }
 

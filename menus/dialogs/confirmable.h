@@ -19,7 +19,7 @@ public:
 
     int price = 0;  // 0 or less shows the advertisement look on a resource button
     PurchaseResourceTypes usedResource = PurchaseResourceTypes::Coins;
-    int id = 0;                                      // item purchases
+    int id = 0;                                        // item purchases
     ItemEquipmentSlot slot = ItemEquipmentSlot::Head;  // item purchases
     std::string headerText;
     std::string descriptionText;

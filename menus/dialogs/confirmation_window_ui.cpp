@@ -72,8 +72,8 @@ void ConfirmationWindowUI::OpenConfirmationWindow(std::shared_ptr<Confirmable> c
 void ConfirmationWindowUI::ColorAgreeButton() {
     if (latestConfirmable == nullptr || !latestConfirmable->UseResourceButton) return;
     if (engine::Text* label = confirmButtonTextResouce.Get()) {
-        label->color = latestConfirmable->CanPurchase() ? engine::Color::white()
-                                                        : engine::Color(1.0f, 0.0f, 0.0f, 1.0f);
+        label->color =
+            latestConfirmable->CanPurchase() ? engine::Color::white() : engine::Color(1.0f, 0.0f, 0.0f, 1.0f);
     }
 }
 
@@ -89,7 +89,8 @@ void ConfirmationWindowUI::OnYesPressed() {
     }
     if (latestConfirmable == command) Hide();
     MainMenuUI* menu = MainMenuUI::Instance();
-    if (::ShopUI* shop = menu != nullptr ? menu->ShopUI.Get() : nullptr; shop != nullptr && shop->isActiveAndEnabled())
+    if (::ShopUI* shop = menu != nullptr ? menu->ShopUI.Get() : nullptr;
+        shop != nullptr && shop->isActiveAndEnabled())
         shop->RecolorAllExchangePriceTags();
 }
 

@@ -22,7 +22,7 @@ class ConfirmationWindowUI : public engine::Behaviour {
 public:
     std::shared_ptr<Confirmable> latestConfirmable;
     engine::Ref<engine::Animator> OwnAnimator;  // triggers "Appear" and "Hide"
-    engine::Ref<engine::SceneObject> BgImage;    // full-screen backdrop
+    engine::Ref<engine::SceneObject> BgImage;   // full-screen backdrop
     engine::Ref<engine::Image> descriptionImage;
     engine::Ref<engine::Image> buttonResourceImage;
     engine::Ref<engine::Text> titleText;

@@ -48,7 +48,8 @@ void BikeCustomizationUI::Awake() {
 }
 
 void BikeCustomizationUI::Start() {
-    availability_ = AdHooks::Current().OnRewardedAvailabilityChanged.SubscribeScoped([this] { SetTestDriveButton(); });
+    availability_ =
+        AdHooks::Current().OnRewardedAvailabilityChanged.SubscribeScoped([this] { SetTestDriveButton(); });
     // The test drive is reported once the advertisement was watched, not when it was asked for.
     if (BikeDataManager* bikes = BikeDataManager::Instance()) {
         testDriveWatched_ = bikes->OnTestDriveWatched.SubscribeScoped([this] {
@@ -89,7 +90,8 @@ void BikeCustomizationUI::ShowModel(int bikeId, bool on) {
         if (bikes == nullptr || spot == nullptr) return;
         slot = bikes->SpawnBikeUnderTransform(*spot, bikeId);
     }
-    if (engine::SceneObject* model = slot.Get(); model != nullptr && model->activeSelf() != on) model->SetActive(on);
+    if (engine::SceneObject* model = slot.Get(); model != nullptr && model->activeSelf() != on)
+        model->SetActive(on);
 }
 
 void BikeCustomizationUI::InitializeBikeGarage() {
@@ -119,7 +121,8 @@ void BikeCustomizationUI::InitializeBikeGarage() {
     engine::Transform* row = BikeSelectButtonParent.Get();
     if (original != nullptr && row != nullptr) {
         for (int i = 1; i < CatalogueCount(); ++i) {
-            const std::optional<BikeDataSO>& data = BikeDataStorageSO.BikeDataSOsOrdered[static_cast<std::size_t>(i)];
+            const std::optional<BikeDataSO>& data =
+                BikeDataStorageSO.BikeDataSOsOrdered[static_cast<std::size_t>(i)];
             if (!data) continue;
             engine::SceneObject& copy = engine::Instantiate(original->gameObject(), row, false);
             copy.SetName("BikeTile" + data->Name);
@@ -164,7 +167,8 @@ void BikeCustomizationUI::ScrollToTile(int tile) {
     ScrollRectFocus* scroll = BikeSelectionScroll.Get();
     if (scroll == nullptr || tile < 0 || tile >= static_cast<int>(BikeSelectButtons.size())) return;
     if (BikeSelectButton* t = BikeSelectButtons[static_cast<std::size_t>(tile)].Get()) {
-        if (auto* rect = dynamic_cast<engine::RectTransform*>(&t->transform())) scroll->MoveToTargetRectTransform(*rect);
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(&t->transform()))
+            scroll->MoveToTargetRectTransform(*rect);
     }
 }
 
@@ -342,10 +346,12 @@ void BikeCustomizationUI::OnTestDrivePressed() {
         offer->descriptionText = "Do you want to test drive the " + data->Name + "?";
     } else if (IsTestDriveLevelReached(bike)) {
         offer->headerText = "Test Drive Locked";
-        offer->descriptionText = "No video is ready for a test drive of the " + data->Name + ". Try again soon.";
+        offer->descriptionText =
+            "No video is ready for a test drive of the " + data->Name + ". Try again soon.";
     } else {
         offer->headerText = "Test Drive Locked";
-        offer->descriptionText = "Reach Level " + std::to_string(level) + " to unlock test drive for " + data->Name;
+        offer->descriptionText =
+            "Reach Level " + std::to_string(level) + " to unlock test drive for " + data->Name;
     }
     offer->SetImageAndBreadText(data->BikeSprite, true, true);
     offer->callBack = [this] { OnTestDriveAccepted(); };
@@ -362,7 +368,8 @@ void BikeCustomizationUI::OnTestDriveAccepted() {
 }
 
 REFLECT(BikeCustomizationUI, FIELD(BikeInfoBox), FIELD(BikeSpot), FIELD(BikeSelectButtonParent),
-        FIELD(ContinueButton), FIELD(TestDriveButton), FIELD(BikeSelectButtonTemplate), FIELD(NextBikeAnimator),
-        FIELD(PreviousBikeAnimator), FIELD(BikeSelectionButtonsRect), FIELD(BikeSelectionScroll),
-        FIELD(HideWhileShowingModels), METHOD(InitializeBikeGarage), METHOD(SelectNext), METHOD(SelectPreviousBike),
-        METHOD(OnContinueButtonPressed), METHOD(TryToBuyBike), METHOD(BackToPreviouslySelectedUI));
+        FIELD(ContinueButton), FIELD(TestDriveButton), FIELD(BikeSelectButtonTemplate),
+        FIELD(NextBikeAnimator), FIELD(PreviousBikeAnimator), FIELD(BikeSelectionButtonsRect),
+        FIELD(BikeSelectionScroll), FIELD(HideWhileShowingModels), METHOD(InitializeBikeGarage),
+        METHOD(SelectNext), METHOD(SelectPreviousBike), METHOD(OnContinueButtonPressed), METHOD(TryToBuyBike),
+        METHOD(BackToPreviouslySelectedUI));

@@ -55,7 +55,8 @@ void BikeInfoBox::UpdatePurchaseText() {
     if (store == nullptr || garage == nullptr) return;
     const int state = GetCurrentStateOfContinueButton();
     const MainMenuUI* menu = MainMenuUI::Instance();
-    const LevelProgressUnlock* reward = menu != nullptr ? menu->LevelProgressUnlocks().GetBikeUnlock() : nullptr;
+    const LevelProgressUnlock* reward =
+        menu != nullptr ? menu->LevelProgressUnlocks().GetBikeUnlock() : nullptr;
     const BikeDataSO* data = garage->Catalogue().GetBikeDataForId(currentBikeId);
     if (data == nullptr) return;
     if (reward != nullptr && state == BikeCustomizationUI::kBuy &&
@@ -85,7 +86,8 @@ void BikeInfoBox::UpdatePurchaseText() {
 void BikeInfoBox::UpdateSliders() {
     const ::BikeCustomizationUI* garage = BikeCustomizationUI.Get();
     engine::Engine* engine = engine::Engine::Current();
-    const BikeDataSO* data = garage != nullptr ? garage->Catalogue().GetBikeDataForId(currentBikeId) : nullptr;
+    const BikeDataSO* data =
+        garage != nullptr ? garage->Catalogue().GetBikeDataForId(currentBikeId) : nullptr;
     if (data == nullptr || engine == nullptr || data->BikePrefab.empty()) return;
     const engine::Template* bike = engine->Templates().Load(data->BikePrefab);
     if (bike == nullptr) return;
@@ -103,6 +105,7 @@ void BikeInfoBox::OnBuyPressed() {
     if (::BikeCustomizationUI* garage = BikeCustomizationUI.Get()) garage->TryToBuyBike();
 }
 
-REFLECT(BikeInfoBox, BASE(ItemInfoBoxUI), FIELD(BikeCustomizationUI), FIELD(BuyText), FIELD(AccelerationSlider),
-        FIELD(SpeedSlider), FIELD(SpinSlider), FIELD(MaxAcceleration), FIELD(MinAcceleration), FIELD(MaxSpeed),
-        FIELD(MinSpeed), FIELD(MaxTorque), FIELD(MinTorque), METHOD(OnBuyPressed));
+REFLECT(BikeInfoBox, BASE(ItemInfoBoxUI), FIELD(BikeCustomizationUI), FIELD(BuyText),
+        FIELD(AccelerationSlider), FIELD(SpeedSlider), FIELD(SpinSlider), FIELD(MaxAcceleration),
+        FIELD(MinAcceleration), FIELD(MaxSpeed), FIELD(MinSpeed), FIELD(MaxTorque), FIELD(MinTorque),
+        METHOD(OnBuyPressed));

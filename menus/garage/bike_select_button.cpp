@@ -21,7 +21,8 @@ bool Owned(Bike bike) {
 
 }  // namespace
 
-void BikeSelectButton::SetBikeButton(const BikeDataSO& bikeData, int bikeIndex, ::BikeCustomizationUI* garage) {
+void BikeSelectButton::SetBikeButton(const BikeDataSO& bikeData, int bikeIndex,
+                                     ::BikeCustomizationUI* garage) {
     OwnGarageIndex = bikeIndex;
     OwnBike = bikeData.BikeType;
     if (engine::Image* image = BikeImage.Get()) image->sprite = MenuSprites::Load(bikeData.BikeSprite);

@@ -141,5 +141,5 @@ void BikeSelectionSlider::OnDisable() {
 }
 
 REFLECT(BikeSelectionSlider, FIELD(BikeSelectButtonTemplate), FIELD(EquippedBikePreview),
-        FIELD(BikeSelectButtonParent), FIELD(BikeCustomization), FIELD(BikeSelectionScroll), FIELD(BikeButtonScroll),
-        METHOD(OnChangeBikePressed));
+        FIELD(BikeSelectButtonParent), FIELD(BikeCustomization), FIELD(BikeSelectionScroll),
+        FIELD(BikeButtonScroll), METHOD(OnChangeBikePressed));

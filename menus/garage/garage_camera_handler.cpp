@@ -71,8 +71,10 @@ void GarageCameraHandler::UpdateTouch() {
     const int touches = engine::Input::touchCount();
     if (touches == 1) {
         const engine::Touch touch = engine::Input::GetTouch(0);
-        if (OverWidget(touch.fingerId)) {
+        // Where the press began decides: a drag that passes over a widget keeps turning the camera.
+        if (touch.phase == engine::TouchPhase::Began && OverWidget(touch.fingerId)) {
             touchStartedOutSideOfUI = false;
+            singleStarted = false;
         } else if (touch.phase == engine::TouchPhase::Began) {
             touchPrev = touch.position;
             singleStarted = true;
@@ -158,5 +160,5 @@ void GarageCameraHandler::SetCameraPos() {
 }
 
 REFLECT(GarageCameraHandler, FIELD(BikePosition), FIELD(CameraTransform), FIELD(CameraLookAtTransform),
-        FIELD(RotatingSpeed), FIELD(ZoomSpeed), FIELD(WheelZoomStep), FIELD(MinDistance), FIELD(AutoRotatingSpeed),
-        FIELD(thetaMin), FIELD(thetaMax), FIELD(offsetY));
+        FIELD(RotatingSpeed), FIELD(ZoomSpeed), FIELD(WheelZoomStep), FIELD(MinDistance),
+        FIELD(AutoRotatingSpeed), FIELD(thetaMin), FIELD(thetaMax), FIELD(offsetY));

@@ -10,7 +10,12 @@ class Transform;
 class VirtualCamera;
 }  // namespace engine
 
-enum class GarageUiState : int { SELECT_BIKE = 0, CUSTOMIZE_BIKE = 1, UPGRADE_IN_PROGRESS = 2, UPGRADE_PREVIEW = 3 };
+enum class GarageUiState : int {
+    SELECT_BIKE = 0,
+    CUSTOMIZE_BIKE = 1,
+    UPGRADE_IN_PROGRESS = 2,
+    UPGRADE_PREVIEW = 3
+};
 
 // Keeps a virtual camera on a sphere around the garage stand: it turns by itself between two azimuth
 // limits, one finger (or the mouse) drags it round and takes over from the menu's cameras while held, and

@@ -81,5 +81,5 @@ void RewardScreenUI::CloseScreen() {
     gameObject().SetActive(false);
 }
 
-REFLECT(RewardScreenUI, FIELD(OwnAnimator), FIELD(Reward), METHOD(OpenChest), METHOD(OnContinuePressed), METHOD(NextReward),
-        METHOD(SetToState), METHOD(CloseScreen), METHOD(SlideTextOffScreen));
+REFLECT(RewardScreenUI, FIELD(OwnAnimator), FIELD(Reward), METHOD(OpenChest), METHOD(OnContinuePressed),
+        METHOD(NextReward), METHOD(SetToState), METHOD(CloseScreen), METHOD(SlideTextOffScreen));

@@ -11,7 +11,13 @@ class Animator;
 }
 class SingleItemPreviewUI;
 
-enum class RewardScreenStates : int { ShowChest = 0, ChestIdle = 1, OpenChest = 2, ShowRewards = 3, RewardsIdle = 4 };
+enum class RewardScreenStates : int {
+    ShowChest = 0,
+    ChestIdle = 1,
+    OpenChest = 2,
+    ShowRewards = 3,
+    RewardsIdle = 4
+};
 
 // The chest screen: the chest appears, the player taps it open and the items inside (already given by the
 // menu) are shown one by one; a tap after the last closes the screen. The chest's animation moves it to

@@ -36,8 +36,9 @@ void ShopUI::InitializeShopExchangeItems() {
         exchange->exchangeRate = ExchangeRates[i];
         exchange->usedResource = PurchaseResourceTypes::Gems;
         exchange->headerText = "Exchange Gems?";
-        exchange->descriptionText = "Do you want " + std::to_string(exchange->price * exchange->exchangeRate) +
-                                    " coins for " + std::to_string(exchange->price) + " gems?";
+        exchange->descriptionText = "Do you want " +
+                                    std::to_string(exchange->price * exchange->exchangeRate) + " coins for " +
+                                    std::to_string(exchange->price) + " gems?";
         exchange->SetImageAndBreadText(ExchangeSprite, true, true);
         GemExchangeConfirmables.push_back(std::move(exchange));
     }
@@ -46,7 +47,8 @@ void ShopUI::InitializeShopExchangeItems() {
             engine::Log::Error("There is more exchane possibilities than there are ui items");
             break;
         }
-        if (SingleShopItem* slot = GemCoinConversions[i].Get()) slot->SetItemValues(GemExchangeConfirmables[i]);
+        if (SingleShopItem* slot = GemCoinConversions[i].Get())
+            slot->SetItemValues(GemExchangeConfirmables[i]);
     }
 }
 
@@ -54,7 +56,8 @@ void ShopUI::InitializeTicketPurchases() {
     // The pack sizes bound the slots: a fourth slot has no pack.
     const std::size_t packs = std::size(kTicketPackSizes);
     for (std::size_t i = 0; i < TicketItems.size() && i < packs; ++i) {
-        if (SingleShopItem* slot = TicketItems[i].Get()) slot->SetupTicketConfirmable(kTicketPackSizes[i], PriceOfTicket);
+        if (SingleShopItem* slot = TicketItems[i].Get())
+            slot->SetupTicketConfirmable(kTicketPackSizes[i], PriceOfTicket);
     }
 }
 
@@ -117,7 +120,7 @@ void ShopUI::OnShopUIClosed() {
     if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetMainMenuStateBackToPrevious();
 }
 
-REFLECT(ShopUI, FIELD(IAPShopItems), FIELD(GemCoinConversions), FIELD(TicketItems), FIELD(PurchaseInProgressScreen),
-        FIELD(AdsRemoved), FIELD(IapPurchaseBlocker), FIELD(ExchangeGemPrices), FIELD(ExchangeRates),
-        FIELD(ExchangeSprite), FIELD(PriceOfTicket), METHOD(InitializeShopIAPItems), METHOD(OnShopUIClosed),
-        METHOD(RecolorAllExchangePriceTags));
+REFLECT(ShopUI, FIELD(IAPShopItems), FIELD(GemCoinConversions), FIELD(TicketItems),
+        FIELD(PurchaseInProgressScreen), FIELD(AdsRemoved), FIELD(IapPurchaseBlocker),
+        FIELD(ExchangeGemPrices), FIELD(ExchangeRates), FIELD(ExchangeSprite), FIELD(PriceOfTicket),
+        METHOD(InitializeShopIAPItems), METHOD(OnShopUIClosed), METHOD(RecolorAllExchangePriceTags));

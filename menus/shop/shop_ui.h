@@ -29,8 +29,9 @@ public:
     std::vector<int> ExchangeGemPrices{5, 10, 50};
     std::vector<int> ExchangeRates{100, 100, 120};
     std::string ExchangeSprite = "sprites/ui/moneybox.png";
-    std::vector<std::shared_ptr<ResourceExchangeConfirmable>> GemExchangeConfirmables;  // built from the above
-    int PriceOfTicket = 200;  // coins
+    std::vector<std::shared_ptr<ResourceExchangeConfirmable>>
+        GemExchangeConfirmables;  // built from the above
+    int PriceOfTicket = 200;      // coins
     bool isIAPsInitilized = false;
 
     void InitializeShopIAPItems();

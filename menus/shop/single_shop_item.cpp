@@ -106,5 +106,5 @@ void SingleShopItem::OnItemBougtCallBack() {
     if (MainMenuUI* menu = MainMenuUI::Instance()) menu->UpdateResourcesUI();
 }
 
-REFLECT(SingleShopItem, FIELD(OwnType), FIELD(PriceText), FIELD(ResourceGotText), FIELD(OwnAnim), FIELD(TicketSprite),
-        FIELD(ListOfMultipliedResources), FIELD(Shop), METHOD(OnShopItemClicked));
+REFLECT(SingleShopItem, FIELD(OwnType), FIELD(PriceText), FIELD(ResourceGotText), FIELD(OwnAnim),
+        FIELD(TicketSprite), FIELD(ListOfMultipliedResources), FIELD(Shop), METHOD(OnShopItemClicked));

@@ -75,7 +75,8 @@ protected:
     static int RiderWears(ItemEquipmentSlot slot) {
         const BikeController* bike = LevelController::Instance()->PlayerBike();
         const CharacterVisualController* rider =
-            bike != nullptr ? bike->gameObject().GetComponentInChildren<CharacterVisualController>(true) : nullptr;
+            bike != nullptr ? bike->gameObject().GetComponentInChildren<CharacterVisualController>(true)
+                            : nullptr;
         if (rider == nullptr || rider->WornItemCopies.size() <= static_cast<std::size_t>(slot)) return -1;
         const CharacterItem* item = rider->WornItemCopies[static_cast<std::size_t>(slot)].Get();
         return item != nullptr ? item->itemId : -1;
@@ -90,20 +91,21 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     ASSERT_TRUE(RunUntil([] { return LevelReady(1); }, kLoadFrames));
     ASSERT_TRUE(RunUntil([] { return GameUI::Instance()->State() == GameUIState::GameWon; }, kRunFrames));
     Frames(30);
-    LocalDataManager::Instance()->SetGems(100);
+    LocalDataManager::Instance()->SetGems(200);
     LocalDataManager::Instance()->SetCoins(1000);
     Click("WonMenuButton");
     MainMenuUI& menu = *MainMenuUI::Instance();
     ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
     menu.UpdateResourcesUI();
 
-    Click("BikeNext");  // the Trial, 60 gems
-    ASSERT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::Trial));
+    Click("BikeNext");
+    Click("BikeNext");  // past the level-progress bike: the RoyalEnfield, 120 gems
+    ASSERT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::RoyalEnfield));
     Click("BikeBuyButton");
     Click("ConfirmationYes");
     Click("RewardMiddleOk");
-    EXPECT_EQ(BikeDataManager::Instance()->CurrentBike(), Bike::Trial);
-    EXPECT_EQ(LocalDataManager::Instance()->Gems(), 40);
+    EXPECT_EQ(BikeDataManager::Instance()->CurrentBike(), Bike::RoyalEnfield);
+    EXPECT_EQ(LocalDataManager::Instance()->Gems(), 80);
 
     Click("RiderTab");
     ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeCharacter);
@@ -129,14 +131,16 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     Click("ContinueButton");  // PLAY
     ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
     Frames(30);
-    EXPECT_EQ(LevelController::Instance()->PlayerBike()->gameObject().name(), "Trial");
+    EXPECT_NE(LevelController::Instance()->PlayerBike()->gameObject().name().find("Royalenfield"),
+              std::string::npos)
+        << LevelController::Instance()->PlayerBike()->gameObject().name();
     EXPECT_EQ(RiderWears(ItemEquipmentSlot::Torso), 1);
 
     GameUI::Instance()->OnMenuClicked(false);
     ASSERT_TRUE(RunUntil([&] { return menu.CurrentState() == MainMenuState::CustomizeBike; }, kLoadFrames));
     Frames(10);
-    EXPECT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::Trial));
-    EXPECT_EQ(engine::Find("BikeInfoName")->GetComponent<engine::Text>()->text, "Trial");
+    EXPECT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::RoyalEnfield));
+    EXPECT_EQ(engine::Find("BikeInfoName")->GetComponent<engine::Text>()->text, "Royal Enfield");
     EXPECT_TRUE(engine::Find("BikeContinueButton")->activeInHierarchy());
 }
 

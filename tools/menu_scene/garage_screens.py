@@ -22,7 +22,7 @@ def stat_bar(name, caption, y):
 
 
 def bike_info_box():
-    return node("BikeInfoBox", rect((0, 0.5), (200, 40), (360, 300)), [image(PANEL), {
+    return node("BikeInfoBox", rect((1, 0.5), (-230, 60), (360, 300)), [image(PANEL), {
         "type": "BikeInfoBox", "NameText": ref("BikeInfoName", "Text"), "PriceText": ref("BikePrice", "Text"),
         "RequiresLevelText": ref("BikeRequiresText", "Text"), "BuyItemButton": ref("BikeBuyButton"),
         "GemImage": ref("BikePriceGem"), "PriceBox": ref("BikePriceBox"), "BuyText": ref("BikeBuyButtonLabel", "Text"),
@@ -66,15 +66,15 @@ def bike_screen():
         "BikeSelectButtonTemplate": ref("BikeTileTemplate", "BikeSelectButton"),
         "HideWhileShowingModels": [ref("MenuBike")]}, orbit_camera_handler()], [
         bike_info_box(),
-        button("BikePrevious", rect((0.5, 0.5), (-300, 60), (70, 90)), "<",
+        button("BikePrevious", rect((0.5, 0.5), (-320, 60), (70, 90)), "<",
                ["BikeScreen/BikeCustomizationUI.SelectPreviousBike"], key="LeftArrow", size=40, color=DIM),
-        button("BikeNext", rect((0.5, 0.5), (300, 60), (70, 90)), ">", ["BikeScreen/BikeCustomizationUI.SelectNext"],
+        button("BikeNext", rect((0.5, 0.5), (160, 60), (70, 90)), ">", ["BikeScreen/BikeCustomizationUI.SelectNext"],
                key="RightArrow", size=40, color=DIM),
-        node("BikeTileRow", rect((0.5, 0), (-80, 150), (900, 112)), [
+        node("BikeTileRow", rect((0.5, 0), (-80, 200), (900, 112)), [
             {"type": "HorizontalLayoutGroup", "spacing": 8, "childAlignment": 4, "childControlWidth": False,
              "childControlHeight": False, "childForceExpandWidth": False, "childForceExpandHeight": False}]),
         bike_tile_template(),
-        node("TestDriveButton", rect((1, 0.5), (-120, 150), (200, 90)), [
+        node("TestDriveButton", rect((1, 0.5), (-130, -150), (200, 90)), [
             image([0.75, 0.25, 0.55, 1], raycast=True),
             {"type": "Button", "onClick": ["TestDriveButton/TestDriveButton.OnButtonClicked"]},
             {"type": "TestDriveButton", "TestDriveText": ref("TestDriveText", "Text"),
@@ -126,7 +126,7 @@ def item_cell(name, rt, on_click):
 
 
 def item_info_box():
-    return node("ItemInfoBox", rect((0, 0.5), (200, 40), (360, 330)), [image(PANEL), {
+    return node("ItemInfoBox", rect((0, 0.5), (330, 20), (360, 330)), [image(PANEL), {
         "type": "ItemInfoBoxUI", "NameText": ref("ItemInfoName", "Text"), "PriceText": ref("ItemInfoPrice", "Text"),
         "EquippedText": ref("ItemInfoEquipped", "Text"), "RequiresLevelText": ref("ItemInfoRequires", "Text"),
         "CollectorPoints": ref("ItemInfoPoints", "Text"), "RarityText": ref("ItemInfoRarity", "Text"),
@@ -178,8 +178,8 @@ def rider_screen():
                  "NextItemArrow": ref("ItemsNextArrow", "Image"),
                  "PreviousItemArrow": ref("ItemsPreviousArrow", "Image"),
                  "ItemBgAlphaAvailable": 1, "ItemBgAlphaNotAvailable": 0.35}
-    panel = node("RiderPanel", rect((1, 0.5), (-230, 10), (400, 500)), [image(PANEL)], tabs + [
-        node("ItemGrid", rect((0.5, 1), (0, -56), (380, 380)), [], cells),
+    panel = node("RiderPanel", rect((1, 0.5), (-230, 30), (400, 500)), [image(PANEL)], tabs + [
+        node("ItemGrid", rect((0.5, 1), (0, -246), (380, 380)), [], cells),
         button("ItemsPrevious", rect((0, 0), (50, 34), (80, 48)), "", ["RiderScreen/CustomizePlayerUI.OnPreviousRowPressed"],
                color=DIM, children=[node("ItemsPreviousArrow", rect(size=(26, 26)), [image(WHITE)], [
                    label("ItemsPreviousLabel", "<", 26, color=[0.1, 0.1, 0.1, 1], bold=True)])]),

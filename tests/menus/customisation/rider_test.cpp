@@ -1,9 +1,12 @@
 // The rider screen: previews, equipping and what leaving puts back, the gender's own items, advertisement
 // items, the item info box, and the chest screen's order.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bike/rider/character_items.h"
 #include "bike/rider/character_visual_controller.h"
+#include "engine/ui/image.h"
 #include "menus/customisation/customize_player_ui.h"
 #include "menus/customisation/item_info_box_ui.h"
 #include "menus/customisation/single_item_preview_ui.h"

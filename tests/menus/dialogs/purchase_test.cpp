@@ -160,7 +160,8 @@ TEST_F(PurchaseTest, TicketPacksCostTheirSizeInTicketsAndExchangesShowWhatTheyGi
         SCOPED_TRACE(i);
         const SingleShopItem& slot = *shop.TicketItems[static_cast<std::size_t>(i)].Get();
         EXPECT_EQ(slot.ownCreatedConfirmable->price, 200 * sizes[i]);
-        EXPECT_EQ(TextOf(("ShopTickets" + std::to_string(i) + "Price").c_str()), std::to_string(200 * sizes[i]));
+        EXPECT_EQ(TextOf(("ShopTickets" + std::to_string(i) + "Price").c_str()),
+                  std::to_string(200 * sizes[i]));
         int icons = 0;
         for (const auto& image : slot.ListOfMultipliedResources)
             icons += image->gameObject().activeSelf() ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "menus/garage/bike_customization_ui.h"
 #include "menus/garage/bike_select_button.h"
 #include "menus/garage/garage_camera_handler.h"
+#include "menus/mainmenu/menu_widgets.h"
 #include "tests/menus/garage_fixture.h"
 
 namespace {
@@ -40,9 +41,14 @@ TEST_F(GarageTest, ArrowsWrapOverTheBikesAndLeavingShowsTheEquippedBikeAgain) {
     for (const auto& tile : garage.BikeSelectButtons)
         highlighted += tile->IsHighlighted() ? (tile->OwnGarageIndex == 2 ? 1 : 100) : 0;
     EXPECT_EQ(highlighted, 1);
-    // Not owned: no continue; with the gems it costs, the buy button.
+    // Not owned: no continue. The level-progress bike is earned, not sold; the next one is for sale.
+    EXPECT_FALSE(On("BikeContinueButton"));
+    EXPECT_FALSE(On("BikeBuyButton"));
+    EXPECT_EQ(TextOf("BikeRequiresText"), "Beat level 4 to unlock!");
+    Click("BikeNext");
     EXPECT_FALSE(On("BikeContinueButton"));
     EXPECT_TRUE(On("BikeBuyButton"));
+    EXPECT_FALSE(On("BikeRequiresText"));
 
     menu->SetMainMenuState(S::Levels);
     menu->SetMainMenuState(S::CustomizeBike);
@@ -53,15 +59,15 @@ TEST_F(GarageTest, ArrowsWrapOverTheBikesAndLeavingShowsTheEquippedBikeAgain) {
 
 TEST_F(GarageTest, ABikeIsBoughtWithGemsAndEquippedAndAShortBalanceOpensTheShop) {
     BikeCustomizationUI& garage = Garage();
-    garage.SelectBikeWithIndex(static_cast<int>(Bike::Trial));  // 60 gems
+    garage.SelectBikeWithIndex(static_cast<int>(Bike::RoyalEnfield));  // 120 gems
     Frames(1);
     Click("BikeBuyButton");
     ASSERT_TRUE(On("ConfirmationWindow"));
-    EXPECT_EQ(TextOf("ConfirmationSmallText"), "Do You Want To Buy Trial?");
+    EXPECT_EQ(TextOf("ConfirmationSmallText"), "Do You Want To Buy Royal Enfield?");
     Click("ConfirmationYes");
-    EXPECT_TRUE(bikes->IsBikeOpen(Bike::Trial));
-    EXPECT_EQ(bikes->CurrentBike(), Bike::Trial);
-    EXPECT_EQ(store->Gems(), 140);
+    EXPECT_TRUE(bikes->IsBikeOpen(Bike::RoyalEnfield));
+    EXPECT_EQ(bikes->CurrentBike(), Bike::RoyalEnfield);
+    EXPECT_EQ(store->Gems(), 80);
     EXPECT_TRUE(On("BikeContinueButton"));
     EXPECT_FALSE(On("BikeBuyButton"));
     EXPECT_EQ(TextOf("FreeTicketWindowTitle"), "Bike Bought");
@@ -173,14 +179,14 @@ TEST_F(OrbitCameraTest, ADragOnTheSceneTakesOverTheCameraAndTheIdleTurnWaits) {
     auto* camera = orbit.CameraTransform->gameObject().GetComponent<engine::VirtualCamera>();
     const float before = orbit.theta;
     Frames(10);
-    EXPECT_NE(orbit.theta, before);  // idle turn
-    const engine::Vector2 at{640, 420};  // over the garage, clear of the widgets
+    EXPECT_NE(orbit.theta, before);      // idle turn
+    const engine::Vector2 at{560, 420};  // over the garage, clear of the widgets
     input->next.push_back([at](engine::InputState& s) {
         s.SetMousePosition(at);
         s.SetMouseButton(0, true);
     });
     Frames(1);
-    input->next.push_back([at](engine::InputState& s) { s.SetMousePosition({at.x + 200, at.y}); });
+    input->next.push_back([at](engine::InputState& s) { s.SetMousePosition({at.x + 120, at.y}); });
     Frames(1);
     EXPECT_EQ(camera->priority, 999);
     const float dragged = orbit.theta;
