@@ -209,6 +209,27 @@ void BM_LargestRampLevelBuildersReady(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestRampLevelBuildersReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The largest construction level (terrain with a path strip, a viaduct with its train, the goal's crowd and
+// fences): from the load call to ready, every builder created.
+void BM_LargestConstructionLevelReady(benchmark::State& state) {
+    constexpr int kLevel = 32;
+    std::unique_ptr<Game> current;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        current.reset();
+        current = std::make_unique<Game>("");
+        current->frames = 0;
+        state.ResumeTiming();
+        if (!current->Load(kLevel)) state.SkipWithError("level 32 never became ready");
+        frames += current->frames;
+    }
+    current.reset();
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LargestConstructionLevelReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();

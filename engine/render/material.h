@@ -17,6 +17,10 @@ class Texture;
 // fogged. Transparent: lit, alpha blended, drawn after opaques back to front. Particle: unlit, alpha blended,
 // no depth writes. Sky: unlit, unfogged, drawn behind everything; its "_Offset" scrolls the main texture in
 // u.
+// Every kind also reads "_LayerByUV2" (a float: when non-zero the secondary texture, tinted by "_Color",
+// blends in by the second texture channel's y, a layer weight, instead of its own alpha) and the part colours
+// "_PartsColorR", "_PartsColorG", "_PartsColorB", "_PartsColorA" (when any is set, the vertex colour's
+// r, g, b and a channels weigh these four colours instead of tinting directly).
 enum class ShaderKind { Lit, Unlit, Transparent, Particle, Sky };
 
 struct TextureSlot {

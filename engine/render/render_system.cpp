@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
@@ -127,13 +128,15 @@ void RenderSystem::BuildCamera(Camera& camera, CameraView& view, Vector2 pixelSi
     const Frustum frustum(view.projection * view.view);
     const float shadowDistance = QualitySettings::shadowDistance();
     const Vector3 camPos = t.Position();
-    struct Sorted {
-        DrawItem draw;
-        int order;
-        size_t index;
+    // Sorted as small keys, the draws copied once into place: a crowd's thousands of draws sort fast.
+    struct Key {
+        int group;  // shader kind (opaque) or sorting order (transparent)
+        float depth;
+        std::uint32_t index;
     };
-    std::vector<Sorted> opaque, transparent;
+    std::vector<Key> opaque, transparent;
     auto& items = collector_.items();
+    opaque.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         auto& it = items[i];
         const rmath::Vec3 c = rmath::TransformPoint(view.view, ToR(it.worldBounds.center));
@@ -144,26 +147,27 @@ void RenderSystem::BuildCamera(Camera& camera, CameraView& view, Vector2 pixelSi
             if (reach <= shadowDistance * 2) view.shadowCasters.push_back(it.draw);
         }
         if (!frustum.Intersects(it.worldBounds)) continue;
+        const auto index = static_cast<std::uint32_t>(i);
         if (it.transparent)
-            transparent.push_back({it.draw, it.sortingOrder, i});
+            transparent.push_back({it.sortingOrder, c.z, index});
         else
-            opaque.push_back({it.draw, it.sortingOrder, i});
+            opaque.push_back({static_cast<int>(it.draw.material->shader), c.z, index});
     }
-    std::sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) {
-        if (a.draw.material->shader != b.draw.material->shader)
-            return static_cast<int>(a.draw.material->shader) < static_cast<int>(b.draw.material->shader);
-        if (a.draw.viewDepth != b.draw.viewDepth) return a.draw.viewDepth < b.draw.viewDepth;
+    std::sort(opaque.begin(), opaque.end(), [](const Key& a, const Key& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.depth != b.depth) return a.depth < b.depth;
         return a.index < b.index;
     });
-    std::sort(transparent.begin(), transparent.end(), [](const Sorted& a, const Sorted& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.draw.viewDepth != b.draw.viewDepth) return a.draw.viewDepth > b.draw.viewDepth;  // far first
+    std::sort(transparent.begin(), transparent.end(), [](const Key& a, const Key& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.depth != b.depth) return a.depth > b.depth;  // far first
         return a.index < b.index;
     });
-    for (const Sorted& s : opaque)
-        view.opaque.push_back(s.draw);
-    for (const Sorted& s : transparent)
-        view.transparent.push_back(s.draw);
+    view.opaque.reserve(view.opaque.size() + opaque.size());
+    for (const Key& k : opaque)
+        view.opaque.push_back(items[k.index].draw);
+    for (const Key& k : transparent)
+        view.transparent.push_back(items[k.index].draw);
 }
 
 void RenderSystem::BuildFrame() {

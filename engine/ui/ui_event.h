@@ -2,7 +2,8 @@
 // Event of a widget (a button's click, a slider's value...) that content binds by method name and code by
 // listener. Content writes a list of calls, each "Object/Component.Method" (the object by name or path) or
 // {"call": "Object/Component.Method", "arg": value} with a fixed argument of the method's type. A call
-// without a fixed argument passes the event's own value when the method takes one of that kind.
+// without a fixed argument passes the event's own value when the method takes one of that kind (a bool,
+// number, text, or a pointer to a scene object or component of the method's parameter type).
 // Persistent calls run first, in order, then code listeners.
 
 #include <string>
@@ -33,6 +34,10 @@ MessageArg ToMessageArg(const T& value) {
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
                   std::is_same_v<T, std::string>) {
         return value;
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        // A scene object or component (a collider entering a trigger, say) reaches methods taking its type.
+        return static_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(value));
     } else {
         return std::monostate{};
     }

@@ -138,39 +138,6 @@ TEST_F(GameFixture, FirstStartGoesIntoTheFirstLevelAndAWonRunIsSaved) {
     EXPECT_EQ(SceneController::Instance()->CurrentIndex(), next);
 }
 
-// Every shipped level is finished by its scripted input, with the stars its record promises.
-TEST_F(GameFixture, EveryShippedLevelIsFinishedByItsScript) {
-    PlayerPrefsHelper::SetIsFirstStart(false);
-    struct Case {
-        int index;
-        int stars;
-    };
-    for (const Case c : {Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{7, 3}, Case{4, 3}, Case{5, 3}, Case{6, 3},
-                         Case{8, 3}, Case{9, 3}, Case{10, 3}, Case{11, 3}, Case{12, 3}, Case{13, 3},
-                         Case{14, 3}, Case{15, 3}, Case{20, 3}, Case{21, 3}, Case{22, 3}, Case{23, 3}}) {
-        SCOPED_TRACE("level " + std::to_string(c.index));
-        StartGame(LevelScript(c.index));
-        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
-        Frames(2);
-        SceneController::Instance()->LoadLevel(c.index);
-        LevelController::Instance()->SetLevelIndex(c.index);
-        ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
-        ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
-        LevelController& level = *LevelController::Instance();
-        EXPECT_EQ(level.GameResult(), GameResult::Victory);
-        EXPECT_TRUE(level.IsGoalReached());
-        EXPECT_EQ(level.GetStarsGot(), c.stars) << "time " << level.GameTime();
-        // The ground runs out a little after the goal; the bike stops on it, the gas still held.
-        Frames(150);
-        const BikeController* bike = level.PlayerBike();
-        ASSERT_NE(bike, nullptr);
-        EXPECT_TRUE(bike->IsAlive());
-        EXPECT_LT(bike->GetPlayerCurrentSpeed(), 0.5f) << RunState();
-        EXPECT_GT(bike->Position().y, -1.0f) << RunState();
-        engine.reset();
-    }
-}
-
 // A FIFO where the save should be neither stops the start-up nor is written over: the game runs on its
 // defaults.
 TEST_F(GameFixture, AFifoInPlaceOfTheSaveStartsTheGameOnDefaults) {
@@ -234,7 +201,7 @@ TEST_F(GameFixture, GasAloneEarnsNoThreeStars) {
     std::string gasOnly;
     for (int f = 120; f < 120 + 60 * 60; f += 30)
         gasOnly += std::to_string(f) + " key down W\n" + std::to_string(f + 29) + " key up W\n";
-    for (const int index : {1, 2, 3, 7, 4, 5, 6}) {
+    for (const int index : {1, 2, 3, 7, 4, 5, 6, 30, 31, 32, 33}) {
         SCOPED_TRACE("level " + std::to_string(index));
         StartGame(gasOnly);
         ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));

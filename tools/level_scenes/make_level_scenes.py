@@ -3,9 +3,9 @@
 
 Levels are laid out along +z from a start spot at the origin, built from boxes (static mesh colliders with a
 cube renderer) and from the level construction's builders (ramps and support stands, whose records are given
-as dictionaries of their authored fields; see ramp_levels.py). Fields, trees and rocks beside the track, and the
-gates of the checkpoints and the goal, are renderers only: the bike never touches them. Run from the repository
-root:
+as dictionaries of their authored fields; see ramp_levels.py; terrain, fences, trains and crowds, see
+construction_levels.py). Fields, trees and rocks beside the track, and the gates of the checkpoints and the
+goal, are renderers only: the bike never touches them. Run from the repository root:
 python3 tools/level_scenes/make_level_scenes.py
 """
 import json
@@ -334,6 +334,8 @@ def levels():
     import object_levels  # so do the level-object levels; every level gets its secrets there
     object_levels.add_earlier_secrets(out)
     out.update(object_levels.levels())
+    import construction_levels  # and the terrain, train and crowd levels
+    out.update(construction_levels.levels())
     return out
 
 
@@ -405,7 +407,8 @@ def main():
                                "Written by tools/level_scenes/make_level_scenes.py." % (index, SCRIPT_START)))
     import object_levels
     import ramp_levels
-    for index, text in {**ramp_levels.scripts(), **object_levels.scripts()}.items():
+    import construction_levels
+    for index, text in {**ramp_levels.scripts(), **object_levels.scripts(), **construction_levels.scripts()}.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
 

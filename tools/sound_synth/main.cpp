@@ -78,5 +78,6 @@ int main(int argc, char** argv) {
     synth::AddVoiceSounds(sounds);
     synth::AddEffectSounds(sounds);
     synth::AddMusic(sounds);
+    synth::AddTrainSounds(sounds);
     return mode == "--out" ? Write(sounds, argv[2]) : Check(sounds, argv[2]);
 }

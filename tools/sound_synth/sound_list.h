@@ -23,6 +23,8 @@ void AddVoiceSounds(SoundList& out);
 void AddEffectSounds(SoundList& out);
 // The menu and in-game tracks.
 void AddMusic(SoundList& out);
+// The train's horn and running loop.
+void AddTrainSounds(SoundList& out);
 
 // 16-bit PCM mono WAVE file bytes.
 std::vector<std::uint8_t> EncodeWav(const Buffer& samples);

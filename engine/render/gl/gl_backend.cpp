@@ -86,7 +86,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint skinned, bones;
     GLint model, view, projection, normalMatrix, shadowMatrix, skyboxPass;
-    GLint color, mainTex, mainST, secondaryTex, secondaryST, hasSecondary;
+    GLint color, mainTex, mainST, secondaryTex, secondaryST, hasSecondary, layerByUV2, hasParts, parts;
     GLint lightDir, lightColor, ambientMode, ambientSky, ambientEquator, ambientGround;
     GLint fogMode, fogColor, fogParams, shadowOn, shadowStrength, shadowMap;
     int cameraStamp = -1;  // camera pass whose shared uniforms are loaded
@@ -99,6 +99,7 @@ struct MeshProgram {
         shadowMatrix = u("uShadowMatrix"), skyboxPass = u("uSkyboxPass"), color = u("uColor");
         mainTex = u("uMainTex"), mainST = u("uMainST"), secondaryTex = u("uSecondaryTex");
         secondaryST = u("uSecondaryST"), hasSecondary = u("uHasSecondary"), lightDir = u("uLightDir");
+        layerByUV2 = u("uLayerByUV2"), hasParts = u("uHasParts"), parts = u("uParts");
         lightColor = u("uLightColor"), ambientMode = u("uAmbientMode"), ambientSky = u("uAmbientSky");
         ambientEquator = u("uAmbientEquator"), ambientGround = u("uAmbientGround"), fogMode = u("uFogMode");
         fogColor = u("uFogColor"), fogParams = u("uFogParams"), shadowOn = u("uShadowOn");
@@ -214,6 +215,7 @@ bool GlRenderBackend::Impl::Init() {
     glVertexAttrib3f(gl::kNormal, 0, 1, 0);
     glVertexAttrib2f(gl::kUV, 0, 0);
     glVertexAttrib4f(gl::kColor, 1, 1, 1, 1);
+    glVertexAttrib2f(gl::kUV2, 0, 0);
     glVertexAttrib4f(gl::kBoneIndices, 0, 0, 0, 0);
     glVertexAttrib4f(gl::kBoneWeights, 0, 0, 0, 0);
     BuildSkyCube();
@@ -378,7 +380,20 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
         const Vector2 s2 = m.GetTextureScale("_SecondaryTex"), o2 = m.GetTextureOffset("_SecondaryTex");
         glUniform4f(p.secondaryST, s2.x, s2.y, o2.x, o2.y);
         BindTexture(1, secondary.get());
+        glUniform1i(p.layerByUV2, m.GetFloat("_LayerByUV2") != 0.0f ? 1 : 0);
     }
+    // Part colours: a material that sets any of them masks them by the vertex colour's channels.
+    static const char* const kParts[4] = {"_PartsColorR", "_PartsColorG", "_PartsColorB", "_PartsColorA"};
+    bool hasParts = false;
+    float parts[16];
+    for (int i = 0; i < 4; ++i) {
+        const auto it = m.colors().find(kParts[i]);
+        hasParts |= it != m.colors().end();
+        const Color c = it != m.colors().end() ? it->second : Color(1, 1, 1, 1);
+        parts[i * 4 + 0] = c.r, parts[i * 4 + 1] = c.g, parts[i * 4 + 2] = c.b, parts[i * 4 + 3] = c.a;
+    }
+    glUniform1i(p.hasParts, hasParts ? 1 : 0);
+    if (hasParts) glUniform4fv(p.parts, 4, parts);
     if (skyboxPass) glUniform1i(p.skyboxPass, 1);
     BindVao(gpu->vao);
     if (item.mirrored) glFrontFace(GL_CCW);

@@ -21,6 +21,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUV2;
 
 uniform mat4 uModel;
 uniform mat4 uView;
@@ -33,6 +34,7 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+out vec2 vUV2;
 out float vViewDepth;
 out vec4 vShadowPos;
 out vec3 vLocalDir;
@@ -45,6 +47,7 @@ void main() {
     vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vUV = aUV;
     vColor = aColor;
+    vUV2 = aUV2;
     vViewDepth = viewPos.z;
     vShadowPos = uShadowMatrix * world;
     vLocalDir = aPosition;
@@ -58,6 +61,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in vec2 vUV2;
 in float vViewDepth;
 in vec4 vShadowPos;
 in vec3 vLocalDir;
@@ -68,6 +72,9 @@ uniform vec4 uMainST;       // scale xy, offset zw
 uniform sampler2D uSecondaryTex;
 uniform vec4 uSecondaryST;
 uniform int uHasSecondary;
+uniform int uLayerByUV2;     // the secondary texture weighs the second texture channel's y, not its alpha
+uniform int uHasParts;       // the vertex colour's channels mask four part colours instead of tinting
+uniform vec4 uParts[4];
 uniform int uSkyboxPass;
 
 uniform vec3 uLightDir;      // direction the light travels
@@ -121,10 +128,15 @@ void main() {
         uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
     }
 #endif
-    vec4 albedo = texture(uMainTex, uv * uMainST.xy + uMainST.zw) * uColor * vColor;
+    vec4 tint = vColor;
+    if (uHasParts != 0)
+        tint = vec4((uParts[0] * vColor.r + uParts[1] * vColor.g + uParts[2] * vColor.b + uParts[3] * vColor.a).rgb,
+                    1.0);
+    vec4 albedo = texture(uMainTex, uv * uMainST.xy + uMainST.zw) * uColor * tint;
     if (uHasSecondary != 0) {
         vec4 layer = texture(uSecondaryTex, uv * uSecondaryST.xy + uSecondaryST.zw);
-        albedo.rgb = mix(albedo.rgb, layer.rgb, layer.a);
+        float weight = uLayerByUV2 != 0 ? clamp(vUV2.y, 0.0, 1.0) : layer.a;
+        albedo.rgb = mix(albedo.rgb, layer.rgb * (uLayerByUV2 != 0 ? uColor.rgb : vec3(1.0)), weight);
     }
 #if defined(KIND_LIT) || defined(KIND_TRANSPARENT)
     vec3 n = normalize(vNormal);

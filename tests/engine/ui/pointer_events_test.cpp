@@ -21,9 +21,12 @@ public:
     void OnResumeClicked(bool toggleFlips) {
         calls.push_back(toggleFlips ? "resume(true)" : "resume(false)");
     }
+    void OnImage(engine::Image* image) {
+        calls.push_back(image ? "image " + image->gameObject().name() : "none");
+    }
 };
 
-REFLECT(CallLog, METHOD(OnGasDown), METHOD(OnGasUp), METHOD(OnResumeClicked));
+REFLECT(CallLog, METHOD(OnGasDown), METHOD(OnGasUp), METHOD(OnResumeClicked), METHOD(OnImage));
 
 namespace engine::test {
 
@@ -231,6 +234,19 @@ TEST_F(PointerEventsTest, CallListsReadFromContent) {
     ASSERT_TRUE(FieldTraits<UiEvent<>>::Read(event, good, ctx)) << ctx.error;
     event.Invoke();
     EXPECT_EQ(log.calls, (Events{"down", "resume(true)"}));
+
+    // An event carrying a scene object or component passes it to a method taking that type.
+    UiEvent<Component*> carrying;
+    ASSERT_TRUE(FieldTraits<UiEvent<Component*>>::Read(
+        carrying, nlohmann::json::parse(R"(["GameUI/CallLog.OnImage"])"), ctx))
+        << ctx.error;
+    SceneObject& picture = CreateObject("Picture");
+    carrying.Invoke(&picture.AddComponent<Image>());
+    EXPECT_EQ(log.calls.back(), "image Picture");
+    LogCapture capture;
+    carrying.Invoke(&picture.AddComponent<CanvasGroup>());
+    EXPECT_EQ(log.calls.back(), "image Picture") << "a component of another type is refused";
+    EXPECT_TRUE(capture.Contains("does not take the given argument"));
 
     for (const char* bad :
          {R"(["CallLog.OnGasDown"])", R"(["Nobody/CallLog.OnGasDown"])", R"("GameUI/CallLog.X")",

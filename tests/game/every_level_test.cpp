@@ -1,0 +1,90 @@
+// Every level of the levels resource is finished by its scripted input, with three stars, and the bike
+// comes to rest on the ground after the goal. One test per level, so they run side by side.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bike/bike_controller.h"
+#include "core/store/player_prefs_helper.h"
+#include "engine/base/vector3.h"
+#include "level/level_controller.h"
+#include "level/scene_controller.h"
+#include "menus/mainmenu/main_menu_ui.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+constexpr int kLoadFrames = 600;     // 10 s of frames for any start-up or level load
+constexpr int kRunFrames = 60 * 60;  // a minute of riding at most
+
+std::vector<int> ShippedLevels() {
+    std::ifstream in(std::string(TB_CONTENT_DIR) + "/Json/Levels.json");
+    const nlohmann::json levels = nlohmann::json::parse(in, nullptr, false);
+    std::vector<int> out;
+    if (!levels.is_array()) return out;
+    for (const nlohmann::json& level : levels)
+        if (level.contains("Index") && level["Index"].is_number_integer()) out.push_back(level["Index"]);
+    return out;
+}
+
+bool LevelReady() {
+    const SceneController* scenes = SceneController::Instance();
+    const LevelController* level = LevelController::Instance();
+    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
+}
+
+bool RunOver() {
+    const LevelController* level = LevelController::Instance();
+    return level != nullptr &&
+           (level->GameState() == GameState::GameOver || level->GameResult() == GameResult::Defeat);
+}
+
+std::string RunState() {
+    const LevelController* level = LevelController::Instance();
+    if (level == nullptr) return "no level controller";
+    std::ostringstream out;
+    out << "state " << static_cast<int>(level->GameState()) << " result "
+        << static_cast<int>(level->GameResult()) << " time " << level->GameTime();
+    if (const BikeController* bike = level->PlayerBike()) {
+        const engine::Vector3 p = bike->Position();
+        out << " bike at " << p.x << " " << p.y << " " << p.z << (bike->IsAlive() ? "" : " dead");
+    }
+    return out.str();
+}
+
+class EveryLevel : public GameFixture, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(EveryLevel, IsFinishedByItsScriptWithThreeStars) {
+    const int index = GetParam();
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    const std::string script = LevelScript(index);
+    ASSERT_FALSE(script.empty()) << "content/input/level-" << index << ".txt finishes the level";
+    StartGame(script);
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    SceneController::Instance()->LoadLevel(index);
+    LevelController::Instance()->SetLevelIndex(index);
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
+    LevelController& level = *LevelController::Instance();
+    EXPECT_EQ(level.GameResult(), GameResult::Victory) << RunState();
+    EXPECT_TRUE(level.IsGoalReached());
+    EXPECT_EQ(level.GetStarsGot(), 3) << "time " << level.GameTime();
+    // The ground runs out a little after the goal; the bike stops on it, the gas still held.
+    Frames(150);
+    const BikeController* bike = level.PlayerBike();
+    ASSERT_NE(bike, nullptr);
+    EXPECT_TRUE(bike->IsAlive());
+    EXPECT_LT(bike->GetPlayerCurrentSpeed(), 0.5f) << RunState();
+    EXPECT_GT(bike->Position().y, -1.0f) << RunState();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                             return "Level" + std::to_string(level.param);
+                         });
