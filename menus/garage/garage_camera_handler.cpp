@@ -38,6 +38,11 @@ void GarageCameraHandler::OnEnable() {
     InitSphericalCoordinates();
 }
 
+void GarageCameraHandler::OnDisable() {
+    singleStarted = zoomStarted = touchStartedOutSideOfUI = false;
+    SetPriority(1);
+}
+
 void GarageCameraHandler::MeasureLength() {
     const engine::Transform* camera = CameraTransform.Get();
     if (camera == nullptr || std::abs(length) > 0.001f) return;

@@ -60,6 +60,8 @@ public:
 
 protected:
     void OnEnable() override;
+    // A drag cut short by leaving the garage gives the camera back to the menu.
+    void OnDisable() override;
     void Update() override { UpdateTouch(); }
 
 private:

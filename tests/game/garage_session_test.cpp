@@ -112,18 +112,18 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     CustomizePlayerUI& rider = *menu.CustomizePlayerUI.Get();
     rider.ToggleShirt();
     Frames(2);
-    std::string jacketCell;
+    std::string topCell;
     for (const auto& cell : rider.SingleItemList) {
-        if (cell->gameObject().activeSelf() && cell->ownItemId == 1) jacketCell = cell->gameObject().name();
+        if (cell->gameObject().activeSelf() && cell->ownItemId == 2) topCell = cell->gameObject().name();
     }
-    ASSERT_FALSE(jacketCell.empty());
-    Click(jacketCell.c_str());  // the leather jacket, 500 coins; no video, so bought with coins
+    ASSERT_FALSE(topCell.empty());
+    Click(topCell.c_str());  // the racing top, 500 coins; no video ready, so bought with coins
     Frames(20);
     Click("ItemBuyButton");
     Click("ConfirmationYes");
     Click("RewardMiddleOk");
-    ASSERT_TRUE(ItemDataManager::Instance()->DoesPlayerOwnTheItem(1, ItemEquipmentSlot::Torso));
-    EXPECT_EQ(ItemDataManager::Instance()->GetItemIdOfCurrentlyWornItemInSlot(ItemEquipmentSlot::Torso), 1);
+    ASSERT_TRUE(ItemDataManager::Instance()->DoesPlayerOwnTheItem(2, ItemEquipmentSlot::Torso));
+    EXPECT_EQ(ItemDataManager::Instance()->GetItemIdOfCurrentlyWornItemInSlot(ItemEquipmentSlot::Torso), 2);
 
     Click("ContinueButton");  // the rider screen's: back to the bike
     Click("BikeContinueButton");
@@ -134,7 +134,7 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     EXPECT_NE(LevelController::Instance()->PlayerBike()->gameObject().name().find("Royalenfield"),
               std::string::npos)
         << LevelController::Instance()->PlayerBike()->gameObject().name();
-    EXPECT_EQ(RiderWears(ItemEquipmentSlot::Torso), 1);
+    EXPECT_EQ(RiderWears(ItemEquipmentSlot::Torso), 2);
 
     GameUI::Instance()->OnMenuClicked(false);
     ASSERT_TRUE(RunUntil([&] { return menu.CurrentState() == MainMenuState::CustomizeBike; }, kLoadFrames));
