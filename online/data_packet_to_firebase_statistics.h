@@ -2,10 +2,15 @@
 
 #include <string>
 
-// A statistic waiting to be sent; the database client queues these while the client is not initialised.
+// A statistic for the statistics function, sent as one JSON object with these keys in this order.
 struct DataPacketToFirebaseStatistics {
-    std::string eventName;
-    std::string paramName;
-    bool isUnique = false;
-    std::string firstParam;
+    std::string eventname;
+    std::string paramname;
+    std::string version;
+    bool unique = false;
+    bool istracked = false;  // firstparamname is not empty
+    std::string firstparamname;
+
+    // {"eventname":...,"paramname":...,"version":...,"unique":...,"istracked":...,"firstparamname":...}
+    std::string ToJson() const;
 };

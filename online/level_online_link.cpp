@@ -1,10 +1,10 @@
 // The online services as the level runtime sees them (level/online_hooks.h), installed when this library
 // is linked: the service clients are static, so they answer before any scene exists.
 #include "level/online_hooks.h"
+#include "online/cloudsave/playfab_login_manager.h"
 #include "online/firebase_analytics.h"
 #include "online/firebase_common.h"
 #include "online/firebase_db.h"
-#include "online/playfab_login_manager.h"
 #include "online/track_data_manager.h"
 
 namespace {

@@ -53,6 +53,19 @@ ServiceSettings ServiceSettings::FromJson(std::string_view text, std::string_vie
             } else {
                 engine::Log::Error("Service settings {}: \"cloudSaveTitleId\" must be [0-9A-Za-z_-]", source);
             }
+        } else if (key == "adAppKey") {
+            if (IsPlainName(setting)) {
+                settings.adAppKey = setting;
+            } else {
+                engine::Log::Error("Service settings {}: \"adAppKey\" must be [0-9A-Za-z_-]", source);
+            }
+        } else if (key == "storePageUrl") {
+            if (setting.starts_with("https://") && IsValidUtf8(setting) && !HasControlCharacters(setting) &&
+                setting.find(' ') == std::string::npos && setting.size() <= 512) {
+                settings.storePageUrl = setting;
+            } else {
+                engine::Log::Error("Service settings {}: \"storePageUrl\" must be an https address", source);
+            }
         } else {
             engine::Log::Warning("Service settings {}: unknown key \"{}\"", source, SanitizeForLog(key, 40));
         }

@@ -15,7 +15,8 @@ namespace services {
 // file (or with a key left out) each service uses its embedded default.
 //
 // services.json: {"databaseUrl": "https://...", "databaseAuthToken": "...", "functionsUrl": "https://...",
-//                 "analyticsSecret": "...", "cloudSaveUrl": "https://...", "cloudSaveTitleId": "..."}
+//                 "analyticsSecret": "...", "cloudSaveUrl": "https://...", "cloudSaveTitleId": "...",
+//                 "adAppKey": "...", "storePageUrl": "https://..."}
 struct ServiceSettings {
     static constexpr std::string_view kFileName = "services.json";
 
@@ -29,6 +30,10 @@ struct ServiceSettings {
     // The cloud-save title's API address; none: the embedded account store.
     std::optional<ServiceUrl> cloudSaveUrl;
     std::string cloudSaveTitleId;
+    // The ad provider's application key ([0-9A-Za-z_-]).
+    std::string adAppKey;
+    // The app's page in the store, opened by the rate-me dialog (https only).
+    std::string storePageUrl;
 
     // From the first of `folders` that holds kFileName. A file that is not a settings object is logged
     // and gives the defaults; a bad address or title id is logged and left unset. Secrets are never logged.

@@ -27,15 +27,24 @@ BikeDataManager::BikeDataManager()
 BikeDataManager::~BikeDataManager() {
     if (!engine::Singleton<BikeDataManager>::Is(this)) return;
     engine::Singleton<BikeDataManager>::Set(nullptr);
-    AdHooks& ads = AdHooks::Current();
-    ads.OnRewardedAdRewarded.Unsubscribe(rewarded_);
-    ads.OnRewardedAdFailed.Unsubscribe(failed_);
+    if (listenedAds_ != nullptr && AdHooks::IsInstalled(listenedAds_)) {
+        listenedAds_->OnRewardedAdRewarded.Unsubscribe(rewarded_);
+        listenedAds_->OnRewardedAdFailed.Unsubscribe(failed_);
+    }
 }
 
 void BikeDataManager::Start() {
-    if (!IsActive()) return;
+    if (IsActive()) ListenToAds();
+}
+
+void BikeDataManager::ListenToAds() {
     AdHooks& ads = AdHooks::Current();
-    if (!ads.HasAdManager()) return;
+    if (!ads.HasAdManager() || &ads == listenedAds_) return;
+    if (listenedAds_ != nullptr && AdHooks::IsInstalled(listenedAds_)) {
+        listenedAds_->OnRewardedAdRewarded.Unsubscribe(rewarded_);
+        listenedAds_->OnRewardedAdFailed.Unsubscribe(failed_);
+    }
+    listenedAds_ = &ads;
     rewarded_ = ads.OnRewardedAdRewarded.Subscribe([this](RewardedAdPlacement p) { OnRewardedAdWatched(p); });
     failed_ = ads.OnRewardedAdFailed.Subscribe([this](RewardedAdPlacement p) { OnRewardedAdFailed(p); });
 }
@@ -80,6 +89,7 @@ const BikeDataSO* BikeDataManager::GetBikeDataForBike(Bike bike) const {
 }
 
 void BikeDataManager::TryToShowTestDriveAd(Bike bike) {
+    if (IsActive()) ListenToAds();
     _testDriveBike = bike;
     AdHooks::Current().TryToShowRewardedAd(RewardedAdPlacement::TestDrive);
 }

@@ -63,5 +63,8 @@ public:
 
 private:
     bool IsTestDriveOn_ = false;
+    // Joins the advertisement events of the manager installed now (it may come after this starts).
+    void ListenToAds();
     engine::Subscription rewarded_, failed_;
+    AdHooks* listenedAds_ = nullptr;
 };

@@ -103,6 +103,14 @@ void ItemDataManager::GetAllPlayerData() {
     NotificationsForLegs = stored(&LocalDataManager::NotificationsForLegs);
 }
 
+void ItemDataManager::ReloadPlayerData() {
+    for (auto* list : {&PlayerOwnedHeadItems, &PlayerOwnedChestItems, &PlayerOwnedBackItems,
+                       &PlayerOwnedLegItems, &PlayerOwnedHandItems, &PlayerOwnedFeetItems}) {
+        list->clear();
+    }
+    GetAllPlayerData();
+}
+
 bool ItemDataManager::DoesPlayerOwnTheItem(int id, ItemEquipmentSlot slot) const {
     const std::vector<int>* list = GetOwnedItemListForSlot(slot);
     return list && std::find(list->begin(), list->end(), id) != list->end();

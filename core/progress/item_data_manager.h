@@ -25,6 +25,8 @@ public:
     // First frame: reads the stored items (after the save store has loaded).
     void Start() { GetAllPlayerData(); }
     void GetAllPlayerData();
+    // The owned lists read again from the store, replacing what they held (after a cloud restore).
+    void ReloadPlayerData();
 
     bool DoesPlayerOwnTheItem(int id, ItemEquipmentSlot slot) const;
     // nullptr after "NO LIST FOR THE GIVEN SLOT: " + name for a value outside the six slots.

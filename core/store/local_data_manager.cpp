@@ -3,10 +3,10 @@
 #include "core/store/store_file_format.h"
 #include "engine/app/application.h"
 #include "engine/app/atomic_file.h"
-#include "engine/app/device_info.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
+#include "services/identity/device_id.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,7 +26,13 @@ LocalDataManager::~LocalDataManager() {
 }
 
 std::optional<std::string> LocalDataManager::PlayfabCustomID() const {
-    return GetData<std::optional<std::string>>("jjjjjsad", engine::DeviceInfo::UniqueIdentifier());
+    return GetData<std::optional<std::string>>("jjjjjsad", DeviceIdentifier());
+}
+
+std::string LocalDataManager::DeviceIdentifier() {
+    // The machine id does not change while the game runs.
+    static const std::string id = services::AppScopedDeviceId("trackbike");
+    return id;
 }
 
 void LocalDataManager::StoreText(std::string text, std::string_view key) {

@@ -94,6 +94,9 @@ public:
     void SetPlayerBikes(const std::optional<std::vector<int>>& v) { SaveData(v, "dghrghrfh"); }
     // The device's identifier while nothing is stored (read anew each time, not stored).
     std::optional<std::string> PlayfabCustomID() const;
+    // What this game sends as the device's identifier: the app-scoped keyed hash of the machine id, so
+    // that neither the machine id nor the identifiers other apps see can be read back from it.
+    static std::string DeviceIdentifier();
     void SetPlayfabCustomID(const std::optional<std::string>& v) { SaveData(v, "jjjjjsad"); }
     engine::DateTime LastFreeTicketReceivedTime() const {
         return GetData<engine::DateTime>("lololololooooool", date_text::MinValue());

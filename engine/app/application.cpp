@@ -1,5 +1,6 @@
 #include "engine/app/application.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -27,6 +28,33 @@ Event<bool>& Application::OnPause() {
 Event<>& Application::OnQuit() {
     static Event<> event;
     return event;
+}
+
+namespace {
+std::function<bool(const std::string&)>& UrlOpener() {
+    static std::function<bool(const std::string&)> opener;
+    return opener;
+}
+}  // namespace
+
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    UrlOpener() = std::move(opener);
+}
+
+bool Application::OpenURL(std::string_view url) {
+    const bool https =
+        url.substr(0, 8) == "https://" && url.size() > 8 && std::none_of(url.begin(), url.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+        });
+    if (!https) {
+        Log::Error("Not an https address; nothing opened");
+        return false;
+    }
+    if (!UrlOpener()) {
+        Log::Info("No browser to open {}", std::string(url));
+        return false;
+    }
+    return UrlOpener()(std::string(url));
 }
 
 void Application::NotifyPause(bool paused) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/base/event.h"
 
@@ -46,6 +48,12 @@ public:
     static void SetPersistentDataPath(const std::filesystem::path& folder);
     // Back to UserDataFolder().
     static void ClearPersistentDataPath();
+
+    // Opens an https address in the user's browser; false (and a log line) for any other address or
+    // without a window that can open one.
+    static bool OpenURL(std::string_view url);
+    // The window installs the opener while it exists; empty removes it.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
     static std::string version() { return TB_APP_VERSION; }
     static std::string platform() { return "Linux"; }

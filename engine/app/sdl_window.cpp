@@ -67,6 +67,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(std::string("cannot create window: ") + SDL_GetError());
     }
+    Application::SetUrlOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Log::Error("Window: cannot open the address: {}", SDL_GetError());
+        return false;
+    });
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) return fail(std::string("cannot create a GL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
@@ -97,6 +102,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
 }
 
 SdlWindow::~SdlWindow() {
+    Application::SetUrlOpener({});
     Screen::resolutionHook = nullptr;
     alive_.reset();
     if (context_) {

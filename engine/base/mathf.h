@@ -119,6 +119,10 @@ struct Mathf {
         return delta;
     }
 
+    // Smooth two-dimensional gradient noise, about 0..1 (it may stray a little past either end), 0.5 on
+    // every whole-number point; repeats every 256 units along each axis.
+    static float PerlinNoise(float x, float y);
+
     static bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
     static int NextPowerOfTwo(int value);
     static int ClosestPowerOfTwo(int value);

@@ -26,6 +26,9 @@ bool Input::TakeKeyDown(KeyCode key) {
 bool Input::GetKeyUp(KeyCode key) {
     return Read().GetKeyUp(key);
 }
+std::string Input::inputString() {
+    return Read().inputString();
+}
 bool Input::anyKey() {
     return Read().anyKey();
 }

@@ -2,6 +2,7 @@
 // Static facade over the input state of the running engine (the InputSubsystem's), read by game code.
 // With no state attached every query answers "nothing pressed".
 
+#include <string>
 #include <vector>
 
 #include "engine/base/vector3.h"
@@ -19,6 +20,8 @@ public:
     static bool GetKeyUp(KeyCode key);    // true only in the frame the key went up
     // GetKeyDown that answers true to one caller per press (see InputState::TakeKeyDown).
     static bool TakeKeyDown(KeyCode key);
+    // The text typed this frame (UTF-8); empty without a text source.
+    static std::string inputString();
     static bool anyKey();
     static bool anyKeyDown();
 

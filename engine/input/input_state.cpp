@@ -5,6 +5,7 @@
 namespace engine {
 
 void InputState::BeginFrame() {
+    text_.clear();
     for (Edge& e : keys_)
         e.down = e.up = e.taken = false;
     for (Edge& e : buttons_)
@@ -210,6 +211,13 @@ std::vector<Touch> InputState::touches() const {
     for (const Slot& s : touches_)
         out.push_back(s.touch);
     return out;
+}
+
+void InputState::AppendText(std::string_view utf8) {
+    textFed_ = true;
+    // A frame's typing is short; a flood (a paste of a book) is cut rather than kept.
+    constexpr std::size_t kMaxTextPerFrame = 4096;
+    text_.append(utf8.substr(0, kMaxTextPerFrame - std::min(kMaxTextPerFrame, text_.size())));
 }
 
 }  // namespace engine

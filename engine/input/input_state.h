@@ -3,6 +3,8 @@
 // (key/button down and up, touch Began/Ended) are true for exactly the frame their event arrived in.
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/vector2.h"
@@ -39,6 +41,13 @@ public:
     void TouchCanceled(int fingerId);
     // Lowest id not held by a touch on the screen (including the mouse's simulated touch).
     int FreeFingerId() const;
+
+    // Text typed this frame (UTF-8, as the keyboard layout and input method made it). A source that
+    // reports text marks the state as text-fed; text fields then read this instead of key presses.
+    void AppendText(std::string_view utf8);
+    void MarkTextFed() { textFed_ = true; }
+    const std::string& inputString() const { return text_; }
+    bool IsTextFed() const { return textFed_; }
 
     bool GetKey(KeyCode key) const { return Valid(key) && keys_[Index(key)].held; }
     bool GetKeyDown(KeyCode key) const { return Valid(key) && keys_[Index(key)].down; }
@@ -111,6 +120,8 @@ private:
     bool Queue(int fingerId, TouchPhase phase, Vector2 pixels);
     std::vector<Deferred> deferred_;
     int mouseFinger_ = -1;  // id of the simulated touch while the left button is held
+    std::string text_;
+    bool textFed_ = false;
 };
 
 }  // namespace engine

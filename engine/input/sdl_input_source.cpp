@@ -83,7 +83,13 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             const KeyCode key = KeyCodeFromSdl(e.key.keysym.sym);
             if (key == KeyCode::None) return false;
-            pending_.push_back({Kind::Key, key, e.type == SDL_KEYDOWN, 0, 0, 0, 0});
+            pending_.push_back({Kind::Key, key, e.type == SDL_KEYDOWN, 0, 0, 0, 0, {}});
+            return true;
+        }
+        case SDL_TEXTINPUT: {
+            Pending text{Kind::Text, KeyCode::None, false, 0, 0, 0, 0, {}};
+            text.text = e.text.text;
+            pending_.push_back(std::move(text));
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -96,22 +102,29 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
             if (button < 0) return false;
             refreshSize(e.button.windowID);
             const auto [x, y] = mousePixels(e.button.x, e.button.y);
-            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
-            pending_.push_back({Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y});
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y, {}});
+            pending_.push_back(
+                {Kind::Button, KeyCode::None, e.type == SDL_MOUSEBUTTONDOWN, button, 0, x, y, {}});
             return true;
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             refreshSize(e.motion.windowID);
             const auto [x, y] = mousePixels(e.motion.x, e.motion.y);
-            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y});
+            pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y, {}});
             return true;
         }
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
             const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            pending_.push_back({Kind::Wheel, KeyCode::None, false, 0, 0, flip * static_cast<float>(e.wheel.x),
-                                flip * static_cast<float>(e.wheel.y)});
+            pending_.push_back({Kind::Wheel,
+                                KeyCode::None,
+                                false,
+                                0,
+                                0,
+                                flip * static_cast<float>(e.wheel.x),
+                                flip * static_cast<float>(e.wheel.y),
+                                {}});
             return true;
         }
         case SDL_FINGERDOWN:
@@ -124,7 +137,7 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
                               : e.type == SDL_FINGERUP ? Kind::FingerUp
                                                        : Kind::FingerMove;
             pending_.push_back(
-                {kind, KeyCode::None, false, 0, static_cast<std::int64_t>(e.tfinger.fingerId), x, y});
+                {kind, KeyCode::None, false, 0, static_cast<std::int64_t>(e.tfinger.fingerId), x, y, {}});
             return true;
         }
         default:
@@ -134,8 +147,14 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
 
 void SdlInputSource::Pump(InputState& state) {
     using Kind = Pending::Kind;
+    // SDL turns key presses into text through the keyboard layout and input method, so text fields read
+    // that text rather than key codes.
+    state.MarkTextFed();
     for (const Pending& p : pending_) {
         switch (p.kind) {
+            case Kind::Text:
+                state.AppendText(p.text);
+                break;
             case Kind::Key:
                 state.SetKey(p.key, p.down);
                 break;

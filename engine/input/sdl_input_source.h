@@ -1,10 +1,12 @@
 #pragma once
-// Input from SDL events: keys, mouse and fingers. The window owns the SDL event loop; subscribe HandleEvent
-// to it (SdlWindow::AddEventListener, with the window added before the InputSubsystem). Events are applied at
-// the next Pump, so a frame sees whole, ordered event lists. SDL fingers get the lowest free finger ids.
+// Input from SDL events: keys, mouse, fingers and typed text. The window owns the SDL event loop; subscribe
+// HandleEvent to it (SdlWindow::AddEventListener, with the window added before the InputSubsystem). Events
+// are applied at the next Pump, so a frame sees whole, ordered event lists. SDL fingers get the lowest free
+// finger ids.
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/input/input_source.h"
@@ -30,12 +32,13 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { Key, Button, Motion, Wheel, FingerDown, FingerMove, FingerUp } kind;
+        enum class Kind { Key, Button, Motion, Wheel, FingerDown, FingerMove, FingerUp, Text } kind;
         KeyCode key = KeyCode::None;
         bool down = false;
         int button = 0;
         std::int64_t finger = 0;
         float x = 0, y = 0;
+        std::string text;
     };
 
     std::vector<Pending> pending_;

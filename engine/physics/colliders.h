@@ -97,7 +97,8 @@ protected:
 
 private:
     bool convex = false;
-    // Authored inline as {"vertices": [[x, y, z], ...], "indices": [...]}; copies share it.
+    // Authored inline as {"vertices": [[x, y, z], ...], "indices": [...]}, or as the content path of a mesh
+    // file (the renderer's form, its "triangles"); copies share it.
     std::shared_ptr<const MeshData> meshData;
 };
 

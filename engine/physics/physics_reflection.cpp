@@ -6,6 +6,8 @@
 #include "engine/physics/joints.h"
 #include "engine/physics/physics_fields.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/asset_ref.h"
+#include "engine/scene/json_reader.h"
 #include "engine/scene/record_fields.h"
 #include "engine/scene/reflection.h"
 
@@ -108,11 +110,88 @@ bool FieldTraits<std::shared_ptr<PhysicMaterial>>::Read(std::shared_ptr<PhysicMa
     return true;
 }
 
+namespace {
+
+bool ReadVertices(const nlohmann::json& list, MeshData& m, std::string& error) {
+    for (const auto& p : list) {
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+            error = "each vertex must be [x, y, z]";
+            return false;
+        }
+        m.vertices.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+    }
+    return true;
+}
+
+bool ReadIndices(const nlohmann::json& list, MeshData& m, std::string& error) {
+    for (const auto& i : list) {
+        if (!i.is_number_integer()) {
+            error = "indices must be integers";
+            return false;
+        }
+        m.indices.push_back(i.get<int>());
+    }
+    return true;
+}
+
+// The triangles of a mesh file (the renderer's mesh form: "vertices" and "triangles" or "submeshes"), so that
+// a baked collider shares the file its renderer draws.
+std::shared_ptr<MeshData> LoadMeshFile(AssetRequest& r) {
+    nlohmann::json j;
+    if (!ReadJsonFile(r.fullPath, j, r.error)) return nullptr;
+    auto vertices = j.is_object() ? j.find("vertices") : j.end();
+    if (!j.is_object() || vertices == j.end() || !vertices->is_array()) {
+        r.error = r.path + ": a mesh file needs a 'vertices' array";
+        return nullptr;
+    }
+    auto m = std::make_shared<MeshData>();
+    if (!ReadVertices(*vertices, *m, r.error)) return nullptr;
+    std::vector<const nlohmann::json*> lists;
+    if (auto subs = j.find("submeshes"); subs != j.end() && subs->is_array()) {
+        for (const auto& s : *subs)
+            lists.push_back(&s);
+    } else if (auto tris = j.find("triangles"); tris != j.end()) {
+        lists.push_back(&*tris);
+    }
+    for (const nlohmann::json* list : lists) {
+        if (!list->is_array() || list->size() % 3 != 0) {
+            r.error = r.path + ": triangles must be an array of index triples";
+            return nullptr;
+        }
+        if (!ReadIndices(*list, *m, r.error)) return nullptr;
+    }
+    for (int index : m->indices) {
+        if (index < 0 || index >= static_cast<int>(m->vertices.size())) {
+            r.error = r.path + ": a triangle index is out of range";
+            return nullptr;
+        }
+    }
+    return m;
+}
+
+[[maybe_unused]] const bool kMeshFileLoaderRegistered = [] {
+    AssetLoaders::Register<MeshData>(LoadMeshFile);
+    return true;
+}();
+
+}  // namespace
+
 template <>
 struct FieldTraits<std::shared_ptr<const MeshData>> {
+    // Inline {"vertices": [...], "indices": [...]}, or the content path of a mesh file.
     static bool Read(std::shared_ptr<const MeshData>& v, const nlohmann::json& j, ReadContext& ctx) {
         if (j.is_null()) {
             v.reset();
+            return true;
+        }
+        if (j.is_string()) {
+            std::string error;
+            std::shared_ptr<MeshData> m = AssetLoaders::Load<MeshData>(j.get<std::string>(), error);
+            if (!m) {
+                ctx.error = error;
+                return false;
+            }
+            v = std::move(m);
             return true;
         }
         auto vertices = j.find("vertices");
@@ -123,21 +202,7 @@ struct FieldTraits<std::shared_ptr<const MeshData>> {
             return false;
         }
         auto m = std::make_shared<MeshData>();
-        for (const auto& p : *vertices) {
-            if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
-                !p[2].is_number()) {
-                ctx.error = "each vertex must be [x, y, z]";
-                return false;
-            }
-            m->vertices.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-        }
-        for (const auto& i : *indices) {
-            if (!i.is_number_integer()) {
-                ctx.error = "indices must be integers";
-                return false;
-            }
-            m->indices.push_back(i.get<int>());
-        }
+        if (!ReadVertices(*vertices, *m, ctx.error) || !ReadIndices(*indices, *m, ctx.error)) return false;
         v = std::move(m);
         return true;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/input/input_state.h"
 #include "engine/input/key_code.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
@@ -166,19 +167,22 @@ std::vector<PointerInput> UISystem::ReadPointers() const {
 void UISystem::FeedKeyboard() {
     InputField* f = focused_.Get();
     if (!f || !f->isFocused()) return;
-    // Characters from the keys that went down this frame, in key order (letters, digits, space).
+    // The typed text when a source gives it (any script the keyboard layout makes); otherwise characters
+    // from the keys that went down this frame, in key order (letters, digits, space).
+    const InputState* input = Input::state();
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-    std::string typed;
-    for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k) {
+    std::string typed = input != nullptr && input->IsTextFed() ? input->inputString() : std::string();
+    const bool fromKeys = input == nullptr || !input->IsTextFed();
+    for (int k = static_cast<int>(KeyCode::A); fromKeys && k <= static_cast<int>(KeyCode::Z); ++k) {
         if (Input::GetKeyDown(static_cast<KeyCode>(k))) {
             typed.push_back(static_cast<char>((shift ? 'A' : 'a') + (k - static_cast<int>(KeyCode::A))));
         }
     }
-    for (int k = static_cast<int>(KeyCode::Alpha0); k <= static_cast<int>(KeyCode::Alpha9); ++k) {
+    for (int k = static_cast<int>(KeyCode::Alpha0); fromKeys && k <= static_cast<int>(KeyCode::Alpha9); ++k) {
         if (Input::GetKeyDown(static_cast<KeyCode>(k)))
             typed.push_back(static_cast<char>('0' + (k - static_cast<int>(KeyCode::Alpha0))));
     }
-    if (Input::GetKeyDown(KeyCode::Space)) typed.push_back(' ');
+    if (fromKeys && Input::GetKeyDown(KeyCode::Space)) typed.push_back(' ');
     if (Input::GetKeyDown(KeyCode::Backspace)) f->Backspace();
     if (!typed.empty()) f->AppendTyped(typed);
     if (Input::GetKeyDown(KeyCode::Return)) {

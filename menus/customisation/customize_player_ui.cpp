@@ -14,11 +14,11 @@
 #include "menus/customisation/item_info_box_ui.h"
 #include "menus/customisation/single_item_preview_ui.h"
 #include "menus/dialogs/confirmable.h"
-#include "menus/dialogs/economy_analytics.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "menus/widgets/animator_calls.h"
 #include "menus/widgets/layout_components.h"
 #include "menus/widgets/ui_view_animation_enabler.h"
+#include "online/firebase_analytics.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ void CustomizePlayerUI::OnRewardedAdWatched(RewardedAdPlacement placement) {
     ItemDataManager* items = ItemDataManager::Instance();
     if (items == nullptr || items->DoesPlayerOwnTheItem(item.ItemId, item.EquipmentSlot())) return;
     items->OnItemAddedToInventory(item.ItemId, item.EquipmentSlot());
-    EconomyAnalytics::SetCustomizeItemPurchased(item.ItemName);
+    FirebaseAnalytics::SetCustomizeItemPurchased(item.ItemName);
     if (MainMenuUI* menu = MainMenuUI::Instance()) {
         menu->UpdateCustomizeUIOnItemBought();
         menu->OpenRewardScreenWithState(MainMenuUI::RewardedState::RewardedAdItem, item.ItemSprite,

@@ -7,9 +7,9 @@
 #include "core/progress/item_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "engine/base/log.h"
-#include "menus/dialogs/economy_analytics.h"
 #include "menus/garage/bike_customization_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "online/firebase_analytics.h"
 
 int Confirmable::Balance(PurchaseResourceTypes resource) {
     const LocalDataManager* store = LocalDataManager::Instance();
@@ -88,7 +88,7 @@ bool ItemConfirmable::ConfirmPurchase() {
     }
     const SingleItemData bought = *item;
     items->OnItemAddedToInventory(id, slot);
-    EconomyAnalytics::SetCustomizeItemPurchased(bought.ItemName);
+    FirebaseAnalytics::SetCustomizeItemPurchased(bought.ItemName);
     if (MainMenuUI* menu = MainMenuUI::Instance()) {
         menu->UpdateCustomizeUIOnItemBought();
         menu->OpenRewardScreenWithState(MainMenuUI::RewardedState::ItemPurchased, bought.ItemSprite,
@@ -111,7 +111,7 @@ bool BikeConfirmable::ConfirmPurchase() {
     MainMenuUI* menu = MainMenuUI::Instance();
     if (BikeCustomizationUI* garage = menu != nullptr ? menu->CustomizeBikeUI.Get() : nullptr)
         garage->UpdatePurchaseText();
-    EconomyAnalytics::SetBikePurchased(std::string(BikeName(bike)));
+    FirebaseAnalytics::SetBikePurchased(std::string(BikeName(bike)));
     if (menu != nullptr)
         menu->OpenRewardScreenWithState(MainMenuUI::RewardedState::BikePurchased, bought.BikeSprite,
                                         "You got " + bought.Name);

@@ -14,13 +14,13 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "menus/dialogs/confirmable.h"
-#include "menus/dialogs/economy_analytics.h"
 #include "menus/garage/bike_info_box.h"
 #include "menus/garage/bike_select_button.h"
 #include "menus/garage/test_drive_button.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "menus/widgets/animator_calls.h"
 #include "menus/widgets/layout_components.h"
+#include "online/firebase_analytics.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void BikeCustomizationUI::Start() {
     if (BikeDataManager* bikes = BikeDataManager::Instance()) {
         testDriveWatched_ = bikes->OnTestDriveWatched.SubscribeScoped([this] {
             if (requestedTestDrive_ == Bike::Null) return;
-            EconomyAnalytics::SetTestDriveAdWatched(std::string(BikeName(requestedTestDrive_)));
+            FirebaseAnalytics::SetTestDriveAdWatched(std::string(BikeName(requestedTestDrive_)));
             requestedTestDrive_ = Bike::Null;
         });
     }

@@ -16,6 +16,7 @@
 #include "menus/levelmap/level_selection_reward_single_ui.h"
 #include "menus/levelmap/level_selection_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "online/ad_manager.h"
 
 void LevelSelectionUI::OnLevelButtonClicked(int index, LevelButton* clickedButton, bool useSlowScroll) {
     if (index != indexOfSelectedButton) {
@@ -75,6 +76,8 @@ void LevelSelectionUI::LoadLevelWithCurrentIndex() {
     if (level != nullptr) level->SetLevelIndex(indexOfSelectedButton);
     if (SceneController* scenes = SceneController::Instance())
         scenes->LoadLevel(level != nullptr ? level->LevelIndex() : indexOfSelectedButton);
+    // Shown while the level loads; the loader holds the level back until it closes (at most 5 s).
+    if (AdManager* ads = AdManager::Instance()) ads->TryToShowInterstitial();
 }
 
 void LevelSelectionUI::OnStartLevelButtonPressed() {

@@ -27,7 +27,7 @@
 #include "menus/mainmenu/main_menu_ui.h"
 #include "menus/mainmenu/menu_core_hooks.h"
 #include "menus/mainmenu/menu_widgets.h"
-#include "menus/mainmenu/player_information_holder_ui.h"
+#include "menus/notifications/player_information_holder_ui.h"
 #include "menus/rewards/congratulations_screen_ui.h"
 #include "menus/rewards/currency_reward_screen.h"
 #include "menus/rewards/daily_free_ticket_window.h"
@@ -83,7 +83,10 @@ void MainMenuUI::Start() {
     }
     ShowObjectOf(CongratulationsScreen, false);
     if (BikeCustomizationUI* garage = CustomizeBikeUI.Get()) garage->InitializeBikeGarage();
-    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) holder->StartNextNotification();
+    if (PlayerInformationHolderUI* holder = playerInformationHolder.Get()) {
+        holder->SetPlayerName();
+        holder->StartNextNotification();
+    }
     levelProgressUnlocksSO.ClaimAllRewardsThatAreUnClaimed();
     for (const engine::Ref<engine::Transform>& overlay : ReorderTheseToLastInOrder) {
         if (overlay) overlay->SetAsLastSibling();
@@ -121,7 +124,7 @@ bool MainMenuUI::TryToShownFreeTicketWindow() {
 }
 
 bool MainMenuUI::RemoveAdsPopUp() {
-    // The remove-advertisements offer is a product of the purchase manager, which the game does not have
+    // The remove-advertisements offer opens in the shop's purchase pop-up, which the game does not have
     // yet.
     return false;
 }
@@ -257,4 +260,5 @@ void MainMenuUI::StartLevel(int levelIndex) {
     if (GameUI* hud = GameUI::Instance()) hud->OnResumeClicked(true);
     if (LevelController* level = LevelController::Instance()) level->SetLevelIndex(levelIndex);
     if (SceneController* scenes = SceneController::Instance()) scenes->LoadLevel(levelIndex);
+    if (AdManager* ads = AdManager::Instance()) ads->TryToShowInterstitial();
 }

@@ -18,7 +18,7 @@
 #include "menus/garage/bike_customization_ui.h"
 #include "menus/levelmap/level_selection_ui.h"
 #include "menus/mainmenu/menu_widgets.h"
-#include "menus/mainmenu/player_information_holder_ui.h"
+#include "menus/notifications/player_information_holder_ui.h"
 #include "menus/rewards/congratulations_screen_ui.h"
 #include "menus/rewards/currency_reward_screen.h"
 #include "menus/rewards/daily_free_ticket_window.h"

@@ -2,6 +2,7 @@
 
 #include "menus/garage/bike_customization_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "menus/notifications/notification_center_ui.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ public:
         menu_.OpenRewardChest(amountOfRewards, setId, static_cast<ItemEquipmentSlot>(setSlot));
     }
     void UpdatePlayerInformationHolder() override { menu_.UpdatePlayerInformationHolder(); }
+    bool HasNotificationCenter() const override { return NotificationCenterUI::Instance() != nullptr; }
+    void AddExperienceNotification(int notificationType, int currentExp, int currentLevel, bool isLevelUp,
+                                   int totalGainedExp) override {
+        if (NotificationCenterUI* centre = NotificationCenterUI::Instance())
+            centre->AddExperienceNotification(static_cast<NotificationType>(notificationType), currentExp,
+                                              currentLevel, isLevelUp, totalGainedExp);
+    }
 
 private:
     MainMenuUI& menu_;

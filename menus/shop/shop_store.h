@@ -18,9 +18,10 @@ struct GemPack {
 
 bool IsInitialized();
 std::vector<GemPack> GemPacks();
-void BuyGems(int gems);
+// done runs once with the outcome, at once when nothing could be started.
+void BuyGems(int gems, std::function<void(bool granted)> done);
 bool AreAdsRemoved();
-// The store's answers to a purchase; nothing is ever raised without a store.
+// The store's answers to any purchase (the shop's and the offer pop-up's); none without a store.
 engine::ScopedSubscription OnPurchasingCompleted(std::function<void()> handler);
 engine::ScopedSubscription OnPurchasingFailed(std::function<void()> handler);
 

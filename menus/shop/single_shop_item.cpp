@@ -78,10 +78,15 @@ void SingleShopItem::SetTextColorsAccordingToCoinPrice() {
 void SingleShopItem::OnShopItemClicked() {
     std::shared_ptr<Confirmable> command;
     switch (OwnType) {
-        case ShopItemType::GemPurchase:
+        case ShopItemType::GemPurchase: {
             if (ShopUI* shop = Shop.Get()) shop->StartIapPurchaseProcessing();
-            ShopStore::BuyGems(dataOfSlot.Amount);
+            // The overlay goes with the store's answer, whatever it is: a refused purchase raises no event.
+            engine::Ref<ShopUI> shop = Shop;
+            ShopStore::BuyGems(dataOfSlot.Amount, [shop](bool granted) {
+                if (ShopUI* s = shop.Get()) granted ? s->IapPurchaseCompleted() : s->IapPurchaseFailed();
+            });
             return;
+        }
         case ShopItemType::CoinPurchase:
             command = slotConfirmable;
             break;

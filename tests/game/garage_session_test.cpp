@@ -1,5 +1,5 @@
 // A player with gems in the save buys a bike in the garage, dresses the rider, rides a level on that bike in
-// that gear and comes back to find both kept.
+// that gear and comes back to find both kept; then buys a gem pack in the shop.
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@
 #include "menus/customisation/single_item_preview_ui.h"
 #include "menus/garage/bike_customization_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "online/ad_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -94,6 +95,14 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     LocalDataManager::Instance()->SetGems(200);
     LocalDataManager::Instance()->SetCoins(1000);
     Click("WonMenuButton");
+    // A new player's first return to the menu asks for the advertisement consent.
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const engine::SceneObject* form = engine::Find("ConsentForm");
+            return form != nullptr && form->activeInHierarchy();
+        },
+        60));
+    Click("ConsentPersonalised");
     MainMenuUI& menu = *MainMenuUI::Instance();
     ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
     menu.UpdateResourcesUI();
@@ -117,10 +126,15 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
         if (cell->gameObject().activeSelf() && cell->ownItemId == 2) topCell = cell->gameObject().name();
     }
     ASSERT_FALSE(topCell.empty());
-    Click(topCell.c_str());  // the racing top, 500 coins; no video ready, so bought with coins
+    Click(topCell.c_str());  // the racing top: an advertisement item, and the simulated provider has a video
     Frames(20);
     Click("ItemBuyButton");
     Click("ConfirmationYes");
+    ASSERT_TRUE(RunUntil([] { return AdManager::Instance()->IsShowingAd(); }, 30));
+    ASSERT_TRUE(RunUntil([] { return !AdManager::Instance()->IsShowingAd(); }, 300));
+    Frames(5);
+    EXPECT_EQ(engine::Find("RewardDescription")->GetComponent<engine::Text>()->text, "You got Racing Top!");
+    EXPECT_GE(LocalDataManager::Instance()->Coins(), 1000) << "a video costs no coins";
     Click("RewardMiddleOk");
     ASSERT_TRUE(ItemDataManager::Instance()->DoesPlayerOwnTheItem(2, ItemEquipmentSlot::Torso));
     EXPECT_EQ(ItemDataManager::Instance()->GetItemIdOfCurrentlyWornItemInSlot(ItemEquipmentSlot::Torso), 2);
@@ -142,6 +156,18 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     EXPECT_EQ(menu.CustomizeBikeUI->currentBikeId, static_cast<int>(Bike::RoyalEnfield));
     EXPECT_EQ(engine::Find("BikeInfoName")->GetComponent<engine::Text>()->text, "Royal Enfield");
     EXPECT_TRUE(engine::Find("BikeContinueButton")->activeInHierarchy());
+
+    // The shop's first gem pack, bought from the simulated store.
+    menu.OpenShopUI();
+    Frames(5);
+    EXPECT_FALSE(engine::Find("ShopGemBlocker") != nullptr) << "the store is ready: the packs are uncovered";
+    EXPECT_EQ(engine::Find("ShopGemPack0Price")->GetComponent<engine::Text>()->text, "0,99 €");
+    EXPECT_EQ(engine::Find("ShopGemPack0Got")->GetComponent<engine::Text>()->text, "80");
+    const int gems = LocalDataManager::Instance()->Gems();
+    Click("ShopGemPack0");
+    EXPECT_EQ(LocalDataManager::Instance()->Gems(), gems + 80);
+    EXPECT_EQ(engine::Find("ShopPurchaseInProgress"), nullptr) << "the overlay went with the store's answer";
+    EXPECT_NE(engine::Find("ShopAdsRemoved"), nullptr);
 }
 
 }  // namespace

@@ -88,6 +88,18 @@ protected:
         input->next.push_back([](engine::InputState& s) { s.SetMouseButton(0, false); });
         Frames(20);
     }
+    // A new player's first return to the menu asks for the advertisement consent; the form covers the
+    // menu until it is answered.
+    void AnswerTheConsentForm() {
+        ASSERT_TRUE(RunUntil(
+            [] {
+                const engine::SceneObject* form = engine::Find("ConsentForm");
+                return form != nullptr && form->activeInHierarchy();
+            },
+            60));
+        Click(*engine::Find("ConsentPersonalised"));
+        EXPECT_EQ(engine::Find("ConsentForm"), nullptr);
+    }
     // The map as the return from the level left it: three stars on the first level, the second open and
     // selected.
     LevelSelectionUI& CheckTheMap() {
@@ -115,6 +127,7 @@ protected:
 TEST_F(MenuVisit, AtTheKeyboard) {
     WinTheFirstLevel();
     Press(engine::KeyCode::Return);  // the won panel's menu button
+    AnswerTheConsentForm();
     MainMenuUI& menu = *MainMenuUI::Instance();
     ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
     EXPECT_EQ(GameUI::Instance()->State(), GameUIState::InMenu);
@@ -134,6 +147,7 @@ TEST_F(MenuVisit, AtTheKeyboard) {
 TEST_F(MenuVisit, WithTheMouse) {
     WinTheFirstLevel();
     Click(*engine::Find("WonMenuButton"));
+    AnswerTheConsentForm();
     MainMenuUI& menu = *MainMenuUI::Instance();
     ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
     Click(*engine::Find("BikeContinueButton"));

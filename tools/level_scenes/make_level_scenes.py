@@ -336,6 +336,8 @@ def levels():
     out.update(object_levels.levels())
     import construction_levels  # and the terrain, train and crowd levels
     out.update(construction_levels.levels())
+    import authoring_levels  # and the levels the authoring tools finish
+    out.update(authoring_levels.levels())
     return out
 
 
@@ -367,8 +369,11 @@ def main():
         ]},
         "controllers.json": {"objects": [
             {"name": "GameControllers", "components": [
-                {"type": "LevelController"}, {"type": "AdManager"}, {"type": "TrackDataManager"},
-                {"type": "SecretCollectibleManager"}]},
+                {"type": "LevelController"}, {"type": "TrackDataManager"}, {"type": "SecretCollectibleManager"}]},
+            # The online services, one object each.
+            {"name": "AdManager", "components": [{"type": "AdManager"}]},
+            {"name": "IapManager", "components": [{"type": "IapManager"}]},
+            {"name": "PlayfabManager", "components": [{"type": "PlayfabManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
             {"name": "EffectPools", "components": [{
                 "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",
@@ -408,9 +413,13 @@ def main():
     import object_levels
     import ramp_levels
     import construction_levels
-    for index, text in {**ramp_levels.scripts(), **object_levels.scripts(), **construction_levels.scripts()}.items():
+    import authoring_levels
+    scripts = {**ramp_levels.scripts(), **object_levels.scripts(), **construction_levels.scripts(),
+               **authoring_levels.scripts()}
+    for index, text in scripts.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
+    authoring_levels.write_templates(os.path.join(ROOT, ".."))
 
 
 if __name__ == "__main__":

@@ -202,12 +202,14 @@ def shop_slot(name, kind, rt, caption, currency_icon, got_icon, on_click, ticket
              {"type": "SingleShopItem", "OwnType": kind, "PriceText": ref(name + "Price", "Text"),
               "ResourceGotText": ref(name + "Got", "Text"),
               "ListOfMultipliedResources": [ref(name + "Ticket%d" % k, "Image") for k in range(tickets)]}]
-    kids = [label(name + "Caption", caption, 16, rect((0.5, 1), (0, -18), (200, 24)), GREY),
-            label(name + "Got", "", 34, rect(pos=(0, 14), size=(200, 44)), WHITE, bold=True),
-            node(name + "PricePlate", rect((0.5, 0), (0, 30), (180, 44)), [image(GREEN)], [
-                icon(name + "PriceIcon", currency_icon, rect((0, 0.5), (26, 0), (30, 30))) if currency_icon else
+    w = rt["sizeDelta"][0]
+    kids = [label(name + "Caption", caption, 16, rect((0.5, 1), (0, -18), (w, 24)), GREY),
+            label(name + "Got", "", 30, rect(pos=(0, 14), size=(w, 44)), WHITE, bold=True),
+            node(name + "PricePlate", rect((0.5, 0), (0, 30), (w - 16, 44)), [image(GREEN)], [
+                icon(name + "PriceIcon", currency_icon, rect((0, 0.5), (22, 0), (28, 28))) if currency_icon else
                 node(name + "PriceIcon", rect(size=(1, 1)), []),
-                label(name + "Price", "", 24, rect((0.5, 0.5), (14, 0), (120, 40)), WHITE, bold=True)])]
+                label(name + "Price", "", 20, rect((0.5, 0.5), (12 if currency_icon else 0, 0), (w - 40, 40)), WHITE,
+                      bold=True)])]
     if got_icon:
         kids.append(icon(name + "GotIcon", got_icon, rect((0, 0.5), (28, 14), (34, 34))))
     for k in range(tickets):
@@ -215,23 +217,27 @@ def shop_slot(name, kind, rt, caption, currency_icon, got_icon, on_click, ticket
     return node(name, rt, comps, kids)
 
 
+GEM_SLOTS = 5
+
+
 def shop_screen():
     rows = []
-    gem = [shop_slot("ShopGemPack%d" % i, 0, rect((0.5, 1), (-220 + i * 220, -120), (200, 150)), "GEMS", None, "gem",
-                     ["ShopGemPack%d/SingleShopItem.OnShopItemClicked" % i]) for i in range(3)]
+    # One slot per store product: four gem packs and the remove-advertisements offer.
+    gem = [shop_slot("ShopGemPack%d" % i, 0, rect((0.5, 1), (-272 + i * 136, -120), (128, 150)), "GEMS", None, "gem",
+                     ["ShopGemPack%d/SingleShopItem.OnShopItemClicked" % i]) for i in range(GEM_SLOTS)]
     exchange = [shop_slot("ShopExchange%d" % i, 1, rect((0.5, 1), (-220 + i * 220, -290), (200, 150)), "COINS", "gem",
                           "coin", ["ShopExchange%d/SingleShopItem.OnShopItemClicked" % i]) for i in range(3)]
     tickets = [shop_slot("ShopTickets%d" % i, 2, rect((0.5, 1), (-220 + i * 220, -460), (200, 150)), "TICKETS", "coin",
                          None, ["ShopTickets%d/SingleShopItem.OnShopItemClicked" % i], tickets=n)
                for i, n in enumerate((1, 3, 5))]
     rows += gem + exchange + tickets
-    blocker = node("ShopGemBlocker", rect((0.5, 1), (0, -120), (660, 156)), [image([0.05, 0.06, 0.1, 0.88], raycast=True)], [
+    blocker = node("ShopGemBlocker", rect((0.5, 1), (0, -120), (680, 156)), [image([0.05, 0.06, 0.1, 0.88], raycast=True)], [
         label("ShopGemBlockerText", "The store is not available", 24, color=GREY)])
     busy = node("ShopPurchaseInProgress", stretch(), [image([0, 0, 0, 0.6], raycast=True)], [
         label("ShopPurchaseInProgressText", "Purchase in progress...", 30, bold=True)], active=False)
     ads_removed = node("ShopAdsRemoved", rect((0.5, 1), (220, -36), (200, 30)), [image(GREEN)], [
         label("ShopAdsRemovedText", "NO ADS", 16, bold=True)], active=False)
-    component = {"type": "ShopUI", "IAPShopItems": [ref("ShopGemPack%d" % i, "SingleShopItem") for i in range(3)],
+    component = {"type": "ShopUI", "IAPShopItems": [ref("ShopGemPack%d" % i, "SingleShopItem") for i in range(GEM_SLOTS)],
                  "GemCoinConversions": [ref("ShopExchange%d" % i, "SingleShopItem") for i in range(3)],
                  "TicketItems": [ref("ShopTickets%d" % i, "SingleShopItem") for i in range(3)],
                  "PurchaseInProgressScreen": ref("ShopPurchaseInProgress"), "AdsRemoved": ref("ShopAdsRemoved"),

@@ -411,13 +411,121 @@ def counters():
 
 
 def player_card():
-    return node("PlayerCard", rect((0, 1), (170, -40), (300, 56)), [
-        {"type": "CanvasGroup"}, image([0.08, 0.1, 0.16, 0.85]),
-        {"type": "PlayerInformationHolderUI", "PlayerNameText": ref("PlayerName", "Text"),
-         "PlayerLevelText": ref("PlayerLevel", "Text"), "OwnCanvasGroup": ref("PlayerCard", "CanvasGroup")}], [
-        node("PlayerLevelBadge", rect((0, 0.5), (30, 0), (48, 48)), [image(GOLD)], [
-            label("PlayerLevel", "1", 24, color=DARK, bold=True)]),
-        label("PlayerName", "Player", 22, rect((0, 0.5), (170, 0), (220, 40)), WHITE, MIDDLE_LEFT)])
+    """Name, level badge and experience bar; a gain counts up beside the card, a level-up is told below it."""
+    return node("PlayerCard", rect((0, 1), (16, -12), (320, 92), (0, 1)), [
+        {"type": "CanvasGroup"}, image([0.05, 0.07, 0.12, 0.8], raycast=True),
+        {"type": "PlayerInformationHolderUI", "playerNameText": ref("PlayerName", "Text"),
+         "LevelText": ref("PlayerLevel", "Text"), "GeneralText": ref("PlayerLevelUpText", "Text"),
+         "ExperienceSlider": ref("PlayerExperienceBar", "Slider"),
+         "HandleRect": ref("PlayerExperienceHandle", "RectTransform"),
+         "ExperienceCountText": ref("PlayerExperienceCount", "Text"),
+         "ExperienceModifierText": ref("PlayerExperienceModifier", "Text"),
+         "OwnCanvasGroup": ref("PlayerCard", "CanvasGroup")}], [
+        node("PlayerLevelBadge", rect((0, 0.5), (10, 0), (72, 72), (0, 0.5)), [image([0.95, 0.7, 0.15, 1])], [
+            node("PlayerExperienceHandle", rect(pos=(0, 0), size=(4, 36), pivot=(0.5, 0)),
+                 [image([1, 1, 1, 0.45])]),
+            label("PlayerLevel", "1", 36, color=[0.1, 0.1, 0.1, 1])]),
+        label("PlayerName", "Player", 24, rect((0, 1), (92, -10), (215, 34), (0, 1)), WHITE, MIDDLE_LEFT),
+        node("PlayerExperienceBar", rect((0, 0), (92, 18), (215, 20), (0, 0)), [
+            image([0, 0, 0, 0.5]),
+            {"type": "Slider", "interactable": False, "transition": 0,
+             "fillRect": ref("PlayerExperienceFill", "RectTransform"), "minValue": 0, "maxValue": 1, "value": 0}], [
+            node("PlayerExperienceFill", stretch(), [image([0.3, 0.8, 1.0, 1])])]),
+        node("PlayerExperienceCount", rect((1, 0.5), (10, 0), (150, 44), (0, 0.5)),
+             [text("+0", 30, [1, 0.9, 0.3, 1], MIDDLE_LEFT)], active=False),
+        node("PlayerExperienceModifier", rect((1, 0), (10, 0), (150, 28), (0, 0)), [text("", 18, WHITE, MIDDLE_LEFT)],
+             active=False),
+        label("PlayerLevelUpText", "", 20, rect((0, 0), (0, -4), (320, 28), (0, 1)), [1, 0.9, 0.3, 1],
+              MIDDLE_LEFT)])
+
+
+def settings_button():
+    return button("SettingsButton", rect((1, 1), (-12, -14), (108, 48), (1, 1)), "SETTINGS",
+                  ["MainMenu/MainMenuUI.ToggleSettingsScreen"], color=[0.25, 0.25, 0.3, 1], size=18)
+
+
+def name_field(name, rt, on_changed, on_end):
+    return node(name, rt, [
+        image([0.9, 0.9, 0.95, 1], raycast=True),
+        {"type": "InputField", "textComponent": ref(name[:-len("Input")] + "Text", "Text"), "characterLimit": 10,
+         "onValueChanged": [on_changed], "onEndEdit": [on_end]}], [
+        node(name[:-len("Input")] + "Text", stretch((10, 0, 10, 0)), [text("", 30, [0.1, 0.1, 0.1, 1], MIDDLE_LEFT)])])
+
+
+def mute_toggle(name, own_type, x, caption):
+    """A sound or music switch: a check mark in a frame, green while the sound plays."""
+    on, off = [0.3, 0.85, 0.4, 1], [0.45, 0.45, 0.5, 1]
+    return node(name, rect(pos=(x, -50), size=(300, 70)), [
+        image([0.2, 0.2, 0.25, 1], raycast=True),
+        {"type": "Button", "onClick": [name + "/ToggleButtonUI.OnButtonPressed"]},
+        {"type": "ToggleButtonUI", "OwnType": own_type, "ToggledColor": on, "NotToggledColor": off,
+         "ToggleFrame": ref(name + "Frame", "Image"), "ToggleCheckMark": ref(name + "Check", "Image")}], [
+        node(name + "Frame", rect((0, 0.5), (15, 0), (44, 44), (0, 0.5)), [image(off)], [
+            node(name + "Back", rect(size=(36, 36)), [image([0.2, 0.2, 0.25, 1])]),
+            node(name + "Check", rect(size=(26, 26)), [image(on)])]),
+        label(name + "Label", caption, 28, stretch((50, 0, 0, 0)))])
+
+
+def settings_window():
+    """The name, the graphics (shadows), the mute switches; a hidden corner button that with the development
+    option opens every level."""
+    window = "SettingsMenu/SettingsWindowUI."
+    return node("SettingsMenu", stretch(), [
+        image([0, 0, 0, 0.7], raycast=True),
+        {"type": "SettingsWindowUI", "NameInput": ref("SettingsNameInput", "InputField"),
+         "GraphicsText": ref("SettingsGraphicsValue", "Text")}], [
+        node("SettingsPanel", rect(size=(720, 560)), [image([0.1, 0.12, 0.18, 1], raycast=True)], [
+            label("SettingsTitle", "SETTINGS", 48, rect(pos=(0, 230), size=(600, 70)), bold=True),
+            label("SettingsNameLabel", "NAME", 26, rect(pos=(-230, 140), size=(160, 50))),
+            name_field("SettingsNameInput", rect(pos=(80, 140), size=(420, 60)), window + "TestForAllowedLetters",
+                       window + "OnNameChanged"),
+            label("SettingsGraphicsLabel", "GRAPHICS", 26, rect(pos=(-230, 50), size=(160, 50))),
+            node("SettingsGraphicsButton", rect(pos=(80, 50), size=(420, 60)), [
+                image([0.2, 0.2, 0.25, 1], raycast=True), {"type": "Button", "onClick": [window + "OnGraphicsChanged"]}],
+                [label("SettingsGraphicsValue", "", 28)]),
+            mute_toggle("SoundToggle", 0, -160, "SOUND"),
+            mute_toggle("MusicToggle", 1, 160, "MUSIC"),
+            button("SettingsCloseButton", rect(pos=(0, -190), size=(300, 80)), "CLOSE", [window + "CloseSettingsWindow"],
+                   key="Escape", size=26),
+            node("SettingsHiddenButton", rect((1, 0), (0, 0), (70, 70), (1, 0)), [
+                image(CLEAR, raycast=True), {"type": "Button", "onClick": [window + "OnUnlockAllLevelsButtonPressed"]}])])],
+        active=False)
+
+
+def set_name_window():
+    """Asks the player's name (before the first tournament)."""
+    window = "SetNameWindow/SetNameUI."
+    return node("SetNameWindow", stretch(), [
+        image([0, 0, 0, 0.7], raycast=True), {"type": "SetNameUI", "NameInput": ref("SetNameInput", "InputField")}], [
+        node("SetNamePanel", rect(size=(640, 380)), [image([0.1, 0.12, 0.18, 1], raycast=True)], [
+            label("SetNameTitle", "WHAT IS YOUR NAME?", 40, rect(pos=(0, 120), size=(600, 60)), bold=True),
+            name_field("SetNameInput", rect(pos=(0, 20), size=(460, 64)), window + "TestForAllowedLetters",
+                       window + "OnEditFinished"),
+            button("SetNameOkButton", rect(pos=(0, -110), size=(260, 80)), "OK", [window + "CloseWindow"],
+                   size=26)])], active=False)
+
+
+def rate_me_dialog():
+    dialog = "RateMeDialog/RateMeDialogUI."
+    return node("RateMeDialog", stretch(), [{"type": "RateMeDialogUI", "RayCastBlocker": ref("RateMeBlocker")}], [
+        node("RateMeBlocker", stretch(), [image([0, 0, 0, 0.6], raycast=True)], active=False),
+        node("RateMePanel", rect(size=(760, 400)), [image([0.1, 0.12, 0.18, 1], raycast=True)], [
+            label("RateMeTitle", "ENJOYING THE RIDE?", 44, rect(pos=(0, 120), size=(700, 60)), bold=True),
+            label("RateMeText", "Would you rate the game in the store?", 28, rect(pos=(0, 40), size=(700, 50))),
+            button("RateMeYesButton", rect(pos=(-240, -100), size=(210, 80)), "YES", [dialog + "OnYesClicked"],
+                   color=[0.2, 0.7, 0.3, 1], size=26),
+            button("RateMeNoButton", rect(pos=(0, -100), size=(210, 80)), "LATER", [dialog + "OnNoClicked"],
+                   color=[0.25, 0.25, 0.3, 1], size=26),
+            button("RateMeNeverButton", rect(pos=(240, -100), size=(210, 80)), "NEVER", [dialog + "OnNeverClicked"],
+                   color=[0.6, 0.2, 0.2, 1], size=26)])], active=False)
+
+
+def notification_centre():
+    """The experience notifications' queue, on a canvas of its own over the menu's."""
+    return {"name": "NotificationCenter", "components": [
+        rect(), {"type": "Canvas", "sortingOrder": 60},
+        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+        {"type": "NotificationCenterUI"}]}
 
 
 def side_bar():
@@ -518,7 +626,7 @@ def menu_canvas():
     screens = [
         blur, vignette_upper, vignette_lower,
         reward_window, congratulations, chest, confirm,
-        node("RateMeDialog", stretch(), [{"type": "RateMeDialogUI"}], active=False),
+        rate_me_dialog(), settings_window(), set_name_window(),
         currency_template("Coin", "coin"), currency_template("Gem", "gem"),
         garage_ui,
         garage_screens.bike_screen(),
@@ -528,11 +636,10 @@ def menu_canvas():
                         "Daily tournaments against other riders' drives are on their way."),
         stand_in_screen("TournamentScreen", None, "Tournament", ""),
         stand_in_screen("PvpScreen", None, "Versus", ""),
-        stand_in_screen("SettingsMenu", None, "Settings", ""),
         node("TournamentTimeLeft", rect((0.5, 1), (0, -110), (200, 40)), [], [
             label("TournamentTimeLeftText", "", 26, bold=True)]),
         level_map_panel(),
-        counters(), player_card(), side_bar(), continue_button,
+        counters(), player_card(), settings_button(), side_bar(), continue_button,
     ]
     cameras = {
         "DefaultVirtualCamera": "CamDefault", "CharacterVirtualCamera": "CamCharacter",
@@ -575,8 +682,9 @@ def menu_canvas():
         "confirmationWindow": ref("ConfirmationWindow", "ConfirmationWindowUI"),
         "CustomizePlayerUI": ref("RiderScreen", "CustomizePlayerUI"),
         "CustomizeBikeUI": ref("BikeScreen", "BikeCustomizationUI"),
-        "ReorderTheseToLastInOrder": [ref(n, "Transform") for n in ("FreeTicketWindow", "CongratulationsScreen",
-                                                                   "RewardScreen", "ConfirmationWindow")],
+        "ReorderTheseToLastInOrder": [ref(n, "Transform") for n in (
+            "FreeTicketWindow", "CongratulationsScreen", "RewardScreen", "ConfirmationWindow", "RateMeDialog",
+            "SettingsMenu", "SetNameWindow")],
     }
     for field, obj in cameras.items():
         menu[field] = ref(obj)
@@ -754,14 +862,16 @@ def loading_screen():
 
 def menu_scripts():
     """From a new player's first start: level 1 played by its script (won near frame 1000), Enter on the
-    won panel at 1100 (the menu), Enter on the bike screen at 1200 (the level map)."""
+    won panel at 1100 (the menu), a click on the advertisement consent form's "Personalised" at 1150, Enter
+    on the bike screen at 1200 (the level map)."""
     with open(os.path.join(CONTENT, "input", "level-1.txt")) as f:
         ride = [line for line in f.read().splitlines() if line and not line.startswith("#")]
-    menu = ["1100 key down Return", "1101 key up Return"]
+    menu = ["1100 key down Return", "1101 key up Return",
+            "1150 mouse move 450 220", "1151 mouse down 0", "1152 mouse up 0"]
     scripts = {
-        "menu.txt": ("# Level 1 from a first start, then the won panel's menu button: the garage at frame 1200.",
+        "menu.txt": ("# Level 1 from a first start, then the won panel's menu button and the consent form: the garage at frame 1200.",
                      menu),
-        "level-map.txt": ("# Level 1 from a first start, the menu, then Continue: the level map at frame 1300.",
+        "level-map.txt": ("# Level 1 from a first start, the menu, the consent form, then Continue: the level map at frame 1300.",
                           menu + ["1200 key down Return", "1201 key up Return"]),
     }
     for name, (comment, extra) in scripts.items():
@@ -775,7 +885,8 @@ def main():
     import garage_screens
     animations()
     menu_scripts()
-    write_json(os.path.join(CONTENT, "scenes", "menu.json"), {"objects": [menu_canvas(), menu_environment()]})
+    write_json(os.path.join(CONTENT, "scenes", "menu.json"), {"objects": [menu_canvas(), notification_centre(),
+                                                                     menu_environment()]})
     write_json(os.path.join(CONTENT, "templates", "ui", "loading_screen.json"), loading_screen())
 
 

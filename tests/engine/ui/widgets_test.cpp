@@ -25,9 +25,12 @@ class QueuedInput : public InputSource {
 public:
     std::vector<std::pair<KeyCode, bool>> keys;
     std::vector<std::pair<int, Vector2>> touchesDown, touchesUp;
+    std::string text;  // typed text, as a keyboard layout makes it
     void Pump(InputState& s) override {
         for (auto [k, down] : keys)
             s.SetKey(k, down);
+        if (!text.empty()) s.AppendText(text);
+        text.clear();
         for (auto [id, p] : touchesDown)
             s.TouchBegan(id, p);
         for (auto [id, p] : touchesUp)
@@ -163,6 +166,22 @@ TEST_F(InputFieldTest, TypingEditsTheFocusedFieldUpToItsLimit) {
     EXPECT_EQ(ends, std::vector<std::string>{"b7 "});
     EXPECT_EQ(changes, (std::vector<std::string>{"b", "b7 ", "b7 C", "b7 "}));
     EXPECT_EQ(field->textComponent->text, "b7 ");
+}
+
+// A source that types text (the window's) is read as text: any script, and no key is typed twice.
+TEST_F(InputFieldTest, TypedTextInAnyScriptGoesInAsItCame) {
+    Tap({10, 10});
+    ASSERT_TRUE(field->isFocused());
+    source->text = "Ж";
+    Keys({KeyCode::Z});  // the key press that made it types nothing of its own
+    source->text = "é李";
+    Frame();
+    EXPECT_EQ(field->text, "Жé李");
+    source->text = "a\nb";  // no line break gets in
+    Frame();
+    EXPECT_EQ(field->text, "Жé李ab");
+    Keys({KeyCode::Return});
+    EXPECT_EQ(ends, std::vector<std::string>{"Жé李ab"});
 }
 
 TEST_F(InputFieldTest, EscapeRestoresAndATapElsewhereEndsTheEdit) {
