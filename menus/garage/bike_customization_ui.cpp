@@ -52,7 +52,11 @@ void BikeCustomizationUI::Start() {
         AdHooks::Current().OnRewardedAvailabilityChanged.SubscribeScoped([this] { SetTestDriveButton(); });
     // The test drive is reported once the advertisement was watched, not when it was asked for.
     if (BikeDataManager* bikes = BikeDataManager::Instance()) {
-        testDriveWatched_ = bikes->OnTestDriveWatched.SubscribeScoped([this] {
+        testDriveWatched_ = bikes->OnTestDriveWatched.SubscribeScoped([this, bikes] {
+            // The menu's continue that follows equips the shown bike: it must be the one earned.
+            const Bike earned = bikes->GetCurrentTestDriveBike();
+            if (earned != Bike::Null && earned != static_cast<Bike>(currentBikeId))
+                SelectBikeWithIndex(static_cast<int>(earned));
             if (requestedTestDrive_ == Bike::Null) return;
             FirebaseAnalytics::SetTestDriveAdWatched(std::string(BikeName(requestedTestDrive_)));
             requestedTestDrive_ = Bike::Null;

@@ -9,10 +9,20 @@
 #include "menus/garage/bike_customization_ui.h"
 
 void TestDriveButton::Awake() {
-    if (const engine::Image* bg = BgImage.Get()) bgColor_ = bg->color;
+    TakeBackgroundColor();
+}
+
+// The garage may set the text before the button first wakes: the colour is taken before any change.
+void TestDriveButton::TakeBackgroundColor() {
+    if (colorTaken_) return;
+    if (const engine::Image* bg = BgImage.Get()) {
+        bgColor_ = bg->color;
+        colorTaken_ = true;
+    }
 }
 
 void TestDriveButton::SetText(bool isUnlocked, int unlocksLevel, bool levelReached) {
+    TakeBackgroundColor();
     if (engine::Text* text = TestDriveText.Get()) {
         if (isUnlocked) {
             text->text = "Test\nDrive";

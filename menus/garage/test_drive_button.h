@@ -30,5 +30,8 @@ protected:
     void Awake() override;
 
 private:
+    void TakeBackgroundColor();
+
     engine::Color bgColor_ = engine::Color::white();
+    bool colorTaken_ = false;
 };

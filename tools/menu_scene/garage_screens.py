@@ -188,7 +188,8 @@ def rider_screen():
                    label("ItemsNextLabel", ">", 26, color=[0.1, 0.1, 0.1, 1], bold=True)])]),
         node("GenderSwitch", rect((0.5, 0), (0, 34), (170, 48)), [
             image(CLEAR, raycast=True), {"type": "Button", "onClick": ["RiderScreen/CustomizePlayerUI.OnSwapGenderPressed"]},
-            {"type": "SwitchButton", "LeftImage": ref("GenderMale", "Image"), "RightImage": ref("GenderFemale", "Image")}], [
+            {"type": "SwitchButton", "LeftImage": ref("GenderMale", "Image"), "RightImage": ref("GenderFemale", "Image"),
+             "ActiveColor": ACCENT, "DeactiveColor": DIM}], [
             node("GenderMale", rect((0, 0.5), (42, 0), (80, 44)), [image(ACCENT)], [label("GenderMaleLabel", "MALE", 16, bold=True)]),
             node("GenderFemale", rect((1, 0.5), (-42, 0), (80, 44)), [image(ACCENT)], [
                 label("GenderFemaleLabel", "FEMALE", 16, bold=True)])])])
@@ -213,7 +214,7 @@ def shop_slot(name, kind, rt, caption, currency_icon, got_icon, on_click, ticket
     if got_icon:
         kids.append(icon(name + "GotIcon", got_icon, rect((0, 0.5), (28, 14), (34, 34))))
     for k in range(tickets):
-        kids.append(icon(name + "Ticket%d" % k, "ticket", rect((0.5, 1), (-40 + k * 20, -54), (30, 22))))
+        kids.append(icon(name + "Ticket%d" % k, "ticket", rect((0.5, 1), (-40 + k * 20, -40), (26, 18))))
     return node(name, rt, comps, kids)
 
 
