@@ -61,6 +61,7 @@ public:
     engine::Ref<engine::SceneObject> LevelSelectionUI;  // the level map's panel
     engine::Ref<engine::SceneObject> CustomizeButtonParent;
     engine::Ref<engine::SceneObject> ContinueButton;
+    engine::Ref<engine::SceneObject> SettingsButton;
     engine::Ref<engine::SceneObject> SettingsMenu;
     engine::Ref<engine::SceneObject> MenuEnvironment;
     engine::Ref<engine::SceneObject> MenuSideBar;

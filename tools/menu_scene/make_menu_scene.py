@@ -656,6 +656,7 @@ def menu_canvas():
         "LevelSelectionUI": ref("LevelSelectionPanel"),
         "CustomizeButtonParent": ref("CustomizeButtonParent"),
         "ContinueButton": ref("ContinueButton"),
+        "SettingsButton": ref("SettingsButton"),
         "SettingsMenu": ref("SettingsMenu"),
         "MenuEnvironment": ref("MenuEnvironment"),
         "MenuSideBar": ref("MenuSideBar"),

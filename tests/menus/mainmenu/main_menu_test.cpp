@@ -85,9 +85,9 @@ TEST_F(MainMenuTest, EachStateShowsItsScreensAndCamera) {
         {S::Null,
          C::Null,
          nullptr,
-         {"ContinueButton"},
-         {"GarageUI", "MenuEnvironment", "VignetteUpper", "VignetteLower", "MenuSideBar", "ResourceCounters",
-          "BlurBackdrop", "LevelSelectionPanel"}},
+         {},
+         {"ContinueButton", "SettingsButton", "GarageUI", "MenuEnvironment", "VignetteUpper", "VignetteLower",
+          "MenuSideBar", "ResourceCounters", "BlurBackdrop", "LevelSelectionPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(MainMenuStateName(c.state));
