@@ -106,6 +106,7 @@ public:
     MainMenuState PreviouslyOpenedUI() const { return previouslyOpenedUI; }
     MainMenuCameraState CurrentCameraState() const { return currentCameraState; }
     bool AdPopUpShownThisSession() const { return adPopUpShownThisSession; }
+    const LevelProgressUnlocksSO& LevelProgressUnlocks() const { return levelProgressUnlocksSO; }
 
     // ---- States and cameras ----
     void SetMainMenuState(MainMenuState state);
@@ -144,7 +145,8 @@ public:
     void OpenCurrencyReward(Currency currency, int amount, bool tryToOpenDaily);
     void OnCurrencyRewardClosed();
     void OpenCongratulationsScreen(const LevelProgressUnlock& data);
-    void ToggleConfirmWindow(const Confirmable& confirmable, bool showConfirmButton);
+    // The dialog keeps the command until it is opened again.
+    void ToggleConfirmWindow(std::shared_ptr<Confirmable> confirmable, bool showConfirmButton);
     void UpdatePlayerInformationHolder();
     void SetPlayerNameToPlayerExperienceHolder();
     void ResetPlayerNotificaionQueue();

@@ -242,7 +242,9 @@ TEST_F(MainMenuTest, ChestAndCurrencyRewardsGiveWhatTheyShow) {
     MainMenuHooks::Current().OpenRewardChest(3, 0, 0);
     const RewardScreenUI& chest = *menu->RewardScreenUI.Get();
     EXPECT_TRUE(chest.gameObject().activeSelf());
-    const std::string shown = chest.ItemsText->text;
+    std::string shown;
+    for (const SingleItemData& item : chest.currentItems)
+        shown += item.ItemName + "\n";
     int owned = 0;
     for (int slot = 0; slot < kItemSlotCount; ++slot) {
         const auto s = static_cast<ItemEquipmentSlot>(slot);
@@ -254,7 +256,9 @@ TEST_F(MainMenuTest, ChestAndCurrencyRewardsGiveWhatTheyShow) {
         }
     }
     EXPECT_EQ(owned, 3);
-    Click("RewardScreenOk");
+    // Open, then one tap per item; the tap after the last closes.
+    for (int tap = 0; tap < 4 && chest.gameObject().activeSelf(); ++tap)
+        Click("RewardScreenOk");
     EXPECT_FALSE(chest.gameObject().activeSelf());
 
     MainMenuHooks::Current().OpenRewardChest(1, 2, static_cast<int>(ItemEquipmentSlot::Torso));
