@@ -304,9 +304,12 @@ BACKDROPS = [
 ]
 
 
-def material(path, name, texture, shader="Lit"):
+def material(path, name, texture, shader="Lit", floats=None):
+    record = {"name": name, "shader": shader, "color": [1, 1, 1, 1], "mainTexture": texture}
+    if floats:
+        record["floats"] = floats
     with open(path, "w") as f:
-        json.dump({"name": name, "shader": shader, "color": [1, 1, 1, 1], "mainTexture": texture}, f, indent=1)
+        json.dump(record, f, indent=1)
         f.write("\n")
 
 
@@ -337,9 +340,10 @@ def main():
                  "textures/water/" + name + ".png")
     for name, make in BACKDROPS:
         write_png(os.path.join(out, "textures/backdrop", name + ".png"), BACK_W, BACK_H, make(), True)
-        # Unlit and blended: the distance keeps its own colours, the sky shows above the ridge.
+        # Unlit and blended: the distance keeps its own colours, the sky shows above the ridge; fogged as if
+        # half as far, so a ridge just inside the fog's end is hazy rather than gone.
         material(os.path.join(out, "materials", "backdrop_" + name + ".json"), "backdrop_" + name,
-                 "textures/backdrop/" + name + ".png", shader="Particle")
+                 "textures/backdrop/" + name + ".png", shader="Particle", floats={"_FogScale": 0.5})
 
 
 if __name__ == "__main__":
