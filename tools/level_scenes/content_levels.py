@@ -270,10 +270,7 @@ def second_round(index):
 
 
 def star_times(index):
-    """(two-star, three-star) times: the good run's time plus 35 % and 10 %, rounded up to half seconds."""
-    good = GOOD_RUNS[index][0]
-    up = lambda t: math.ceil(t * 2) / 2
-    return up(good * 1.35), up(good * 1.10)
+    return m.star_times_of(GOOD_RUNS[index][0])
 
 
 def levels():
@@ -308,20 +305,6 @@ def update_catalogue(path):
         f.write(json.dumps(records, indent=2) + "\n")
 
 
-def run_script(jumps, description):
-    """A good run: full gas from the script's start, pressed again every half second (so the run goes on after
-    a respawn), and a tap of the jump key at each jump frame (frames after the start)."""
-    events = []
-    for f in range(m.SCRIPT_START, m.SCRIPT_START + 60 * 60, 30):
-        events += [(f, "down", "W"), (f + 29, "up", "W")]
-    for j in jumps:
-        events += [(m.SCRIPT_START + j, "down", "Space"), (m.SCRIPT_START + j + 5, "up", "Space")]
-    events.sort(key=lambda e: e[0])
-    lines = ["# " + line for line in description.split("\n")]
-    lines += ["%d key %s %s" % e for e in events]
-    return "\n".join(lines) + "\n"
-
-
 def scripts():
     run = "The good run of level %d, %s: full gas, a jump at each crate.\nWritten by tools/level_scenes/content_levels.py."
-    return {index: run_script(GOOD_RUNS[index][1], run % (index, LEVELS[index][0])) for index in LEVELS}
+    return {index: m.jump_script(GOOD_RUNS[index][1], run % (index, LEVELS[index][0])) for index in LEVELS}

@@ -30,7 +30,7 @@ THEMES = {
 ROAD_TILE = 6.0    # metres one ground texture covers on the road
 FIELD_TILE = 12.0  # and on the fields beside it
 
-BACKDROP_RADIUS = 650.0  # within the cameras' 1000 m far plane from anywhere on a level
+BACKDROP_RADIUS = 600.0  # inside the day fog's 650 m end (the material halves its distance)
 BACKDROP_BOTTOM = -40.0  # below the ground, so no gap shows under the ridge
 BACKDROP_TOP = 150.0
 BACKDROP_SEGMENTS = 48
