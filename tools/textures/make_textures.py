@@ -95,14 +95,15 @@ def tile(pixel):
     return [[pixel(x / GROUND, y / GROUND, x, y) for x in range(GROUND)] for y in range(GROUND)]
 
 
-def speckles(x, y, seed, cell, chance):
-    """True on small dots scattered over a grid of cell pixels (tiling when cell divides the size)."""
+def speckles(x, y, seed, cell, chance, radius=1):
+    """True on small dots (a diamond of radius pixels) scattered over a grid of cell pixels (tiling when cell
+    divides the size)."""
     cx, cy = x // cell, y // cell
     if hash01(cx, cy, seed) > chance:
         return False
     px = int(hash01(cx, cy, seed + 1) * (cell - 2)) + 1
     py = int(hash01(cx, cy, seed + 2) * (cell - 2)) + 1
-    return abs(x % cell - px) + abs(y % cell - py) <= 1
+    return abs(x % cell - px) + abs(y % cell - py) <= radius
 
 
 def grass():
@@ -124,8 +125,8 @@ def sand(base=(214, 170, 110), seed=21):
     def pixel(u, v, x, y):
         wave = 0.5 + 0.5 * math.sin(2 * math.pi * (v * 6 + drift.at(u, v) * 1.5))
         c = scale(base, 0.88 + 0.1 * wave + 0.08 * ripples(u, v))
-        if speckles(x, y, seed + 2, 8, 0.25):
-            c = scale(c, 0.82)
+        if speckles(x, y, seed + 2, 4, 0.2, radius=0):
+            c = scale(c, 0.86)
         return c
     return tile(pixel)
 
@@ -162,8 +163,8 @@ def asphalt():
 
     def pixel(u, v, x, y):
         c = scale((62, 64, 68), 0.85 + 0.3 * wear(u, v))
-        if speckles(x, y, 52, 4, 0.3):
-            c = scale(c, 1.45)
+        if speckles(x, y, 52, 4, 0.25, radius=0):
+            c = scale(c, 1.25)
         return c
     return tile(pixel)
 
