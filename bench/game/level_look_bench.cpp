@@ -34,6 +34,7 @@
 #include "engine/ui/ui_system.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
+#include "menus/mainmenu/main_menu_ui.h"
 
 namespace {
 
@@ -121,10 +122,15 @@ public:
         engine->Frame(kFrameTime);
         ++frames;
     }
-    // Frames until the level is ready; false when it never is.
-    bool Load(int level) {
-        SceneController::Instance()->LoadLevel(level);
-        LevelController::Instance()->SetLevelIndex(level);
+    // Frames until the level is ready; false when it never is. fromMenu: started as the menu's level map
+    // starts it (the menu's cameras and screens put away), else straight through the scene controller.
+    bool Load(int level, bool fromMenu = false) {
+        if (fromMenu && MainMenuUI::Instance() != nullptr) {
+            MainMenuUI::Instance()->StartLevel(level);
+        } else {
+            SceneController::Instance()->LoadLevel(level);
+            LevelController::Instance()->SetLevelIndex(level);
+        }
         for (int i = 0; i < 600; ++i) {
             if (SceneController::Instance()->IsReady()) return true;
             Frame();
@@ -178,7 +184,7 @@ void BM_BusiestLevelFrame(benchmark::State& state, ShippedLevel level, int rende
         state.SkipWithError(("no GL window: " + game.error).c_str());
         return;
     }
-    if (!game.Load(level.index)) {
+    if (!game.Load(level.index, true)) {
         state.SkipWithError("the level never became ready");
         return;
     }
@@ -191,11 +197,10 @@ void BM_BusiestLevelFrame(benchmark::State& state, ShippedLevel level, int rende
         game.Frame();
         glFinish();
     }
-    const engine::RenderStats& stats = game.render->backend().stats();
+    const engine::RenderStats& stats = game.render->backend().stats();  // of the last camera drawn
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = stats.drawCalls;
-    state.counters["shadow_draws"] = stats.shadowDrawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["renderers"] = renderers;
     state.SetLabel("level " + std::to_string(level.index) + ", " + game.window->DeviceDescription());
