@@ -94,7 +94,7 @@ def boardwalk():
         m.ground(-20, 90), o.killzone("InletKillzone", 90, 130, -3.0), o.river("Inlet", 80, 140, -1.2), *planks,
         m.ground(130, 210, name="Ground2"), o.killzone("InletKillzone2", 210, 246, -3.0),
         o.river("Inlet2", 200, 256, -1.2), *pier,
-        m.box("Promenade", (0, -0.5, 320), (60, 1, 150), m.GRASS),
+        m.box("Promenade", (0, -0.5, 343), (240, 1, 194), m.GRASS),
         o.camera_zone("PlankCamera", (0, 3, 110), (14, 10, 44), (-14, 3, -4), LV),
         m.checkpoint("Checkpoint", (0, 0, 150)),
         o.secret(0, (0, 1.3, 105)), o.secret(1, (0, 1.3, 228)),
