@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+namespace services {
+class LocalDatabase;
+}
+
+// The tournament's bundled drives and profiles (content/online/tournament_seed.json, written by
+// tools/tournament_drives), so that the daily tournament plays offline on the embedded database. Each
+// level's drives go under this app version's node of the level, and the profiles under the profiles' node,
+// wherever those hold nothing yet: drives and profiles the player uploaded are kept, and a new app version
+// gets its own drives.
+//
+//   {"levels": {"<level>": {"ChildCount": n, "R_0": {"D_0": <drive record>, ...}}, ...},
+//    "profiles": {"p_<slot>": "<compressed profile>", ...}}
+namespace tournament_seed {
+
+std::filesystem::path DefaultFile();
+
+// How many nodes were filled; a missing or unreadable file is logged and fills nothing.
+int Apply(services::LocalDatabase& database, const std::filesystem::path& file = DefaultFile());
+
+}  // namespace tournament_seed
