@@ -10,18 +10,23 @@ void ConfirmationWindowUI::OpenConfirmationWindow(const Confirmable& confirmable
     if (engine::SceneObject* confirm = ConfirmButton.Get()) confirm->SetActive(showConfirmButton);
     const auto* callBack = dynamic_cast<const CallBackConfirmable*>(&confirmable);
     onConfirm_ = callBack != nullptr ? callBack->callBack : std::function<void()>();
+    onDecline_ = callBack != nullptr ? callBack->declineCallBack : std::function<void()>();
 }
 
 void ConfirmationWindowUI::OnConfirmPressed() {
     std::function<void()> confirmed = std::move(onConfirm_);
     onConfirm_ = {};
+    onDecline_ = {};
     gameObject().SetActive(false);
     if (confirmed) confirmed();
 }
 
 void ConfirmationWindowUI::OnClosePressed() {
+    std::function<void()> declined = std::move(onDecline_);
     onConfirm_ = {};
+    onDecline_ = {};
     gameObject().SetActive(false);
+    if (declined) declined();
 }
 
 REFLECT(ConfirmationWindowUI, FIELD(HeaderText), FIELD(DescriptionText), FIELD(ConfirmButton),

@@ -26,4 +26,5 @@ public:
 
 private:
     std::function<void()> onConfirm_;
+    std::function<void()> onDecline_;
 };

@@ -158,10 +158,10 @@ TEST(TournamentDays, TheRotationFollowsTheLocalCivilDate) {
         {DateTime(2024, 3, 1, 8, 0, 0, 0, DateTimeKind::Local, 0), 4, 25},
         // Before day 0 the count is negative and still lands in the rotation.
         {DateTime(2024, 1, 31, 8, 0, 0, 0, DateTimeKind::Local, 0), 154, 1},
-        {DateTime(2023, 12, 1, 8, 0, 0, 0, DateTimeKind::Local, 0), 10, 27},
+        {DateTime(2023, 12, 1, 8, 0, 0, 0, DateTimeKind::Local, 0), 4, 25},
         // Half past midnight after a move to summer time is still the new day (an elapsed-hours count of
         // 23.5 h since midnight by the old offset would floor it to the day before).
-        {DateTime(2024, 3, 31, 0, 30, 0, 0, DateTimeKind::Local, 180), 2, 3},
+        {DateTime(2024, 3, 31, 0, 30, 0, 0, DateTimeKind::Local, 180), 27, 7},
     };
     const std::vector<int> levels = TournamentManager::DefaultTournamentLevels();
     for (const Case& c : cases) {

@@ -5,7 +5,8 @@
 //
 // The bots ride from the level's good run (content/input/level-N.txt): its jumps are replayed at the same
 // places along the path, moved by the speed the bot carries there, while a bot of lower skill lets go of the
-// gas for part of every half second away from the jumps and brakes once along the way.
+// gas for part of every half second away from the jumps and brakes once along the way. The best bot is a
+// little slower than the good run, so a player who rides the level well can win the tournament.
 //
 // Usage: tournament_drives [OUTPUT]
 #include <algorithm>
@@ -59,6 +60,7 @@ constexpr int kDrivesPerLevel = 7;
 constexpr int kProfiles = TournamentManager::NumberOfProfiles;
 constexpr float kJumpLead = 0.8f;  // s: a jump is pressed this long before the bike reaches the crate
 constexpr int kJumpHold = 5;       // frames the jump key is held
+constexpr float kMargin = 0.3f;    // s: the fastest bundled drive is at least this much slower than the good run
 
 // The keys a bot holds this frame.
 struct Keys {
@@ -156,13 +158,17 @@ public:
             }))
             return result;
         int frame = 0;
-        float lastProgress = Progress();
-        float speed = 0;
+        // Progress moves once a physics step, not once a frame: the speed is taken over a third of a second.
+        constexpr std::size_t kSpeedWindow = 20;
+        std::vector<float> recent;
         bool jumpWasDown = false;
         input_.decide = [&] {
             const float progress = Progress();
-            speed = (progress - lastProgress) / kFrameTime;
-            lastProgress = progress;
+            recent.push_back(progress);
+            if (recent.size() > kSpeedWindow + 1) recent.erase(recent.begin());
+            const std::size_t steps = recent.size() - 1;
+            const float speed =
+                steps == 0 ? 0.0f : (recent.back() - recent.front()) / (kFrameTime * static_cast<float>(steps));
             const Keys keys = decide(frame, progress, speed);
             if (trackJumps && keys.jump && !jumpWasDown) result.jumps.push_back({progress, speed});
             jumpWasDown = keys.jump;
@@ -320,14 +326,15 @@ nlohmann::json DriveRecordJson(const TrackDataCompressed& r) {
 // The skills tried in turn, best first; a level keeps the first seven that finish at distinct times
 // within what the tournament accepts.
 std::vector<Skill> SkillLadder() {
-    return {{0.0f, 0},   {0.1f, 0},   {0.2f, 0},   {0.15f, 20}, {0.3f, 0},   {0.25f, 30}, {0.4f, 0},
-            {0.35f, 40}, {0.5f, 0},   {0.45f, 50}, {0.55f, 60}, {0.6f, 0},   {0.05f, 45}, {0.2f, 70},
-            {0.3f, 90},  {0.65f, 30}, {0.7f, 0},  {0.1f, 120}};
+    return {{0.1f, 0},   {0.2f, 0},   {0.15f, 20}, {0.3f, 0},   {0.25f, 30}, {0.4f, 0},   {0.35f, 40},
+            {0.5f, 0},   {0.45f, 50}, {0.55f, 60}, {0.6f, 0},   {0.05f, 45}, {0.2f, 70},  {0.3f, 90},
+            {0.65f, 30}, {0.7f, 0},   {0.1f, 120}, {0.2f, 150}, {0.05f, 180}, {0.4f, 120}, {0.1f, 240}};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::filesystem::path output =
         argc > 1 ? std::filesystem::path(argv[1])
                  : std::filesystem::path(TB_CONTENT_DIR) / "online" / "tournament_seed.json";
@@ -388,8 +395,11 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
+            std::printf("level %d: the good run in %.2f s, %zu jumps\n", levelIndex, good.time, good.jumps.size());
             const float t3 = levels.GetTargetTimeFor3Stars(levelIndex);
             const float slowest = std::min(t3 + 40.0f, 1.5f * t3);
+            // Every bundled drive can be beaten by riding the level as its good run does.
+            const float fastest = std::max(t3 - 10.0f, good.time + kMargin);
             std::vector<TrackData> drives;
             std::vector<float> times;
             for (const Skill& skill : SkillLadder()) {
@@ -399,10 +409,10 @@ int main(int argc, char** argv) {
                                                    [&](float t) { return std::fabs(t - run.time) < 0.25f; });
                 std::printf("level %d: coast %.2f brake %d: %s %.2f s%s\n", levelIndex, skill.coast,
                             skill.brakeFrames, run.finished ? "finished" : "not finished", run.time,
-                            run.finished && run.drive && distinct && run.time > t3 - 10.0f && run.time < slowest
+                            run.finished && run.drive && distinct && run.time > fastest && run.time < slowest
                                 ? ", kept"
                                 : "");
-                if (!run.finished || !run.drive || !distinct || run.time <= t3 - 10.0f || run.time >= slowest)
+                if (!run.finished || !run.drive || !distinct || run.time <= fastest || run.time >= slowest)
                     continue;
                 TrackData drive = *run.drive;
                 drive.Profile = profiles[static_cast<std::size_t>(profileSlot++ % kProfiles)];
