@@ -654,12 +654,8 @@ def menu_canvas():
         stand_in_screen("RiderScreen", "CustomizePlayerUI", "Rider",
                         "Gear for the rider comes with the garage's next update."),
         stand_in_screen("ShopScreen", "ShopUI", "Shop", "The shop opens soon."),
-        stand_in_screen("GameModeSelectionScreen", "GameModeSelectionScreen", "Tournament",
-                        "Daily tournaments against other riders' drives are on their way."),
-        stand_in_screen("TournamentScreen", None, "Tournament", ""),
-        stand_in_screen("PvpScreen", None, "Versus", ""),
-        node("TournamentTimeLeft", rect((0.5, 1), (0, -110), (200, 40)), [], [
-            label("TournamentTimeLeftText", "", 26, bold=True)]),
+        tournament_screens.tournament_page(), tournament_screens.bracket_screen(), tournament_screens.lobby_screen(),
+        tournament_screens.countdown(),
         level_map_panel(),
         counters(), player_card(), settings_button(), side_bar(), continue_button,
     ]
@@ -687,6 +683,8 @@ def menu_canvas():
         "CustomizationEnvironment": ref("CustomizationEnvironment"),
         "GameModeSelectionScreen": ref("GameModeSelectionScreen"),
         "TournamentTimeLeftObject": ref("TournamentTimeLeft"),
+        "TournamentTimeLeftText": ref("TournamentTimeLeftText", "Text"),
+        "TimeLeftAnimator": ref("TournamentTimeLeft", "Animator"),
         "FreeTicketWindow": ref("FreeTicketWindow"),
         "rateMeDialog": ref("RateMeDialog", "RateMeDialogUI"),
         "resourcesUI": ref("ResourceCounters", "ResourceInfoUI"),
@@ -822,13 +820,6 @@ def garage_room():
     return {"name": "CustomizationEnvironment", "children": [floor] + walls + props + [menu_bike(), rider_spot()]}
 
 
-def pvp_stage():
-    x, y, z = GARAGE
-    return {"name": "PvpEnvironment", "active": False, "children": [
-        cube("PvpPlatformLeft", (x - 1.6, y + 0.1, z - 3), (2.4, 0.2, 2.4), [0.2, 0.4, 0.8, 1]),
-        cube("PvpPlatformRight", (x + 1.6, y + 0.1, z - 3), (2.4, 0.2, 2.4), [0.8, 0.25, 0.2, 1])]}
-
-
 def menu_environment():
     cameras = [
         virtual_camera("CamDefault", (-4.5, 2.4, -6.5), (0, 0.9, 0.5)),
@@ -855,7 +846,7 @@ def menu_environment():
              {"type": "CameraBrain", "defaultBlendTime": 0.8}]},
         {"name": "MenuLight", "rotation": [45, 35, 0],
          "components": [{"type": "Light", "intensity": 1.1, "color": [1, 0.97, 0.9, 1]}]},
-        garage_room(), pvp_stage()] + cameras}
+        garage_room(), tournament_screens.lobby_stage(GARAGE)] + cameras}
 
 
 # ---------------------------------------------------------------- loading screen
@@ -901,11 +892,15 @@ def menu_scripts():
 
 def main():
     animations()
+    tournament_screens.appear_animation(os.path.join(CONTENT, "anim", "menu"))
     menu_scripts()
     write_json(os.path.join(CONTENT, "scenes", "menu.json"), {"objects": [menu_canvas(), notification_centre(),
                                                                      menu_environment()]})
     write_json(os.path.join(CONTENT, "templates", "ui", "loading_screen.json"), loading_screen())
 
+
+# The tournament's screens build on the helpers above.
+import tournament_screens  # noqa: E402
 
 if __name__ == "__main__":
     main()
