@@ -50,6 +50,12 @@ PVPUI* PVPUI::Instance() {
 
 void PVPUI::Awake() {
     engine::Singleton<PVPUI>::Set(this);
+    const auto find = [](engine::Ref<CharacterAnimationController>& rider, const engine::Ref<engine::Transform>& spot) {
+        if (rider.Get() == nullptr && spot.Get() != nullptr)
+            rider.Reset(spot->gameObject().GetComponentInChildren<CharacterAnimationController>(true));
+    };
+    find(PlayerAnimations, PlayerRiderSpot);
+    find(OpponenAnimations, OpponentRiderSpot);
 }
 
 void PVPUI::OnDestroy() {
@@ -212,5 +218,6 @@ REFLECT(PVPUI, FIELD(EndResult), FIELD(BackButton), FIELD(PlayerConfetti), FIELD
         FIELD(RoundNumber), FIELD(GameResultText), FIELD(GameResultHighLightText), FIELD(AutoContinueText),
         FIELD(GameResultAnimator), FIELD(ContinueButtonAnimator), FIELD(WaitingForOtherPlayer),
         FIELD(PlayerBikeSpot), FIELD(OpponentBikeSpot), FIELD(PlayerAnimations), FIELD(OpponenAnimations),
+        FIELD(PlayerRiderSpot), FIELD(OpponentRiderSpot),
         FIELD(VictoryColor), FIELD(DefeatColor), FIELD(PlayerNameHolder), FIELD(OpponentNameHolder),
         METHOD(OnStartGamePressed), METHOD(OnBackPressed));

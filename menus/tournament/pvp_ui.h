@@ -49,6 +49,10 @@ public:
     engine::Ref<engine::Transform> OpponentBikeSpot;
     engine::Ref<CharacterAnimationController> PlayerAnimations;
     engine::Ref<CharacterAnimationController> OpponenAnimations;
+    // Where the lobby's riders stand; a rider placed there from a template gives its animations when the two
+    // above are not set.
+    engine::Ref<engine::Transform> PlayerRiderSpot;
+    engine::Ref<engine::Transform> OpponentRiderSpot;
     engine::Color VictoryColor{1.0f, 0.8f, 0.2f, 1.0f};
     engine::Color DefeatColor{0.85f, 0.25f, 0.2f, 1.0f};
     engine::Ref<PvpNameHolder> PlayerNameHolder;

@@ -378,10 +378,9 @@ void TournamentScreenUI::OnEnable() {
     if (PVPUI* lobby = PVPUI::Instance()) lobby->SetPVPStateTo(PVPUI::PVPUIState::Greeting);
     const bool waiting = !profilesReceived || !trackReceived || awaitingPlayers > 0 || doServerReceivingWhenEnabled;
     ShowWaitingForPlayers(waiting);
-    if (doServerReceivingWhenEnabled) {
-        SetReadyAfterReceivingAllData();
-        OnServerDataLoadFailed();
-    }
+    if (doServerReceivingWhenEnabled) SetReadyAfterReceivingAllData();
+    // A fetch that failed while the screen was hidden is shown now, or the bracket would wait forever.
+    OnServerDataLoadFailed();
 }
 
 REFLECT(TournamentScreenUI, FIELD(PlayerInfoUIsLowerBracket), FIELD(PlayerInfoUIsMiddleBracket),

@@ -200,6 +200,7 @@ void TournamentManager::SaveSinglePlayerDriveForTournament(const TrackData& data
 void TournamentManager::OnUploadCount(const TrackData& data, int level, int count) {
     if (count >= kDrivesPerLevel) return;
     const int next = count + 1;
+    ownDriveNumbers_[level].push_back(count);
     // The count goes up only once the drive is there, so a failed upload leaves the slot to the next one.
     FirebaseDb::SendTournamentDrive(data, level, count / NumberOfSlotsPerRound, count % NumberOfSlotsPerRound,
                                     [level, next] { FirebaseDb::SetTournamentChildCountForLevel(level, next); });
@@ -235,8 +236,22 @@ void TournamentManager::GetTournamentDrive(int level, int round, DriveCallback c
     }
     const auto it = _tournamentChildCounts.find(level);
     if (it != _tournamentChildCounts.end() && it->second > 0) {
-        // Every round draws from all the drives collected so far.
-        const int drive = engine::Random::Range(0, it->second);
+        // Every round draws from all the drives collected so far, the player's own left out.
+        const int count = it->second;
+        const std::vector<int>& own = ownDriveNumbers_[level];
+        const auto isOwn = [&own](int d) { return std::find(own.begin(), own.end(), d) != own.end(); };
+        int others = 0;
+        for (int d = 0; d < count; ++d)
+            others += isOwn(d) ? 0 : 1;
+        int drive = 0;
+        if (others == 0) {
+            drive = engine::Random::Range(0, count);
+        } else {
+            int pick = engine::Random::Range(0, others);
+            for (drive = 0; drive < count; ++drive) {
+                if (!isOwn(drive) && pick-- == 0) break;
+            }
+        }
         FirebaseDb::GetTournamentDrive(level, drive / NumberOfSlotsPerRound, drive % NumberOfSlotsPerRound,
                                        std::move(callback), std::move(errorCallback));
         return;

@@ -87,7 +87,9 @@ public:
     // A kept versus race: fills the level or replaces the player's own drive of the round; the player's
     // profile is uploaded either way.
     void SaveTournamentDrive(const TrackData& data, int level, int round);
-    // An opponent's drive for the round; the error callback at once when no drive can be asked for.
+    // An opponent's drive for the round; the error callback at once when no drive can be asked for. A level
+    // still filling gives any of its drives but those this device uploaded in this run (while others are
+    // there), so the player does not race their own run under another rider's name.
     void GetTournamentDrive(int level, int round, DriveCallback callback, ErrorCallback errorCallback);
     // Seven opponent profiles of distinct names, padded with generated ones; the error callback only
     // when all seven reads failed.
@@ -120,6 +122,7 @@ private:
     bool _doesTournamentNeedDrives = false;
     std::vector<int> _levelsNeedingDrives;
     std::map<int, int> _tournamentChildCounts;
+    std::map<int, std::vector<int>> ownDriveNumbers_;  // by level, the drive numbers uploaded in this run
     std::vector<int> _ppLevels;
     int _saveIndex = 0;
     int _profileSaveIndex = 0;

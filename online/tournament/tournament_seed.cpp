@@ -38,6 +38,12 @@ std::filesystem::path DefaultFile() {
 }
 
 int Apply(services::LocalDatabase& database, const std::filesystem::path& file) {
+    return Apply([&database](const services::DbPath& path,
+                             const nlohmann::json& value) { return database.SeedWhereMissing(path, value); },
+                 file);
+}
+
+int Apply(const Filler& fillWhereMissing, const std::filesystem::path& file) {
     const std::optional<std::string> text = engine::ReadFileToString(file, kMaxSeedBytes);
     if (!text) {
         engine::Log::Error("Tournament seed " + file.string() + " could not be read");
@@ -50,7 +56,7 @@ int Apply(services::LocalDatabase& database, const std::filesystem::path& file) 
     }
     int filled = 0;
     const auto fill = [&](const services::DbPath& path, const nlohmann::json& value) {
-        const services::SeedOutcome outcome = database.SeedWhereMissing(path, value);
+        const services::SeedOutcome outcome = fillWhereMissing(path, value);
         if (outcome == services::SeedOutcome::Seeded) ++filled;
         if (outcome == services::SeedOutcome::BadSeedFile || outcome == services::SeedOutcome::StoreFailed)
             engine::Log::Error("Tournament seed: " + path.ToString() + ": " + services::SeedOutcomeName(outcome));

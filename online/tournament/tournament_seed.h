@@ -1,6 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "services/database/db_path.h"
+#include "services/database/tree_store.h"
 
 namespace services {
 class LocalDatabase;
@@ -18,7 +24,11 @@ namespace tournament_seed {
 
 std::filesystem::path DefaultFile();
 
+// Stores a node where its path holds nothing yet.
+using Filler = std::function<services::SeedOutcome(const services::DbPath&, const nlohmann::json&)>;
+
 // How many nodes were filled; a missing or unreadable file is logged and fills nothing.
+int Apply(const Filler& fill, const std::filesystem::path& file = DefaultFile());
 int Apply(services::LocalDatabase& database, const std::filesystem::path& file = DefaultFile());
 
 }  // namespace tournament_seed

@@ -227,8 +227,8 @@ def lobby_screen():
          "WaitingForOtherPlayer": m.ref("PvpWaiting", "Animator"),
          "PlayerBikeSpot": m.ref("PvpPlayerBikeSpot", "Transform"),
          "OpponentBikeSpot": m.ref("PvpOpponentBikeSpot", "Transform"),
-         "PlayerAnimations": m.ref("PvpPlayerRider/MenuRider", "CharacterAnimationController"),
-         "OpponenAnimations": m.ref("PvpOpponentRider/MenuRider", "CharacterAnimationController"),
+         "PlayerRiderSpot": m.ref("PvpPlayerRider", "Transform"),
+         "OpponentRiderSpot": m.ref("PvpOpponentRider", "Transform"),
          "VictoryColor": m.GOLD, "DefeatColor": RED,
          "PlayerNameHolder": m.ref("PvpPlayerHolder", "PvpNameHolder"),
          "OpponentNameHolder": m.ref("PvpOpponentHolder", "PvpNameHolder")}], [

@@ -143,7 +143,8 @@ public:
         });
     }
 
-    // One run of the level; `decide` is asked each frame from the first frame the bike stands ready.
+    // One run of the level; `decide` is asked each frame from the first frame the bike stands ready, with the
+    // frames counted from the start of the run.
     RunResult Run(int levelIndex, const std::function<Keys(int frame, float progress, float speed)>& decide,
                   bool trackJumps) {
         RunResult result;
@@ -172,7 +173,8 @@ public:
             const Keys keys = decide(frame, progress, speed);
             if (trackJumps && keys.jump && !jumpWasDown) result.jumps.push_back({progress, speed});
             jumpWasDown = keys.jump;
-            ++frame;
+            // A level that counts down holds its first frame of input until the run starts.
+            if (LevelController::Instance()->GameState() == GameState::Running) ++frame;
             return keys;
         };
         RunUntil(60 * 90, [] {
@@ -182,9 +184,11 @@ public:
         input_.decide = {};
         result.finished = level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
         result.time = level.GameTime();
-        if (result.finished) result.drive = TrackDataManager::Instance()->LastDrive();
-        // Back to the menu, as the won panel's button does; the next run loads the level afresh.
+        // The recorder ends its drive in the physics step after the goal.
         Frames(30);
+        const std::optional<TrackData>& drive = TrackDataManager::Instance()->LastDrive();
+        if (result.finished && drive && std::fabs(drive->Time - result.time) < 0.001f) result.drive = drive;
+        // Back to the menu, as the won panel's button does; the next run loads the level afresh.
         GameUI::Instance()->OnMenuClicked(false);
         Frames(30);
         return result;
