@@ -35,11 +35,12 @@ engine::Color BikeColor(Bike bike) {
     }
 }
 
-void Part(engine::SceneObject& parent, const char* name, engine::Vector3 position, std::shared_ptr<engine::Mesh> mesh,
-          engine::Color color) {
+void Part(engine::SceneObject& parent, const char* name, engine::Vector3 position, engine::Vector3 angles,
+          std::shared_ptr<engine::Mesh> mesh, engine::Color color) {
     engine::SceneObject& part = engine::CreateObject(name);
     part.transform().SetParent(&parent.transform(), false);
     part.transform().SetLocalPosition(position);
+    part.transform().SetLocalEulerAngles(angles);
     engine::MeshRenderer& renderer = part.AddComponent<engine::MeshRenderer>();
     renderer.mesh = std::move(mesh);
     auto material = std::make_shared<engine::Material>(engine::ShaderKind::Lit);
@@ -47,15 +48,26 @@ void Part(engine::SceneObject& parent, const char* name, engine::Vector3 positio
     renderer.SetSharedMaterial(std::move(material));
 }
 
+// Lengthwise along the spot's forward axis, wheels turning about its right axis.
 engine::SceneObject& SimpleModel(Bike bike, engine::Transform& spot) {
     engine::SceneObject& model = engine::CreateObject("LobbyBike");
     model.transform().SetParent(&spot, false);
     const engine::Color color = BikeColor(bike);
     const engine::Color dark{0.08f, 0.08f, 0.1f, 1};
-    Part(model, "Frame", {0, 0.8f, 0}, engine::MeshBuilder::Cube({0.3f, 0.35f, 1.05f}), color);
-    Part(model, "Seat", {0, 1.02f, -0.3f}, engine::MeshBuilder::Cube({0.28f, 0.1f, 0.55f}), dark);
-    Part(model, "FrontWheel", {0, 0.4f, 0.72f}, engine::MeshBuilder::Cube({0.14f, 0.8f, 0.8f}), dark);
-    Part(model, "RearWheel", {0, 0.4f, -0.72f}, engine::MeshBuilder::Cube({0.14f, 0.8f, 0.8f}), dark);
+    const engine::Color metal{0.7f, 0.7f, 0.72f, 1};
+    const engine::Vector3 upright{0, 0, 0}, axle{0, 0, 90};
+    Part(model, "Frame", {0, 0.78f, 0}, upright, engine::MeshBuilder::Cube({0.26f, 0.3f, 0.95f}), color);
+    Part(model, "Tank", {0, 0.98f, 0.15f}, upright, engine::MeshBuilder::Cube({0.3f, 0.18f, 0.45f}), color);
+    Part(model, "Seat", {0, 0.98f, -0.32f}, upright, engine::MeshBuilder::Cube({0.24f, 0.08f, 0.5f}), dark);
+    Part(model, "Engine", {0, 0.5f, 0}, upright, engine::MeshBuilder::Cube({0.3f, 0.3f, 0.6f}), dark);
+    Part(model, "Fork", {0, 0.7f, 0.6f}, {-20, 0, 0}, engine::MeshBuilder::Cylinder(0.04f, 0.75f), metal);
+    Part(model, "Bars", {0, 1.1f, 0.5f}, upright, engine::MeshBuilder::Cube({0.65f, 0.05f, 0.05f}), dark);
+    for (float z : {0.72f, -0.72f}) {
+        Part(model, z > 0 ? "FrontTyre" : "RearTyre", {0, 0.34f, z}, axle, engine::MeshBuilder::Cylinder(0.32f, 0.13f),
+             dark);
+        Part(model, z > 0 ? "FrontHub" : "RearHub", {0, 0.34f, z}, axle, engine::MeshBuilder::Cylinder(0.12f, 0.15f),
+             metal);
+    }
     return model;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/base/random.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
@@ -70,6 +71,8 @@ void PlayerInfoUI::ResetSlot() {
     Show(DisabledGO, true);
     Show(WaitingForPlayer, false);
     ShowImage(FlagImage, false);
+    ShowImage(HelmetImage, false);
+    ShowImage(BodyImage, false);
     if (engine::Text* name = PlayerName.Get()) name->text.clear();
 }
 
@@ -77,10 +80,16 @@ void PlayerInfoUI::SetUIAccordingToCurrentProfile() {
     if (!ownProfile) return;
     const std::vector<int> items = ownProfile->Items.value_or(std::vector<int>());
     const auto itemIn = [&](std::size_t slot) { return slot < items.size() ? items[slot] : 0; };
-    if (engine::Image* helmet = HelmetImage.Get())
-        helmet->sprite = tournament_pictures::Item(ItemEquipmentSlot::Head, itemIn(0));
-    if (engine::Image* body = BodyImage.Get())
-        body->sprite = tournament_pictures::Item(ItemEquipmentSlot::Torso, itemIn(1));
+    // An item without a picture shows nothing rather than a blank patch.
+    const auto picture = [](const engine::Ref<engine::Image>& image, std::shared_ptr<engine::Sprite> sprite) {
+        engine::Image* i = image.Get();
+        if (i == nullptr) return;
+        const bool shown = sprite != nullptr;
+        i->sprite = std::move(sprite);
+        if (i->gameObject().activeSelf() != shown) i->gameObject().SetActive(shown);
+    };
+    picture(HelmetImage, tournament_pictures::Item(ItemEquipmentSlot::Head, itemIn(0)));
+    picture(BodyImage, tournament_pictures::Item(ItemEquipmentSlot::Torso, itemIn(1)));
     if (engine::Text* name = PlayerName.Get()) {
         // Other players' names are shown as typed.
         name->supportRichText = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bike/rider/character_animation_controller.h"
+#include "bike/rider/character_visual_controller.h"
 #include "core/helpers/helpers.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/store/player_prefs_helper.h"
@@ -91,6 +92,10 @@ void PVPUI::OnEnable() {
     if (tournament->tournamentState != TournamentScreenUI::TournamentState::NotStarted) {
         const BikeDataManager* bikes = BikeDataManager::Instance();
         ShowBikes(bikes != nullptr ? bikes->CurrentBike() : Bike::Motocross, drive.Bike);
+    }
+    // The opponent's rider wears the opponent's gear (as a ghost does: nothing of it is saved).
+    if (CharacterAnimationController* rider = OpponenAnimations.Get()) {
+        if (auto* visual = rider->GetComponent<CharacterVisualController>()) visual->SetGhost(drive);
     }
     Mood(PlayerAnimations, greeting ? CharacterAnimationState::Greeting
                                     : won ? CharacterAnimationState::Win : CharacterAnimationState::Lose);

@@ -355,6 +355,28 @@ TEST_F(TournamentTest, TheThirtiethDriveFillsTheLevel) {
     }
 }
 
+TEST_F(TournamentTest, AFillingLevelsDrawLeavesOutThePlayersOwnUploads) {
+    InitializeClient();
+    Put(FirebaseDb::GetTournamentRef(2), json(nullptr));
+    for (int d = 0; d < 3; ++d)
+        FirebaseDb::SendTournamentDrive(Drive(20.0f + static_cast<float>(d)), 2, 0, d);
+    SetCount(2, 3);
+    now = DateTime(2024, 2, 2, 9, 0, 0, 0, DateTimeKind::Local, 0);  // level 2's day
+    TournamentManager& manager = Manager();
+    ASSERT_TRUE(manager.DoesTournamentNeedDrives(2));
+    manager.SaveSinglePlayerDriveForTournament(Drive(19.0f), 2);  // becomes drive 3
+    ASSERT_TRUE(RunUntilServed([&] {
+        const std::optional<json> count = Read(FirebaseDb::GetTournamentRef(2).Child(FirebaseDb::TournamentChildCountKey));
+        return count && *count == 4;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        std::optional<float> time;
+        manager.GetTournamentDrive(2, 0, [&](const TrackData& d) { time = d.Time; }, [] { FAIL(); });
+        ASSERT_TRUE(RunUntilServed([&] { return time.has_value(); }));
+        EXPECT_NE(*time, 19.0f);
+    }
+}
+
 TEST_F(TournamentTest, AVersusResultReplacesTheOwnDriveOfTheRoundAndUploadsTheProfile) {
     InitializeClient();
     SetCount(1, 30);
@@ -486,7 +508,8 @@ TEST_F(TournamentTest, TheBundledDrivesFillTheEmbeddedDatabaseWithoutReplacingUp
     EXPECT_EQ(tournament_seed::Apply(local, seed), 0);
 
     // The shipped seed: every tournament level the game has, with drives to race from the first start.
-    NewRun();
+    engine::testing_support::TempFolder fresh;
+    SwitchDataFolder(fresh.Path());
     InitializeClient();
     for (int level : TournamentManager::DefaultTournamentLevels()) {
         if (!levels->HasLevel(level)) continue;

@@ -834,7 +834,7 @@ def menu_environment():
         virtual_camera("CamSettings", (-3, 2.0, -4), (-4.5, 1.5, 4.5)),
         virtual_camera("CamShop", (3, 2.2, -4), (5.0, 1.6, 0)),
         virtual_camera("CamTournament", (0, 2.0, -6.5), (2.5, 2.0, 6.0), 45),
-        virtual_camera("CamPvp", (0, 1.8, -7.5), (0, 0.8, -3), 42),
+        virtual_camera("CamPvp", (0, 2.4, -10.5), (0, 0.9, -3), 40),
     ]
     camera_eye = [GARAGE[0] + 2.6, GARAGE[1] + 1.5, GARAGE[2] - 3.0]
     return {"name": "MenuEnvironment", "active": False, "children": [

@@ -121,14 +121,14 @@ def slot(name, pos, feeders, opponent, is_player):
 def brackets():
     """Three columns: eight riders, the four winners, the two finalists. Slot 0 of each column is the
     player's; slots 2k and 2k + 1 race each other and feed slot k of the next column."""
-    columns = [("Lower", 8, -390), ("Middle", 4, -95), ("Top", 2, 200)]
+    columns = [("Lower", 8, -330), ("Middle", 4, -35), ("Top", 2, 260)]
     out = []
     names = {}
     for column, (kind, count, x) in enumerate(columns):
         spacing = 560 / count
         names[kind] = ["Slot%s%d" % (kind, i) for i in range(count)]
         for i in range(count):
-            y = 250 - spacing * (i + 0.5) - 10
+            y = 215 - spacing * (i + 0.5)
             feeders = [] if column == 0 else [names[columns[column - 1][0]][2 * i],
                                               names[columns[column - 1][0]][2 * i + 1]]
             out.append(slot(names[kind][i], (x, y), feeders, names[kind][i ^ 1], i == 0))
@@ -138,9 +138,9 @@ def brackets():
 def bracket_screen():
     screen = BRACKET + "/TournamentScreenUI."
     slots, names = brackets()
-    headings = [m.label("Round%dHeading" % (k + 1), text, 20, m.rect((0.5, 0.5), (x, 275), (SLOT_W, 30)), m.GOLD,
+    headings = [m.label("Round%dHeading" % (k + 1), text, 20, m.rect((0.5, 0.5), (x, 235), (SLOT_W, 30)), m.GOLD,
                         bold=True)
-                for k, (text, x) in enumerate((("ROUND 1", -390), ("SEMI-FINAL", -95), ("FINAL", 200)))]
+                for k, (text, x) in enumerate((("ROUND 1", -330), ("SEMI-FINAL", -35), ("FINAL", 260)))]
     finished = m.node("TournamentFinished", m.stretch(), [m.image([0, 0, 0, 0.65], raycast=True)], [
         m.node("TournamentFinishedPanel", m.rect(size=(620, 340)), [m.image(m.PANEL), animator()], [
             m.label("TournamentFinishedTitle", "TOURNAMENT OVER", 34, m.rect((0.5, 1), (0, -50), (580, 50)),
@@ -181,7 +181,7 @@ def bracket_screen():
         m.node("LookingForPlayers", m.rect((1, 0), (-200, 150), (320, 50)), [m.image([0, 0, 0, 0.5]), animator()], [
             m.label("LookingForPlayersText", "Looking for players...", 22, color=LIGHT)], active=False),
         continue_button,
-        m.button("TournamentQuitButton", m.rect((0, 0), (120, 50), (160, 60)), "QUIT",
+        m.button("TournamentQuitButton", m.rect((1, 0), (-440, 75), (160, 60)), "QUIT",
                  [screen + "OnQuitTournamentPressed"], color=[0.6, 0.2, 0.2, 1], size=22),
         finished, failed], active=False)
 
@@ -190,12 +190,12 @@ def bracket_screen():
 
 def name_holder(name, anchor_x, align):
     """Name and flag of one side, with its race time below in an object of its own."""
-    return m.node(name, m.rect((anchor_x, 1), (0, -150), (360, 110)), [
+    return m.node(name, m.rect((anchor_x, 0), (0, 210), (360, 110)), [
         m.image([0.08, 0.1, 0.16, 0.85]),
         {"type": "PvpNameHolder", "Name": m.ref(name + "Name", "Text"), "Time": m.ref(name + "Time", "Text"),
          "FlagImage": m.ref(name + "Flag", "Image")}], [
         m.node(name + "Flag", m.rect((0, 1), (40, -30), (48, 32)), [m.image(m.WHITE)]),
-        plain_label(name + "Name", "", 30, m.rect((0, 1), (210, -30), (290, 44)), m.WHITE, align, bold=True),
+        plain_label(name + "Name", "", 30, m.rect((0, 1), (225, -30), (260, 44)), m.WHITE, align, bold=True),
         m.node(name + "TimeHolder", m.rect((0.5, 0), (0, 24), (340, 40)), [], [
             m.label(name + "Time", "", 28, color=m.GOLD, bold=True)], active=False)])
 
@@ -235,7 +235,7 @@ def lobby_screen():
         m.label("PvpRoundNumber", "Round 1/3", 34, m.rect((0.5, 1), (0, -50), (400, 50)), m.WHITE, bold=True),
         name_holder("PvpPlayerHolder", 0.22, m.MIDDLE_LEFT),
         name_holder("PvpOpponentHolder", 0.78, m.MIDDLE_LEFT),
-        m.label("PvpVs", "VS", 90, m.rect((0.5, 1), (0, -200), (200, 110)), m.GOLD, bold=True),
+        m.label("PvpVs", "VS", 90, m.rect((0.5, 0), (0, 210), (200, 110)), m.GOLD, bold=True),
         result, confetti("PlayerConfetti", -300), confetti("OpponentConfetti", 300),
         m.node("PvpWaiting", m.rect((1, 0), (-190, 165), (360, 50)), [m.image([0, 0, 0, 0.55]), animator()], [
             m.label("PvpWaitingText", "Waiting for the other rider...", 20, color=LIGHT)], active=False),
@@ -253,12 +253,12 @@ def lobby_stage(garage):
     for who, dx, color, turn in (("Player", -1.6, [0.2, 0.4, 0.8, 1], 160), ("Opponent", 1.6, [0.8, 0.25, 0.2, 1], 200)):
         side += [
             m.cube("PvpPlatform" + ("Left" if dx < 0 else "Right"), (x + dx, y + 0.1, z - 3), (2.4, 0.2, 2.4), color),
-            {"name": "Pvp%sBikeSpot" % who, "position": [x + dx, y + 0.2, z - 2.6], "rotation": [0, 90, 0]},
-            {"name": "Pvp%sRider" % who, "position": [x + dx + (0.55 if dx < 0 else -0.55), y + 0.2, z - 3.5],
+            {"name": "Pvp%sBikeSpot" % who, "position": [x + dx, y + 0.2, z - 2.5], "rotation": [0, 90, 0]},
+            {"name": "Pvp%sRider" % who, "position": [x + dx + (0.45 if dx < 0 else -0.45), y + 0.2, z - 3.4],
              "rotation": [0, turn, 0], "children": [{"template": "templates/rider/menu_rider.json"}]}]
     return {"name": "PvpEnvironment", "active": False, "children": side}
 
 
 def countdown():
-    return m.node("TournamentTimeLeft", m.rect((0.5, 1), (0, -110), (220, 50)), [m.image([0, 0, 0, 0.55]), animator()],
+    return m.node("TournamentTimeLeft", m.rect((1, 1), (-124, -100), (220, 50)), [m.image([0, 0, 0, 0.55]), animator()],
                   [m.label("TournamentTimeLeftText", "", 28, color=m.GOLD, bold=True)])
