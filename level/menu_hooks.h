@@ -41,7 +41,8 @@ public:
     // The versus lobby after a race: its result, the menu reopening on it, and both riders' times.
     virtual void SetVersusLobbyResult(bool /*won*/) {}
     virtual void OpenVersusLobbyOnReturn() {}
-    virtual void SetVersusLobbyTimes(const std::string& /*playerTime*/, const std::string& /*opponentTime*/) {}
+    virtual void SetVersusLobbyTimes(const std::string& /*playerTime*/, const std::string& /*opponentTime*/) {
+    }
 
     // LoadingScreenUI: its object is active (IsOn), and whether its consent dialog is open.
     virtual bool IsLoadingScreenOn() const { return false; }

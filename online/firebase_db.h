@@ -74,7 +74,8 @@ public:
     // Writes the level's drive count ("child count set" once written; a failed write is ignored).
     static void SetTournamentChildCountForLevel(int lvl, int childCount);
     // The level's drive count: 0 ("not found, child count 0") when the level has none yet.
-    static void GetTournamentChildCountForLevel(int lvl, CountCallback callback, ErrorCallback errorCallback = {});
+    static void GetTournamentChildCountForLevel(int lvl, CountCallback callback,
+                                                ErrorCallback errorCallback = {});
     // Writes the drive's compressed record as an object to the slot; `callback` once it is written.
     static void SendTournamentDrive(const TrackData& data, int lvl, int round, int slot,
                                     std::function<void()> callback = {});

@@ -18,7 +18,8 @@
 namespace {
 
 nlohmann::json DriveRecordJson(const TrackDataCompressed& record) {
-    return nlohmann::json{{"T", record.T}, {"K", record.K}, {"D", record.D}, {"P", record.P}, {"B", record.B}};
+    return nlohmann::json{
+        {"T", record.T}, {"K", record.K}, {"D", record.D}, {"P", record.P}, {"B", record.B}};
 }
 
 std::optional<int> IntMember(const nlohmann::json& node, const char* key) {
@@ -44,7 +45,8 @@ std::optional<TrackDataCompressed> DriveRecordFrom(const nlohmann::json& node) {
     if (!time || !bike) return std::nullopt;
     record.T = *time;
     record.B = *bike;
-    for (auto [key, target] : {std::pair{"K", &record.K}, std::pair{"D", &record.D}, std::pair{"P", &record.P}}) {
+    for (auto [key, target] :
+         {std::pair{"K", &record.K}, std::pair{"D", &record.D}, std::pair{"P", &record.P}}) {
         const auto it = node.find(key);
         // A drive without deaths may come without its empty death list.
         if (it == node.end() && std::string_view(key) == "K") continue;
@@ -100,7 +102,8 @@ void FirebaseDb::SetTournamentChildCountForLevel(int lvl, int childCount) {
                   });
 }
 
-void FirebaseDb::GetTournamentChildCountForLevel(int lvl, CountCallback callback, ErrorCallback errorCallback) {
+void FirebaseDb::GetTournamentChildCountForLevel(int lvl, CountCallback callback,
+                                                 ErrorCallback errorCallback) {
     services::RealtimeDatabase* database = DatabaseRef();
     if (database == nullptr) {
         engine::Log::Error("Child count not read: the database is not ready");
@@ -108,8 +111,8 @@ void FirebaseDb::GetTournamentChildCountForLevel(int lvl, CountCallback callback
         return;
     }
     database->Get(GetTournamentRef(lvl).Child(TournamentChildCountKey),
-                  [callback = std::move(callback), errorCallback = std::move(errorCallback)](
-                      const services::DbReadResult& read) {
+                  [callback = std::move(callback),
+                   errorCallback = std::move(errorCallback)](const services::DbReadResult& read) {
                       if (!read.Ok()) {
                           Fail(errorCallback);
                           return;
@@ -162,8 +165,8 @@ void FirebaseDb::GetTournamentDrive(int lvl, int round, int slot, DriveCallback 
         return;
     }
     database->Get(GetTournamentSlotRef(lvl, round, slot),
-                  [callback = std::move(callback), errorCallback = std::move(errorCallback)](
-                      const services::DbReadResult& read) {
+                  [callback = std::move(callback),
+                   errorCallback = std::move(errorCallback)](const services::DbReadResult& read) {
                       if (!read.Ok()) {
                           Fail(errorCallback);
                           engine::Log::Error("FB DL FAIL!!");
@@ -176,7 +179,8 @@ void FirebaseDb::GetTournamentDrive(int lvl, int round, int slot, DriveCallback 
                       const std::optional<TrackDataCompressed> record = DriveRecordFrom(read.value.Get());
                       std::optional<TrackData> drive = record ? record->GetDecompressed() : std::nullopt;
                       if (!drive) {
-                          if (!record) engine::Log::Error("Ghost drive could not be read: not a drive record");
+                          if (!record)
+                              engine::Log::Error("Ghost drive could not be read: not a drive record");
                           Fail(errorCallback);
                           return;
                       }

@@ -155,7 +155,8 @@ void TrackDataManager::StopRecording() {
     TournamentManager* tournament = TournamentManager::Instance();
     if (level->IsVersusLevel) {
         if (tournament != nullptr)
-            tournament->SaveTournamentDrive(*lastDrive_, index, OnlineMenuHooks::Current().TournamentRoundIndex());
+            tournament->SaveTournamentDrive(*lastDrive_, index,
+                                            OnlineMenuHooks::Current().TournamentRoundIndex());
         return;
     }
     if (level->DEBUG_TESTAUSTILA) return;

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "bike/ghost/ghost_bike_controller.h"
-#include "engine/anim/animator.h"
 #include "core/ghost/track_data.h"
 #include "core/helpers/helpers.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "engine/anim/animator.h"
 #include "engine/app/device_info.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
@@ -87,8 +87,9 @@ void PVPEndScreen::Update() {
         return;
     }
     moveOnTimeLeft -= engine::Time::unscaledDeltaTime();
-    SetText(AutoContinueText, "Auto continue in: " + std::to_string(static_cast<int>(std::max(moveOnTimeLeft, 0.0f))) +
-                                  Helpers::GetStringInSmallerSizeByPercent(50, "s"));
+    SetText(AutoContinueText,
+            "Auto continue in: " + std::to_string(static_cast<int>(std::max(moveOnTimeLeft, 0.0f))) +
+                Helpers::GetStringInSmallerSizeByPercent(50, "s"));
 }
 
 void PVPEndScreen::OnContinuePressed() {
@@ -100,6 +101,6 @@ void PVPEndScreen::OnContinuePressed() {
     menu.SetVersusLobbyTimes(player, opponent);
 }
 
-REFLECT(PVPEndScreen, FIELD(GameResultText), FIELD(GameTimeText), FIELD(LevelNumberText), FIELD(LevelNameText),
-        FIELD(AutoContinueText), FIELD(PlayerNameAnimator), FIELD(OpponentNameAnimator), FIELD(PlayerNameHolder),
-        FIELD(OpponentNameHolder), METHOD(OnContinuePressed));
+REFLECT(PVPEndScreen, FIELD(GameResultText), FIELD(GameTimeText), FIELD(LevelNumberText),
+        FIELD(LevelNameText), FIELD(AutoContinueText), FIELD(PlayerNameAnimator), FIELD(OpponentNameAnimator),
+        FIELD(PlayerNameHolder), FIELD(OpponentNameHolder), METHOD(OnContinuePressed));

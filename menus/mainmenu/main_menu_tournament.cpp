@@ -22,7 +22,8 @@ std::string Seconds(const std::string& number) {
 }  // namespace
 
 void MainMenuUI::SetTimeLeftTillNextRoundTo(float time, bool activate) {
-    if (engine::SceneObject* holder = TournamentTimeLeftObject.Get(); holder != nullptr) holder->SetActive(activate);
+    if (engine::SceneObject* holder = TournamentTimeLeftObject.Get(); holder != nullptr)
+        holder->SetActive(activate);
     if (activate) AnimatorCalls::Trigger(TimeLeftAnimator.Get(), "Appear");
     timeLeftNextRound = time;
     shouldStartGameTournament = activate;
@@ -41,15 +42,18 @@ void MainMenuUI::CountDownTournamentRound() {
     engine::Text* text = TournamentTimeLeftText.Get();
     if (t > 0.0f) {
         timeLeftNextRound = t - engine::Time::unscaledDeltaTime();
-        if (text != nullptr) text->text = Seconds(std::to_string(static_cast<int>(std::trunc(timeLeftNextRound))));
+        if (text != nullptr)
+            text->text = Seconds(std::to_string(static_cast<int>(std::trunc(timeLeftNextRound))));
         return;
     }
     timeLeftNextRound = 0.0f;
     if (text != nullptr) text->text = Seconds("0.00");
     shouldStartGameTournament = false;
-    if (engine::SceneObject* holder = TournamentTimeLeftObject.Get(); holder != nullptr) holder->SetActive(false);
+    if (engine::SceneObject* holder = TournamentTimeLeftObject.Get(); holder != nullptr)
+        holder->SetActive(false);
     if (t < -3.0f) {
-        if (TournamentScreenUI* tournament = TournamentScreenUI::Instance()) tournament->OnTournamentLost(false);
+        if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
+            tournament->OnTournamentLost(false);
     } else if (PVPUI* lobby = PVPUI::Instance()) {
         lobby->OnStartGamePressed();
     }

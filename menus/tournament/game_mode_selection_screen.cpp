@@ -51,9 +51,10 @@ void GameModeSelectionScreen::OnEnable() {
     Show(RefreshButton, manager == nullptr || !manager->IsTournamentAvailable());
     Show(RefreshingObject, false);
     engine::Ref<GameModeSelectionScreen> self(this);
-    adRewardSubscription_ = AdHooks::Current().OnRewardedAdRewarded.SubscribeScoped([self](RewardedAdPlacement p) {
-        if (GameModeSelectionScreen* page = self.Get()) page->OnAdForTicketWatched(p);
-    });
+    adRewardSubscription_ =
+        AdHooks::Current().OnRewardedAdRewarded.SubscribeScoped([self](RewardedAdPlacement p) {
+            if (GameModeSelectionScreen* page = self.Get()) page->OnAdForTicketWatched(p);
+        });
     SetIsGameModeOpen();
 }
 
@@ -80,12 +81,13 @@ void GameModeSelectionScreen::ConfirmPurchaseTicket(bool fromButton) {
     CallBackConfirmable ticket;
     ticket.headerText = "Buy Ticket?";
     if (fromButton) {
-        ticket.descriptionText =
-            affordable ? "Do you want to buy a tournament ticket?" : "Not enough coins to buy a tournament ticket";
+        ticket.descriptionText = affordable ? "Do you want to buy a tournament ticket?"
+                                            : "Not enough coins to buy a tournament ticket";
     } else {
-        ticket.descriptionText = affordable ? "Do you want to buy a tournament ticket and join the tournament?"
-                                            : "You need a ticket to enter tournament (costs " +
-                                                  std::to_string(price) + " coins to buy)";
+        ticket.descriptionText =
+            affordable
+                ? "Do you want to buy a tournament ticket and join the tournament?"
+                : "You need a ticket to enter tournament (costs " + std::to_string(price) + " coins to buy)";
     }
     ticket.UsedSprite = TicketSprite;
     ticket.UseSprite = true;
@@ -228,13 +230,15 @@ void GameModeSelectionScreen::Update() {
         Show(RefreshingObject, false);
         Show(RefreshButton, true);
         if (!Tournaments.empty()) {
-            if (TournamentSingleChoiseUI* first = Tournaments.front().Get()) first->OnUnavailableButtonPressed();
+            if (TournamentSingleChoiseUI* first = Tournaments.front().Get())
+                first->OnUnavailableButtonPressed();
         }
     }
 }
 
 REFLECT(GameModeSelectionScreen, FIELD(TournamentScreenUI), FIELD(SetNameScreen), FIELD(RefreshButton),
         FIELD(RefreshingObject), FIELD(UnlocksAfterScreen), FIELD(Tournaments), FIELD(TicketSprite),
-        METHOD(OnDailyRewardClaimed), METHOD(OnJoinTournamentPressed), METHOD(ConfirmPurchaseTicketFromButton),
-        METHOD(OnAdForTicketPressed), METHOD(OnPractiseTournamentPressed), METHOD(OnRefreshButtonPressed),
+        METHOD(OnDailyRewardClaimed), METHOD(OnJoinTournamentPressed),
+        METHOD(ConfirmPurchaseTicketFromButton), METHOD(OnAdForTicketPressed),
+        METHOD(OnPractiseTournamentPressed), METHOD(OnRefreshButtonPressed),
         METHOD(OnTicketPurchasedCallBackJoin), METHOD(OnTicketPurchasedCallBack));

@@ -63,10 +63,10 @@ engine::SceneObject& SimpleModel(Bike bike, engine::Transform& spot) {
     Part(model, "Fork", {0, 0.7f, 0.6f}, {-20, 0, 0}, engine::MeshBuilder::Cylinder(0.04f, 0.75f), metal);
     Part(model, "Bars", {0, 1.1f, 0.5f}, upright, engine::MeshBuilder::Cube({0.65f, 0.05f, 0.05f}), dark);
     for (float z : {0.72f, -0.72f}) {
-        Part(model, z > 0 ? "FrontTyre" : "RearTyre", {0, 0.34f, z}, axle, engine::MeshBuilder::Cylinder(0.32f, 0.13f),
-             dark);
-        Part(model, z > 0 ? "FrontHub" : "RearHub", {0, 0.34f, z}, axle, engine::MeshBuilder::Cylinder(0.12f, 0.15f),
-             metal);
+        Part(model, z > 0 ? "FrontTyre" : "RearTyre", {0, 0.34f, z}, axle,
+             engine::MeshBuilder::Cylinder(0.32f, 0.13f), dark);
+        Part(model, z > 0 ? "FrontHub" : "RearHub", {0, 0.34f, z}, axle,
+             engine::MeshBuilder::Cylinder(0.12f, 0.15f), metal);
     }
     return model;
 }
@@ -79,7 +79,8 @@ engine::SceneObject* Spawn(Bike bike, engine::Transform& spot) {
     engine::Engine* engine = engine::Engine::Current();
     std::error_code ec;
     if (data != nullptr && engine != nullptr && !data->BikePrefabForGarage.empty() &&
-        std::filesystem::exists(std::filesystem::path(engine->ContentDir()) / data->BikePrefabForGarage, ec)) {
+        std::filesystem::exists(std::filesystem::path(engine->ContentDir()) / data->BikePrefabForGarage,
+                                ec)) {
         if (const engine::Template* garage = engine->Templates().Load(data->BikePrefabForGarage))
             return &engine::Instantiate(*garage, &spot);
     }

@@ -121,6 +121,6 @@ void PlayerInfoUI::SetPlayerProfileFromWinner(const PlayerInfoUI& winner) {
     if (winner.GetSlotProfile()) SetPlayerProfile(*winner.GetSlotProfile());
 }
 
-REFLECT(PlayerInfoUI, FIELD(PlayerName), FIELD(FlagImage), FIELD(HelmetImage), FIELD(BodyImage), FIELD(DisabledGO),
-        FIELD(GameLostGO), FIELD(CrossAnimator), FIELD(WaitingForPlayer), FIELD(OwnAnimator),
-        FIELD(LowerBracketPlayerInfos), FIELD(OpponentInfo), FIELD(isPlayer));
+REFLECT(PlayerInfoUI, FIELD(PlayerName), FIELD(FlagImage), FIELD(HelmetImage), FIELD(BodyImage),
+        FIELD(DisabledGO), FIELD(GameLostGO), FIELD(CrossAnimator), FIELD(WaitingForPlayer),
+        FIELD(OwnAnimator), FIELD(LowerBracketPlayerInfos), FIELD(OpponentInfo), FIELD(isPlayer));

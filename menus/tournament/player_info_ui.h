@@ -33,9 +33,10 @@ public:
     engine::Ref<engine::Animator> CrossAnimator;
     engine::Ref<engine::SceneObject> WaitingForPlayer;
     engine::Ref<engine::Animator> OwnAnimator;
-    std::vector<engine::Ref<PlayerInfoUI>> LowerBracketPlayerInfos;  // the two feeding slots; empty in round 1
-    engine::Ref<PlayerInfoUI> OpponentInfo;                          // the slot this one races
-    bool isPlayer = false;                                           // on the player's path
+    std::vector<engine::Ref<PlayerInfoUI>>
+        LowerBracketPlayerInfos;             // the two feeding slots; empty in round 1
+    engine::Ref<PlayerInfoUI> OpponentInfo;  // the slot this one races
+    bool isPlayer = false;                   // on the player's path
 
     // Waits `timeToJoin` seconds of real time (at least a frame) with the overlay up, then joins: takes the
     // winner of the feeding pairing, shows the flag and tells the bracket.

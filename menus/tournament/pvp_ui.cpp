@@ -51,7 +51,8 @@ PVPUI* PVPUI::Instance() {
 
 void PVPUI::Awake() {
     engine::Singleton<PVPUI>::Set(this);
-    const auto find = [](engine::Ref<CharacterAnimationController>& rider, const engine::Ref<engine::Transform>& spot) {
+    const auto find = [](engine::Ref<CharacterAnimationController>& rider,
+                         const engine::Ref<engine::Transform>& spot) {
         if (rider.Get() == nullptr && spot.Get() != nullptr)
             rider.Reset(spot->gameObject().GetComponentInChildren<CharacterAnimationController>(true));
     };
@@ -98,9 +99,11 @@ void PVPUI::OnEnable() {
         if (auto* visual = rider->GetComponent<CharacterVisualController>()) visual->SetGhost(drive);
     }
     Mood(PlayerAnimations, greeting ? CharacterAnimationState::Greeting
-                                    : won ? CharacterAnimationState::Win : CharacterAnimationState::Lose);
+                           : won    ? CharacterAnimationState::Win
+                                    : CharacterAnimationState::Lose);
     Mood(OpponenAnimations, greeting ? CharacterAnimationState::Greeting
-                                     : won ? CharacterAnimationState::Lose : CharacterAnimationState::Win);
+                            : won    ? CharacterAnimationState::Lose
+                                     : CharacterAnimationState::Win);
     if (greeting) {
         if (PvpNameHolder* player = PlayerNameHolder.Get()) player->DisableTimes();
         if (PvpNameHolder* opponent = OpponentNameHolder.Get()) opponent->DisableTimes();
@@ -138,8 +141,9 @@ void PVPUI::ShowBikes(Bike player, Bike opponent) {
 void PVPUI::Update() {
     if (autoContinueTimeLeft <= 0.0f) return;
     autoContinueTimeLeft -= engine::Time::unscaledDeltaTime();
-    SetText(AutoContinueText, "Auto Continue In: " + std::to_string(static_cast<int>(std::max(autoContinueTimeLeft, 0.0f))) +
-                                  Helpers::GetStringInSmallerSizeByPercent(50, "s"));
+    SetText(AutoContinueText,
+            "Auto Continue In: " + std::to_string(static_cast<int>(std::max(autoContinueTimeLeft, 0.0f))) +
+                Helpers::GetStringInSmallerSizeByPercent(50, "s"));
     if (autoContinueTimeLeft <= 0.0f) {
         autoContinueTimeLeft = -1.0f;
         OnStartGamePressed();
@@ -161,7 +165,8 @@ void PVPUI::OnStartGamePressed() {
             if (menu != nullptr) menu->OnTournamentButtonPressed();
             break;
         case PVPUIState::Lost:
-            if (TournamentScreenUI* tournament = TournamentScreenUI::Instance()) tournament->OnTournamentLost(true);
+            if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
+                tournament->OnTournamentLost(true);
             if (menu != nullptr) menu->OnTournamentButtonPressed();
             break;
     }
@@ -219,10 +224,10 @@ void PVPUI::LoadLevelWhenBothReady() {
     FirebaseAnalytics::SetTournamentLevelStarted(level, tournament->currentRoundIndex);
 }
 
-REFLECT(PVPUI, FIELD(EndResult), FIELD(BackButton), FIELD(PlayerConfetti), FIELD(OpponentConfetti), FIELD(VSHolder),
-        FIELD(RoundNumber), FIELD(GameResultText), FIELD(GameResultHighLightText), FIELD(AutoContinueText),
-        FIELD(GameResultAnimator), FIELD(ContinueButtonAnimator), FIELD(WaitingForOtherPlayer),
-        FIELD(PlayerBikeSpot), FIELD(OpponentBikeSpot), FIELD(PlayerAnimations), FIELD(OpponenAnimations),
-        FIELD(PlayerRiderSpot), FIELD(OpponentRiderSpot),
-        FIELD(VictoryColor), FIELD(DefeatColor), FIELD(PlayerNameHolder), FIELD(OpponentNameHolder),
-        METHOD(OnStartGamePressed), METHOD(OnBackPressed));
+REFLECT(PVPUI, FIELD(EndResult), FIELD(BackButton), FIELD(PlayerConfetti), FIELD(OpponentConfetti),
+        FIELD(VSHolder), FIELD(RoundNumber), FIELD(GameResultText), FIELD(GameResultHighLightText),
+        FIELD(AutoContinueText), FIELD(GameResultAnimator), FIELD(ContinueButtonAnimator),
+        FIELD(WaitingForOtherPlayer), FIELD(PlayerBikeSpot), FIELD(OpponentBikeSpot), FIELD(PlayerAnimations),
+        FIELD(OpponenAnimations), FIELD(PlayerRiderSpot), FIELD(OpponentRiderSpot), FIELD(VictoryColor),
+        FIELD(DefeatColor), FIELD(PlayerNameHolder), FIELD(OpponentNameHolder), METHOD(OnStartGamePressed),
+        METHOD(OnBackPressed));

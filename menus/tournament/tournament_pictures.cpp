@@ -40,7 +40,8 @@ std::string FirstCharacters(std::string_view text, std::size_t length) {
     std::size_t at = 0;
     for (std::size_t count = 0; at < text.size() && count < length; ++count) {
         ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
     }
     return std::string(text.substr(0, at));
 }

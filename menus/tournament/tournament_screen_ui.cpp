@@ -99,7 +99,8 @@ void TournamentScreenUI::StartNewTournament() {
     tournamentState = TournamentState::OnGoing;
     currentRoundIndex = 0;
     ShowJoinFailedScreen(false);
-    for (auto* bracket : {&PlayerInfoUIsLowerBracket, &PlayerInfoUIsMiddleBracket, &PlayerInfoUIsTopBracket}) {
+    for (auto* bracket :
+         {&PlayerInfoUIsLowerBracket, &PlayerInfoUIsMiddleBracket, &PlayerInfoUIsTopBracket}) {
         for (const engine::Ref<PlayerInfoUI>& slot : *bracket) {
             if (PlayerInfoUI* s = slot.Get()) s->ResetSlot();
         }
@@ -130,11 +131,13 @@ void TournamentScreenUI::LoadTournamentData(int round) {
         manager->TodaysTournamentLevel(), round,
         [self, generation](const TrackData& data) {
             TournamentScreenUI* screen = self.Get();
-            if (screen != nullptr && screen->fetchGeneration_ == generation) screen->OnTournamentDataLoaded(data);
+            if (screen != nullptr && screen->fetchGeneration_ == generation)
+                screen->OnTournamentDataLoaded(data);
         },
         [self, generation] {
             TournamentScreenUI* screen = self.Get();
-            if (screen != nullptr && screen->fetchGeneration_ == generation) screen->OnTournamentDataFetchFailed();
+            if (screen != nullptr && screen->fetchGeneration_ == generation)
+                screen->OnTournamentDataFetchFailed();
         });
 }
 
@@ -376,7 +379,8 @@ void TournamentScreenUI::ToModePage() {
 void TournamentScreenUI::OnEnable() {
     SetEndOfTournament();
     if (PVPUI* lobby = PVPUI::Instance()) lobby->SetPVPStateTo(PVPUI::PVPUIState::Greeting);
-    const bool waiting = !profilesReceived || !trackReceived || awaitingPlayers > 0 || doServerReceivingWhenEnabled;
+    const bool waiting =
+        !profilesReceived || !trackReceived || awaitingPlayers > 0 || doServerReceivingWhenEnabled;
     ShowWaitingForPlayers(waiting);
     if (doServerReceivingWhenEnabled) SetReadyAfterReceivingAllData();
     // A fetch that failed while the screen was hidden is shown now, or the bracket would wait forever.
@@ -386,6 +390,6 @@ void TournamentScreenUI::OnEnable() {
 REFLECT(TournamentScreenUI, FIELD(PlayerInfoUIsLowerBracket), FIELD(PlayerInfoUIsMiddleBracket),
         FIELD(PlayerInfoUIsTopBracket), FIELD(TournamentFinishedScreen), FIELD(TournamentFinishedText),
         FIELD(QuitButton), FIELD(ContinueButtoAnimator), FIELD(TournamentEndScreenAnimator),
-        FIELD(TournamentJoinFailedScreenAnimator), FIELD(LookingForPlayersAnimator), METHOD(RetryToLoadServerData),
-        METHOD(CancelFailedScreen), METHOD(OnContinuePressed), METHOD(OnQuitTournamentPressed),
-        METHOD(OnClaimPrizePressed));
+        FIELD(TournamentJoinFailedScreenAnimator), FIELD(LookingForPlayersAnimator),
+        METHOD(RetryToLoadServerData), METHOD(CancelFailedScreen), METHOD(OnContinuePressed),
+        METHOD(OnQuitTournamentPressed), METHOD(OnClaimPrizePressed));

@@ -57,5 +57,6 @@ void TournamentSingleChoiseUI::OnDailyRewardCollected() {
     Show(DailyGemReward, false);
 }
 
-REFLECT(TournamentSingleChoiseUI, FIELD(TournamentJoinButton), FIELD(TournamentUnAvailable), FIELD(DailyGemReward),
-        FIELD(TournamentName), METHOD(OnUnavailableButtonPressed), METHOD(OnDailyRewardCollected));
+REFLECT(TournamentSingleChoiseUI, FIELD(TournamentJoinButton), FIELD(TournamentUnAvailable),
+        FIELD(DailyGemReward), FIELD(TournamentName), METHOD(OnUnavailableButtonPressed),
+        METHOD(OnDailyRewardCollected));

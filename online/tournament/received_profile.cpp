@@ -58,13 +58,16 @@ std::string CleanName(std::string_view name) {
         if (!IsUnshowable(*cp)) kept.push_back(name.substr(start, at - start));
     }
     std::size_t first = 0, last = kept.size();
-    while (first < last && kept[first] == " ") ++first;
-    while (last > first && kept[last - 1] == " ") --last;
+    while (first < last && kept[first] == " ")
+        ++first;
+    while (last > first && kept[last - 1] == " ")
+        --last;
     if (last - first > kMaxNameLength) last = first + kMaxNameLength;
     std::string out;
     for (std::size_t i = first; i < last; ++i)
         out += kept[i];
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
@@ -90,8 +93,8 @@ void MakeFitToShow(PlayerProfile& profile) {
     const ItemDataManager* catalogue = ItemDataManager::Instance();
     for (int slot = 0; slot < kItemSlotCount; ++slot) {
         int& id = items[static_cast<std::size_t>(slot)];
-        const bool known =
-            id >= 0 && (catalogue == nullptr || catalogue->IsKnownItem(static_cast<ItemEquipmentSlot>(slot), id));
+        const bool known = id >= 0 && (catalogue == nullptr ||
+                                       catalogue->IsKnownItem(static_cast<ItemEquipmentSlot>(slot), id));
         if (!known) id = 0;
     }
     profile.Items = std::move(items);

@@ -135,12 +135,14 @@ void TournamentManager::Initialize() {
 }
 
 int TournamentManager::TodaysTournamentLevel() const {
-    return TournamentLevels.empty() ? 0 : TournamentLevels[static_cast<std::size_t>(_todaysTournamentLevelIndex)];
+    return TournamentLevels.empty() ? 0
+                                    : TournamentLevels[static_cast<std::size_t>(_todaysTournamentLevelIndex)];
 }
 
 int TournamentManager::TommorrowsTournamentLevel() const {
-    return TournamentLevels.empty() ? 0
-                                    : TournamentLevels[static_cast<std::size_t>(_tommorrowsTournamentLevelIndex)];
+    return TournamentLevels.empty()
+               ? 0
+               : TournamentLevels[static_cast<std::size_t>(_tommorrowsTournamentLevelIndex)];
 }
 
 void TournamentManager::RefreshTournament() {
@@ -202,8 +204,9 @@ void TournamentManager::OnUploadCount(const TrackData& data, int level, int coun
     const int next = count + 1;
     ownDriveNumbers_[level].push_back(count);
     // The count goes up only once the drive is there, so a failed upload leaves the slot to the next one.
-    FirebaseDb::SendTournamentDrive(data, level, count / NumberOfSlotsPerRound, count % NumberOfSlotsPerRound,
-                                    [level, next] { FirebaseDb::SetTournamentChildCountForLevel(level, next); });
+    FirebaseDb::SendTournamentDrive(
+        data, level, count / NumberOfSlotsPerRound, count % NumberOfSlotsPerRound,
+        [level, next] { FirebaseDb::SetTournamentChildCountForLevel(level, next); });
     if (!_isTournamentAvailable && level == TodaysTournamentLevel()) _isTournamentAvailable = true;
     if (next < kDrivesPerLevel) {
         _tournamentChildCounts[level] = next;
@@ -230,8 +233,8 @@ void TournamentManager::SaveTournamentDrive(const TrackData& data, int level, in
 void TournamentManager::GetTournamentDrive(int level, int round, DriveCallback callback,
                                            ErrorCallback errorCallback) {
     if (!DoesTournamentNeedDrives(level)) {
-        FirebaseDb::GetTournamentDrive(level, round, GetIndex(_saveIndex, NumberOfSlotsPerRound), std::move(callback),
-                                       std::move(errorCallback));
+        FirebaseDb::GetTournamentDrive(level, round, GetIndex(_saveIndex, NumberOfSlotsPerRound),
+                                       std::move(callback), std::move(errorCallback));
         return;
     }
     const auto it = _tournamentChildCounts.find(level);
@@ -355,7 +358,8 @@ bool TournamentManager::IsDailyTournamentWinRewardAvailable() const {
 }
 
 void TournamentManager::ClaimDailyTournamentReward() {
-    if (LocalDataManager* store = LocalDataManager::Instance()) store->SetDailyTournamentRewardReceived(Now());
+    if (LocalDataManager* store = LocalDataManager::Instance())
+        store->SetDailyTournamentRewardReceived(Now());
 }
 
 REFLECT(TournamentManager, FIELD(TournamentLevels), FIELD(PriceOfTicket), FIELD(TournamentUnlockLevel),

@@ -43,13 +43,15 @@ public:
     static TournamentManager* Instance();
 
     // The daily rotation: day 0 races level 1, day 1 level 2 and so on, round and round.
-    static std::vector<int> DefaultTournamentLevels() { return {1, 2, 3, 4, 25, 6, 10, 27, 7, 8, 0, 85, 154}; }
+    static std::vector<int> DefaultTournamentLevels() {
+        return {1, 2, 3, 4, 25, 6, 10, 27, 7, 8, 0, 85, 154};
+    }
 
     // Authored.
     std::vector<int> TournamentLevels = DefaultTournamentLevels();
-    int PriceOfTicket = 200;          // coins
-    int TournamentUnlockLevel = 18;   // open once the highest open level's order number passes this
-    int dailyGemReward = 10;          // gems, once a day for a won tournament
+    int PriceOfTicket = 200;         // coins
+    int TournamentUnlockLevel = 18;  // open once the highest open level's order number passes this
+    int dailyGemReward = 10;         // gems, once a day for a won tournament
 
     // Day 0 of the rotation, midnight by the local clock.
     static engine::DateTime TournamentsDayZero() {

@@ -59,7 +59,8 @@ int Apply(const Filler& fillWhereMissing, const std::filesystem::path& file) {
         const services::SeedOutcome outcome = fillWhereMissing(path, value);
         if (outcome == services::SeedOutcome::Seeded) ++filled;
         if (outcome == services::SeedOutcome::BadSeedFile || outcome == services::SeedOutcome::StoreFailed)
-            engine::Log::Error("Tournament seed: " + path.ToString() + ": " + services::SeedOutcomeName(outcome));
+            engine::Log::Error("Tournament seed: " + path.ToString() + ": " +
+                               services::SeedOutcomeName(outcome));
     };
     if (const auto levels = seed.find("levels"); levels != seed.end() && levels->is_object()) {
         for (const auto& [key, drives] : levels->items()) {

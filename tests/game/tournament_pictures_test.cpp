@@ -81,7 +81,8 @@ protected:
         for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
             const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
             shades.insert((r / 16) * 256 + (g / 16) * 16 + b / 16);
-            if (std::abs(r - 51) < 16 && std::abs(g - 179) < 20 && std::abs(b - 77) < 20) ++green;  // (0.2, 0.7, 0.3)
+            if (std::abs(r - 51) < 16 && std::abs(g - 179) < 20 && std::abs(b - 77) < 20)
+                ++green;  // (0.2, 0.7, 0.3)
         }
         EXPECT_GE(green, 8000) << name << ": its green button";
         EXPECT_GE(shades.size(), 60u) << name;
@@ -93,17 +94,23 @@ protected:
 
 TEST_F(TournamentPictures, ThePageTheBracketAndTheLobby) {
     Boot();
-    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr && LevelDataManager::Instance() != nullptr &&
-                                     SceneController::Instance()->IsStartUpDone(); },
-                         900));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return MainMenuUI::Instance() != nullptr && LevelDataManager::Instance() != nullptr &&
+                   SceneController::Instance()->IsStartUpDone();
+        },
+        900));
     LevelDataManager& levels = *LevelDataManager::Instance();
     for (const LevelData* level : levels.NormalLevels()) {
         if (level->OrderNumber <= 19) levels.SetStarsFromLevel(level->Index, 3);
     }
     levels.GetHighestOpenOrderNumber();
-    ASSERT_TRUE(RunUntil([] { return TournamentManager::Instance() != nullptr &&
-                                     TournamentManager::Instance()->IsTournamentAvailable(); },
-                         600));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return TournamentManager::Instance() != nullptr &&
+                   TournamentManager::Instance()->IsTournamentAvailable();
+        },
+        600));
     LocalDataManager::Instance()->SetTournamentTickets(1);
     MainMenuUI& menu = *MainMenuUI::Instance();
     menu.SetMainMenuToGameModeSelectionScreen();

@@ -59,7 +59,8 @@ public:
     }
     void Pump(engine::InputState& state) override {
         const LevelController* level = LevelController::Instance();
-        const bool running = level != nullptr && level->IsVersusLevel && level->GameState() == GameState::Running;
+        const bool running =
+            level != nullptr && level->IsVersusLevel && level->GameState() == GameState::Running;
         if (!running) {
             if (frame_ >= 0) ReleaseAll(state);
             frame_ = -1;
@@ -150,20 +151,27 @@ protected:
         std::string error;
         auto script = engine::ParseInputScript(LevelScript(kTournamentLevel), &error);
         ASSERT_TRUE(script) << error;
-        engine->GetSubsystem<engine::InputSubsystem>()->AddSource(std::make_unique<RaceInput>(std::move(*script)));
+        engine->GetSubsystem<engine::InputSubsystem>()->AddSource(
+            std::make_unique<RaceInput>(std::move(*script)));
         ASSERT_TRUE(engine::SceneManager::LoadScene(0));
-        ASSERT_TRUE(Until([] { return MainMenuUI::Instance() != nullptr && LevelDataManager::Instance() != nullptr &&
-                                      SceneController::Instance()->IsStartUpDone(); },
-                          900));
+        ASSERT_TRUE(Until(
+            [] {
+                return MainMenuUI::Instance() != nullptr && LevelDataManager::Instance() != nullptr &&
+                       SceneController::Instance()->IsStartUpDone();
+            },
+            900));
         LevelDataManager& levels = *LevelDataManager::Instance();
         for (const LevelData* level : levels.NormalLevels()) {
             if (level->OrderNumber <= 19) levels.SetStarsFromLevel(level->Index, 3);
         }
         levels.GetHighestOpenOrderNumber();
-        ASSERT_TRUE(Until([] {
-            const TournamentManager* t = TournamentManager::Instance();
-            return t != nullptr && t->IsInitialized() && t->IsTournamentAvailable();
-        }, 600)) << "no tournament today";
+        ASSERT_TRUE(Until(
+            [] {
+                const TournamentManager* t = TournamentManager::Instance();
+                return t != nullptr && t->IsInitialized() && t->IsTournamentAvailable();
+            },
+            600))
+            << "no tournament today";
         EXPECT_EQ(TournamentManager::Instance()->TodaysTournamentLevel(), kTournamentLevel);
     }
 
@@ -188,14 +196,18 @@ protected:
     // Until everyone of the round's column joined and the Continue button is there.
     void WaitForTheBracket(int round) {
         TournamentScreenUI& bracket = *TournamentScreenUI::Instance();
-        ASSERT_TRUE(Until([&] { return bracket.AwaitingPlayers() == 0 && bracket.CurrentTrackData &&
-                                       Shown("TournamentContinueButton"); },
-                          600))
+        ASSERT_TRUE(Until(
+            [&] {
+                return bracket.AwaitingPlayers() == 0 && bracket.CurrentTrackData &&
+                       Shown("TournamentContinueButton");
+            },
+            600))
             << "round " << round;
         EXPECT_EQ(bracket.currentRoundIndex, round);
-        const std::vector<engine::Ref<PlayerInfoUI>>& column =
-            round == 0 ? bracket.PlayerInfoUIsLowerBracket
-                       : round == 1 ? bracket.PlayerInfoUIsMiddleBracket : bracket.PlayerInfoUIsTopBracket;
+        const std::vector<engine::Ref<PlayerInfoUI>>& column = round == 0 ? bracket.PlayerInfoUIsLowerBracket
+                                                               : round == 1
+                                                                   ? bracket.PlayerInfoUIsMiddleBracket
+                                                                   : bracket.PlayerInfoUIsTopBracket;
         for (const engine::Ref<PlayerInfoUI>& slot : column) {
             ASSERT_TRUE(slot->GetSlotProfile().has_value());
             EXPECT_FALSE(slot->GetSlotProfile()->Name->empty());
@@ -215,10 +227,13 @@ protected:
         EXPECT_EQ(TextOf("PvpOpponentHolderName"), *opponent.Name);
         Press("PvpStartButton");
         // The opponent is ready within 13 s; then the race loads.
-        EXPECT_TRUE(Until([] {
-            const LevelController* l = LevelController::Instance();
-            return l != nullptr && l->IsVersusLevel && l->GameState() == GameState::Running;
-        }, 60 * 20)) << "round " << round;
+        EXPECT_TRUE(Until(
+            [] {
+                const LevelController* l = LevelController::Instance();
+                return l != nullptr && l->IsVersusLevel && l->GameState() == GameState::Running;
+            },
+            60 * 20))
+            << "round " << round;
         LevelController& level = *LevelController::Instance();
         EXPECT_EQ(level.LevelIndex(), kTournamentLevel);
         GhostBikeController* ghost = level.Ghost();
@@ -235,8 +250,8 @@ protected:
         outcome.ghostFinishedFirst = ghost->IsFinished();
         outcome.won = level.GameResult() == GameResult::Victory;
         // The result panel moves on after 5 s; the lobby shows the result.
-        EXPECT_TRUE(Until([] { return MainMenuUI::Instance()->CurrentState() == MainMenuState::PvpScreen; },
-                          60 * 8));
+        EXPECT_TRUE(
+            Until([] { return MainMenuUI::Instance()->CurrentState() == MainMenuState::PvpScreen; }, 60 * 8));
         EXPECT_EQ(TextOf("PvpResultText"), outcome.won ? "VICTORY" : "DEFEAT");
         return outcome;
     }
@@ -256,8 +271,8 @@ protected:
                 break;
             }
             // A win moves on to the bracket by itself after 15 s.
-            EXPECT_TRUE(Until([] { return MainMenuUI::Instance()->CurrentState() == MainMenuState::Tournament; },
-                              60 * 16));
+            EXPECT_TRUE(Until(
+                [] { return MainMenuUI::Instance()->CurrentState() == MainMenuState::Tournament; }, 60 * 16));
         }
         Step();
         return round;
@@ -290,7 +305,7 @@ TEST_F(TournamentSession, ThreeRoundsAgainstTheBundledDrivesOffline) {
     StartAtTheMenu();
     JoinWithTheDailyTicket();
     WaitForTheBracket(0);
-    EXPECT_EQ(LocalDataManager::Instance()->TournamentTickets(), 0);  // spent once the round's data came
+    EXPECT_EQ(LocalDataManager::Instance()->TournamentTickets(), 0);       // spent once the round's data came
     EXPECT_GT(MainMenuUI::Instance()->GetTimeLeftTillNextRound(), 50.0f);  // the first round's countdown
     const int reached = PlayTheRounds();
     EXPECT_EQ(reached, 3) << "the good run beats every bundled drive";

@@ -24,9 +24,9 @@
 
 namespace {
 
-using nlohmann::json;
 using engine::DateTime;
 using engine::DateTimeKind;
+using nlohmann::json;
 
 TrackData Drive(float time, int samples = 200) {
     TrackData drive;
@@ -88,7 +88,8 @@ protected:
     }
     std::optional<json> Read(const services::DbPath& path) {
         std::optional<json> value;
-        Db().Get(path, [&](const services::DbReadResult& r) { value = r.Ok() ? r.value.Get() : json("failed"); });
+        Db().Get(path,
+                 [&](const services::DbReadResult& r) { value = r.Ok() ? r.value.Get() : json("failed"); });
         if (!RunUntilServed([&] { return value.has_value(); })) return std::nullopt;
         return value;
     }
@@ -167,7 +168,8 @@ TEST(TournamentDays, TheRotationFollowsTheLocalCivilDate) {
     for (const Case& c : cases) {
         const int index = TournamentManager::RotationIndex(TournamentManager::DaysSinceDayZero(c.now), 13);
         EXPECT_EQ(levels[static_cast<std::size_t>(index)], c.today) << c.now.ToIso8601();
-        EXPECT_EQ(levels[static_cast<std::size_t>(TournamentManager::RotationIndex(index + 1, 13))], c.tomorrow)
+        EXPECT_EQ(levels[static_cast<std::size_t>(TournamentManager::RotationIndex(index + 1, 13))],
+                  c.tomorrow)
             << c.now.ToIso8601();
     }
 }
@@ -196,11 +198,25 @@ TEST_F(TournamentTest, AReceivedProfileIsMadeFitToShow) {
         {"Kari", "fi", std::vector<int>{2, 1}, "Kari", "FI", {2, 1, 0, 0, 0, 0}},
         {std::nullopt, std::nullopt, std::nullopt, "Player", std::nullopt, {0, 0, 0, 0, 0, 0}},
         {"  ", "FIN", std::vector<int>{}, "Player", std::nullopt, {0, 0, 0, 0, 0, 0}},
-        {"Ka\nri\x1b[2J", "F1", std::vector<int>{9999, -3, 1, 0, 0, 0, 5, 5}, "Kari[2J", std::nullopt,
+        {"Ka\nri\x1b[2J",
+         "F1",
+         std::vector<int>{9999, -3, 1, 0, 0, 0, 5, 5},
+         "Kari[2J",
+         std::nullopt,
          {0, 0, 1, 0, 0, 0}},
-        {"<size=300%>Big</size>", "\xc3\xa4x", std::vector<int>{0}, "<size=300%>Big</size>", std::nullopt,
+        {"<size=300%>Big</size>",
+         "\xc3\xa4x",
+         std::vector<int>{0},
+         "<size=300%>Big</size>",
+         std::nullopt,
          {0, 0, 0, 0, 0, 0}},
-        {"\xe2\x80\xae" "evil", "us", std::nullopt, "evil", "US", {0, 0, 0, 0, 0, 0}},
+        {"\xe2\x80\xae"
+         "evil",
+         "us",
+         std::nullopt,
+         "evil",
+         "US",
+         {0, 0, 0, 0, 0, 0}},
         {std::string(40, 'x'), "SE", std::nullopt, std::string(24, 'x'), "SE", {0, 0, 0, 0, 0, 0}},
         {"\xff\xfe", "SE", std::nullopt, "Player", "SE", {0, 0, 0, 0, 0, 0}},
     };
@@ -216,7 +232,8 @@ TEST_F(TournamentTest, AReceivedProfileIsMadeFitToShow) {
     }
     // Cut by characters, not bytes.
     EXPECT_EQ(received_profile::CleanName(std::string(30, 'x') + "\xc3\xa4"), std::string(24, 'x'));
-    EXPECT_EQ(received_profile::CleanName("\xc3\xa4" + std::string(30, 'x')), "\xc3\xa4" + std::string(23, 'x'));
+    EXPECT_EQ(received_profile::CleanName("\xc3\xa4" + std::string(30, 'x')),
+              "\xc3\xa4" + std::string(23, 'x'));
 }
 
 TEST_F(TournamentTest, ADriveAndAProfileComeBackAsTheyWereSent) {
@@ -260,7 +277,8 @@ TEST_F(TournamentTest, WhatCannotBeUsedEndsInTheErrorCallbackOnce) {
         {"a text", json("drive")},
         {"no samples", json{{"T", 1000}, {"K", ""}, {"D", "notbase64!"}, {"P", ""}, {"B", 1}}},
         {"a time that is not a number", json{{"T", "x"}, {"K", ""}, {"D", ""}, {"P", ""}, {"B", 1}}},
-        {"a huge text", json{{"T", 1}, {"K", ""}, {"D", std::string(1024 * 1024 + 1, 'A')}, {"P", ""}, {"B", 1}}},
+        {"a huge text",
+         json{{"T", 1}, {"K", ""}, {"D", std::string(1024 * 1024 + 1, 'A')}, {"P", ""}, {"B", 1}}},
     };
     for (const auto& [what, node] : drives) {
         Put(slot, node);
@@ -277,8 +295,13 @@ TEST_F(TournamentTest, WhatCannotBeUsedEndsInTheErrorCallbackOnce) {
         EXPECT_EQ(a.successes, 0) << node.dump();
     }
     const std::pair<json, std::optional<int>> counts[] = {
-        {json(nullptr), 0}, {json(12), 12}, {json("9"), 9}, {json(4.0), 4},
-        {json(-1), std::nullopt}, {json("lots"), std::nullopt}, {json(2.5), std::nullopt},
+        {json(nullptr), 0},
+        {json(12), 12},
+        {json("9"), 9},
+        {json(4.0), 4},
+        {json(-1), std::nullopt},
+        {json("lots"), std::nullopt},
+        {json(2.5), std::nullopt},
     };
     for (const auto& [node, expected] : counts) {
         SetCount(4, node);
@@ -299,14 +322,15 @@ TEST_F(TournamentTest, TodaysLevelIsAvailableOnceItHasDrives) {
     // Level 154 has no drives (and this game has no level 154): no tournament, and no drive to ask for.
     EXPECT_FALSE(manager.IsTournamentAvailable());
     int failed = 0;
-    manager.GetTournamentDrive(154, 0, [](const TrackData&) { FAIL(); }, [&] { ++failed; });
+    manager.GetTournamentDrive(
+        154, 0, [](const TrackData&) { FAIL(); }, [&] { ++failed; });
     EXPECT_EQ(failed, 1);
     // Tomorrow's level still fills; its count is not kept for the bracket.
     EXPECT_TRUE(manager.DoesTournamentNeedDrives(1));
     EXPECT_FALSE(manager.DoesTournamentNeedDrives(2));
 
     now = DateTime(2024, 2, 1, 9, 0, 0, 0, DateTimeKind::Local, 0);  // the next run of the app: level 1
-    TournamentManager& next = Manager();  // the latest manager answers
+    TournamentManager& next = Manager();                             // the latest manager answers
     EXPECT_EQ(TournamentManager::Instance(), &next);
     EXPECT_TRUE(next.IsTournamentAvailable());
     SetCount(1, 0);
@@ -349,7 +373,8 @@ TEST_F(TournamentTest, TheThirtiethDriveFillsTheLevel) {
     Frames(2);
     for (int i = 0; i < 5; ++i) {
         std::optional<float> time;
-        manager.GetTournamentDrive(1, 1, [&](const TrackData& d) { time = d.Time; }, [] { FAIL(); });
+        manager.GetTournamentDrive(
+            1, 1, [&](const TrackData& d) { time = d.Time; }, [] { FAIL(); });
         ASSERT_TRUE(RunUntilServed([&] { return time.has_value(); }));
         EXPECT_NE(*time, 20.0f + static_cast<float>(manager.SaveIndex()));
     }
@@ -366,12 +391,14 @@ TEST_F(TournamentTest, AFillingLevelsDrawLeavesOutThePlayersOwnUploads) {
     ASSERT_TRUE(manager.DoesTournamentNeedDrives(2));
     manager.SaveSinglePlayerDriveForTournament(Drive(19.0f), 2);  // becomes drive 3
     ASSERT_TRUE(RunUntilServed([&] {
-        const std::optional<json> count = Read(FirebaseDb::GetTournamentRef(2).Child(FirebaseDb::TournamentChildCountKey));
+        const std::optional<json> count =
+            Read(FirebaseDb::GetTournamentRef(2).Child(FirebaseDb::TournamentChildCountKey));
         return count && *count == 4;
     }));
     for (int i = 0; i < 20; ++i) {
         std::optional<float> time;
-        manager.GetTournamentDrive(2, 0, [&](const TrackData& d) { time = d.Time; }, [] { FAIL(); });
+        manager.GetTournamentDrive(
+            2, 0, [&](const TrackData& d) { time = d.Time; }, [] { FAIL(); });
         ASSERT_TRUE(RunUntilServed([&] { return time.has_value(); }));
         EXPECT_NE(*time, 19.0f);
     }
@@ -489,11 +516,13 @@ TEST_F(TournamentTest, TheBundledDrivesFillTheEmbeddedDatabaseWithoutReplacingUp
     const std::filesystem::path seed = seedFolder / "seed.json";
     {
         const std::optional<TrackDataCompressed> record = Drive(20.0f).GetCompressed();
-        const json node = {{"T", record->T}, {"K", record->K}, {"D", record->D}, {"P", record->P}, {"B", record->B}};
-        std::ofstream(seed) << json{{"levels", {{"2", {{"ChildCount", 1}, {"R_0", {{"D_0", node}}}}},
-                                                {"3", {{"ChildCount", 1}, {"R_0", {{"D_0", node}}}}}}},
+        const json node = {
+            {"T", record->T}, {"K", record->K}, {"D", record->D}, {"P", record->P}, {"B", record->B}};
+        std::ofstream(seed) << json{{"levels",
+                                     {{"2", {{"ChildCount", 1}, {"R_0", {{"D_0", node}}}}},
+                                      {"3", {{"ChildCount", 1}, {"R_0", {{"D_0", node}}}}}}},
                                     {"profiles", {{"p_0", CompressedProfile({"Seed", "FI", true, {}})}}}}
-                                  .dump();
+                                   .dump();
     }
     InitializeClient();
     services::LocalDatabase& local = *OnlineServices::Hub()->LocalDb();
@@ -558,8 +587,9 @@ TEST_F(TournamentOverRestTest, ReadsSurviveTheNetworksFaultsWithOneAnswerEach) {
     Fault denied;
     denied.status = 401;
     denied.body = R"({"error": "Permission denied"})";
-    const Case cases[] = {{"slow", slow, 1},           {"server error", broken, 0}, {"malformed", malformed, 0},
-                          {"oversized", oversized, 0}, {"chunked", chunked, 0},     {"denied", denied, 0}};
+    const Case cases[] = {{"slow", slow, 1},           {"server error", broken, 0},
+                          {"malformed", malformed, 0}, {"oversized", oversized, 0},
+                          {"chunked", chunked, 0},     {"denied", denied, 0}};
     for (const Case& c : cases) {
         server.InjectFault("l_6/R_0/D_3", c.fault);
         const Answer a = ReadDrive(6, 0, 3);

@@ -58,9 +58,11 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kDrivesPerLevel = 7;
 constexpr int kProfiles = TournamentManager::NumberOfProfiles;
-constexpr float kJumpLead = 0.8f;  // s: a jump is pressed this long before the bike reaches the crate
-constexpr int kJumpHold = 5;       // frames the jump key is held
-constexpr float kMargin = 0.3f;    // s: the fastest bundled drive is at least this much slower than the good run
+constexpr float kJumpLead = 0.8f;    // s: a jump is pressed this long before the bike reaches the crate
+constexpr int kJumpHold = 5;         // frames the jump key is held
+constexpr int kLevelAskedFrame = 9;  // the frame level_time asks for a level in a fresh data folder
+constexpr float kMargin =
+    0.3f;  // s: the fastest bundled drive is at least this much slower than the good run
 
 // The keys a bot holds this frame.
 struct Keys {
@@ -87,7 +89,7 @@ struct ScriptEvent {
     bool down = false;
 };
 
-// The gas and jump presses of a good-run script, with frames counted from its first press.
+// The gas and jump presses of a good-run script, at its frames.
 std::vector<ScriptEvent> ReadGoodRun(const std::filesystem::path& file) {
     std::vector<ScriptEvent> events;
     std::ifstream in(file);
@@ -101,13 +103,10 @@ std::vector<ScriptEvent> ReadGoodRun(const std::filesystem::path& file) {
         ScriptEvent e;
         e.frame = frame;
         e.down = direction == "down";
-        e.key = key == "W" ? engine::KeyCode::W : key == "Space" ? engine::KeyCode::Space : engine::KeyCode::None;
+        e.key = key == "W"       ? engine::KeyCode::W
+                : key == "Space" ? engine::KeyCode::Space
+                                 : engine::KeyCode::None;
         if (e.key != engine::KeyCode::None) events.push_back(e);
-    }
-    if (!events.empty()) {
-        const int first = events.front().frame;
-        for (ScriptEvent& e : events)
-            e.frame -= first;
     }
     return events;
 }
@@ -148,17 +147,9 @@ public:
     RunResult Run(int levelIndex, const std::function<Keys(int frame, float progress, float speed)>& decide,
                   bool trackJumps) {
         RunResult result;
-        input_.decide = {};
-        SceneController::Instance()->LoadLevel(levelIndex);
-        LevelController& level = *LevelController::Instance();
-        level.SetLevelIndex(levelIndex);
-        if (!RunUntil(1200, [] {
-                const LevelController* l = LevelController::Instance();
-                return SceneController::Instance()->IsReady() && l != nullptr && l->PlayerBike() != nullptr &&
-                       l->GameState() == GameState::NotStarted;
-            }))
-            return result;
-        int frame = 0;
+        // Frames are counted as the good-run scripts count them: from the game's start, with the level asked
+        // for at the frame the menu is up (kLevelAskedFrame), as level_time plays them.
+        int frame = kLevelAskedFrame;
         // Progress moves once a physics step, not once a frame: the speed is taken over a third of a second.
         constexpr std::size_t kSpeedWindow = 20;
         std::vector<float> recent;
@@ -169,20 +160,31 @@ public:
             if (recent.size() > kSpeedWindow + 1) recent.erase(recent.begin());
             const std::size_t steps = recent.size() - 1;
             const float speed =
-                steps == 0 ? 0.0f : (recent.back() - recent.front()) / (kFrameTime * static_cast<float>(steps));
-            const Keys keys = decide(frame, progress, speed);
+                steps == 0 ? 0.0f
+                           : (recent.back() - recent.front()) / (kFrameTime * static_cast<float>(steps));
+            const Keys keys = decide(frame++, progress, speed);
             if (trackJumps && keys.jump && !jumpWasDown) result.jumps.push_back({progress, speed});
             jumpWasDown = keys.jump;
-            // A level that counts down holds its first frame of input until the run starts.
-            if (LevelController::Instance()->GameState() == GameState::Running) ++frame;
             return keys;
         };
+        SceneController::Instance()->LoadLevel(levelIndex);
+        LevelController& level = *LevelController::Instance();
+        level.SetLevelIndex(levelIndex);
+        if (!RunUntil(1200, [] {
+                const LevelController* l = LevelController::Instance();
+                return SceneController::Instance()->IsReady() && l != nullptr && l->PlayerBike() != nullptr &&
+                       l->GameState() != GameState::Null;
+            })) {
+            input_.decide = {};
+            return result;
+        }
         RunUntil(60 * 90, [] {
             const LevelController* l = LevelController::Instance();
             return l->GameState() == GameState::GameOver || l->GameResult() == GameResult::Defeat;
         });
         input_.decide = {};
-        result.finished = level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
+        result.finished =
+            level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
         result.time = level.GameTime();
         // The recorder ends its drive in the physics step after the goal.
         Frames(30);
@@ -248,11 +250,12 @@ std::function<Keys(int, float, float)> Bot(const std::vector<JumpPlace>& jumps, 
             }
         }
         // Full gas from well before a jump until after the landing.
-        const bool nearJump = state->jumpHeld > 0 ||
-                              (state->nextJump < jumps.size() && jumps[state->nextJump].progress - progress < 0.12f) ||
-                              (state->nextJump > 0 && progress - jumps[state->nextJump - 1].progress < 0.05f);
+        const bool nearJump =
+            state->jumpHeld > 0 ||
+            (state->nextJump < jumps.size() && jumps[state->nextJump].progress - progress < 0.12f) ||
+            (state->nextJump > 0 && progress - jumps[state->nextJump - 1].progress < 0.05f);
         const int onFrames = static_cast<int>(std::lround(30.0f * (1.0f - skill.coast)));
-        keys.gas = frame % 30 < std::max(onFrames, 1) || nearJump || frame < 60;
+        keys.gas = frame % 30 < std::max(onFrames, 1) || nearJump || frame < 180;
         if (skill.brakeFrames > 0 && !nearJump && progress > 0.33f && state->braked < skill.brakeFrames) {
             ++state->braked;
             keys.gas = false;
@@ -266,8 +269,8 @@ std::function<Keys(int, float, float)> Bot(const std::vector<JumpPlace>& jumps, 
 std::string MakeName(std::mt19937& random) {
     static const char* kStarts[] = {"Ka", "Jo", "Mi", "Sa", "Ro", "Le", "Ta", "Ni", "Va", "Pe", "Da", "Ei",
                                     "Lu", "Ma", "Ar", "Ve", "To", "Ri", "Ha", "Bo", "Si", "El", "Ju", "Ko"};
-    static const char* kMiddles[] = {"ri", "na", "le", "ko", "sa", "mi", "ro", "va", "ti", "lo", "ne", "ka",
-                                     "ra", "di", "se", "mo"};
+    static const char* kMiddles[] = {"ri", "na", "le", "ko", "sa", "mi", "ro", "va",
+                                     "ti", "lo", "ne", "ka", "ra", "di", "se", "mo"};
     static const char* kEnds[] = {"", "n", "s", "x", "r", "k", "o", "a", "us", "el", "ik", "on"};
     std::uniform_int_distribution<int> start(0, std::size(kStarts) - 1), middle(0, std::size(kMiddles) - 1),
         end(0, std::size(kEnds) - 1), digits(0, 9), style(0, 9);
@@ -330,9 +333,10 @@ nlohmann::json DriveRecordJson(const TrackDataCompressed& r) {
 // The skills tried in turn, best first; a level keeps the first seven that finish at distinct times
 // within what the tournament accepts.
 std::vector<Skill> SkillLadder() {
-    return {{0.1f, 0},   {0.2f, 0},   {0.15f, 20}, {0.3f, 0},   {0.25f, 30}, {0.4f, 0},   {0.35f, 40},
-            {0.5f, 0},   {0.45f, 50}, {0.55f, 60}, {0.6f, 0},   {0.05f, 45}, {0.2f, 70},  {0.3f, 90},
-            {0.65f, 30}, {0.7f, 0},   {0.1f, 120}, {0.2f, 150}, {0.05f, 180}, {0.4f, 120}, {0.1f, 240}};
+    return {{0.1f, 0},   {0.2f, 0},   {0.15f, 20},  {0.3f, 0},    {0.25f, 30},  {0.4f, 0},   {0.35f, 40},
+            {0.5f, 0},   {0.45f, 50}, {0.55f, 60},  {0.6f, 0},    {0.05f, 45},  {0.2f, 70},  {0.3f, 90},
+            {0.65f, 30}, {0.7f, 0},   {0.1f, 120},  {0.2f, 150},  {0.05f, 180}, {0.4f, 120}, {0.1f, 240},
+            {0.0f, 60},  {0.0f, 100}, {0.05f, 140}, {0.15f, 200}, {0.0f, 260},  {0.1f, 320}};
 }
 
 }  // namespace
@@ -348,7 +352,8 @@ int main(int argc, char** argv) {
     engine::Preferences::UseFile(std::filesystem::path(folder) / "prefs.json");
     PlayerPrefsHelper::SetIsFirstStart(false);
     // The drives record no ad or consent pop-ups.
-    std::ofstream(std::filesystem::path(folder) / "simulated_ads.json") << R"({"consentRequired": false, "fillRate": 0})";
+    std::ofstream(std::filesystem::path(folder) / "simulated_ads.json")
+        << R"({"consentRequired": false, "fillRate": 0})";
 
     engine::EngineConfig config;
     config.contentDir = TB_CONTENT_DIR;
@@ -399,7 +404,8 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
-            std::printf("level %d: the good run in %.2f s, %zu jumps\n", levelIndex, good.time, good.jumps.size());
+            std::printf("level %d: the good run in %.2f s, %zu jumps\n", levelIndex, good.time,
+                        good.jumps.size());
             const float t3 = levels.GetTargetTimeFor3Stars(levelIndex);
             const float slowest = std::min(t3 + 40.0f, 1.5f * t3);
             // Every bundled drive can be beaten by riding the level as its good run does.
@@ -432,7 +438,8 @@ int main(int argc, char** argv) {
                 const std::optional<TrackDataCompressed> record = drives[i].GetCompressed();
                 if (!record) continue;
                 node["R_" + std::to_string(i / TournamentManager::NumberOfSlotsPerRound)]
-                    ["D_" + std::to_string(i % TournamentManager::NumberOfSlotsPerRound)] = DriveRecordJson(*record);
+                    ["D_" + std::to_string(i % TournamentManager::NumberOfSlotsPerRound)] =
+                        DriveRecordJson(*record);
             }
             seed["levels"][std::to_string(levelIndex)] = std::move(node);
         }

@@ -85,9 +85,12 @@ protected:
         store->SetTournamentTickets(1);
         menu->SetMainMenuToGameModeSelectionScreen();
         page->OnJoinTournamentPressed();
-        ASSERT_TRUE(RunUntil([&] { return tournament->AwaitingPlayers() == 0 && tournament->CurrentTrackData &&
-                                          On("TournamentContinueButton"); },
-                             600));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return tournament->AwaitingPlayers() == 0 && tournament->CurrentTrackData &&
+                       On("TournamentContinueButton");
+            },
+            600));
     }
     bool RunUntil(const std::function<bool()>& done, int frames) {
         for (int i = 0; i < frames && !done(); ++i)
@@ -294,7 +297,8 @@ TEST_F(TournamentScreensTest, TheBracketFillsFromTheBundledDrivesAndSpendsOneTic
     EXPECT_EQ(tournament->currentRoundIndex, 1) << "one race, one round";
     Seconds(15.1f);
     EXPECT_EQ(menu->CurrentState(), S::Tournament);
-    ASSERT_TRUE(RunUntil([&] { return tournament->AwaitingPlayers() == 0 && tournament->CurrentTrackData; }, 300));
+    ASSERT_TRUE(
+        RunUntil([&] { return tournament->AwaitingPlayers() == 0 && tournament->CurrentTrackData; }, 300));
     // The player's path won; the other pairings have one winner each.
     EXPECT_TRUE(tournament->PlayerInfoUIsLowerBracket[1]->GameLostGO->activeSelf());
     EXPECT_FALSE(tournament->PlayerInfoUIsLowerBracket[0]->GameLostGO->activeSelf());
@@ -358,7 +362,8 @@ TEST_F(TournamentScreensTest, RetryFetchesTheRoundThatFailed) {
     db.Set(round, *drives);
     Frames(2);
     tournament->RetryToLoadServerData();
-    ASSERT_TRUE(RunUntil([&] { return tournament->CurrentTrackData && tournament->AwaitingPlayers() == 0; }, 400));
+    ASSERT_TRUE(
+        RunUntil([&] { return tournament->CurrentTrackData && tournament->AwaitingPlayers() == 0; }, 400));
     EXPECT_EQ(tournament->currentRoundIndex, 1);
     EXPECT_FALSE(tournament->IsJoinFailedScreenShown());
     (void)manager;
