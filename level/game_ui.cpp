@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "level/hud/game_on_ui_button.h"
 #include "level/hud/level_progress_slider_handler.h"
+#include "level/hud/trick_notification_ui.h"
 #include "level/level_bike_context.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
@@ -76,6 +77,7 @@ void GameUI::Start() {
             ads.OnRewardedAvailabilityChanged.SubscribeScoped([this] { CheckIfSkipAdAvailable(); }));
     }
     CheckIfSkipAdAvailable();
+    FinishCelebrations();
     if (const LevelController* level = LevelController::Instance(); level && level->PlayerBike())
         ToggleUI(GameUIState::InGame);
 }
@@ -374,12 +376,16 @@ void GameUI::OnRestartKeyPressed() {
 
 void GameUI::OnResumeClicked(bool toggleFlips) {
     ToggleUI(GameUIState::InGame);
-    if (toggleFlips) ResetGamePoints();
+    if (!toggleFlips) return;
+    FinishCelebrations();
+    ResetGamePoints();
 }
 
+// The run's trick points stay: a respawn does not clear them.
 void GameUI::OnCheckpointButtonClicked() {
     ToggleUI(GameUIState::InGame);
     if (LevelController* level = LevelController::Instance()) level->SetCheckpointButtonClicked();
+    FinishCelebrations();
 }
 
 void GameUI::OnRestartButtonClicked() {
@@ -391,6 +397,7 @@ void GameUI::OnRestartButtonClicked() {
         if (SceneController* scenes = SceneController::Instance()) scenes->RestartGame();
         ToggleUI(GameUIState::InGame);
     }
+    FinishCelebrations();
     ResetGamePoints();
 }
 
@@ -407,6 +414,7 @@ void GameUI::OnMenuClicked(bool goToLevels) {
         if (BikeDataManager* bikes = BikeDataManager::Instance()) bikes->EndTestDrive();
     }
     menu.RefreshSelectedBikeOnGarageOpened();
+    FinishCelebrations();
     ResetGamePoints();
     if (SceneController* scenes = SceneController::Instance()) scenes->UnloadCurrentLevel();
     if (level != nullptr) level->ResetData();
@@ -417,7 +425,30 @@ void GameUI::OnMenuClicked(bool goToLevels) {
     }
 }
 
+void GameUI::OnNextLevelClicked() {
+    const LevelController* level = LevelController::Instance();
+    LevelDataManager* levels = LevelDataManager::Instance();
+    SceneController* scenes = SceneController::Instance();
+    const int next =
+        level != nullptr && levels != nullptr && level->LevelIndex() >= 0
+            ? levels->GetNextMainLevelIndexFromIndex(level->LevelIndex(), LevelSelectFilter::NoFilter)
+            : -1;
+    if (next < 0 || scenes == nullptr || levels->IsLevelLocked(next)) {
+        OnMenuClicked(true);
+        return;
+    }
+    // As the level map starts a level (the load unloads this one and resets the run), without the menu.
+    if (BikeDataManager* bikes = BikeDataManager::Instance()) bikes->EndTestDrive();
+    FinishCelebrations();
+    ResetGamePoints();
+    ToggleUI(GameUIState::InMenu);
+    scenes->LoadLevel(next);
+    if (LevelController* run = LevelController::Instance()) run->SetLevelIndex(next);
+    OnResumeClicked(true);
+}
+
 void GameUI::OnContinueToMenuPressed() {
+    FinishCelebrations();
     ToggleUI(GameUIState::InMenu);
     if (SceneController* scenes = SceneController::Instance()) {
         scenes->UnloadCurrentLevel();
@@ -477,21 +508,45 @@ void GameUI::OnSkipLevelAdWatched() {
 
 // ---- Tricks ----
 
+TrickNotificationUI* GameUI::CurrentNotification() const {
+    const auto i = static_cast<std::size_t>(notificationIndex_);
+    return i < trickNotificationUI.size() ? trickNotificationUI[i].Get() : nullptr;
+}
+
+void GameUI::FinishCelebrations() {
+    for (const engine::Ref<TrickNotificationUI>& n : trickNotificationUI) {
+        if (TrickNotificationUI* notification = n.Get()) notification->OnCelebrationFinished();
+    }
+}
+
 void GameUI::OnTrickDone(float amount, TrickTypes type) {
     if (amount <= 0.0f) return;
     const int i = static_cast<int>(type);
     if (i >= 0 && i < 4) trickAmounts_[i] += amount;
+    if (TrickNotificationUI* notification = CurrentNotification()) notification->OnTrickAdded(amount, type);
 }
 
-void GameUI::OnTrickEnded() {}
+void GameUI::OnTrickEnded() {
+    TrickNotificationUI* notification = CurrentNotification();
+    if (notification != nullptr && notification->OnLanding())
+        notificationIndex_ = notificationIndex_ == 0 ? 1 : 0;
+}
 
 void GameUI::AddToTrickPointsThisGame(const std::vector<int>& points) {
     for (std::size_t i = 0; i < trickPointsGainedThisGame_.size() && i < points.size(); ++i)
         trickPointsGainedThisGame_[i] += points[i];
 }
 
+// The combo still under way at the goal never lands; it counts here, in a copy, so the experience award and
+// the won panel read the same numbers however often they ask.
 std::vector<int> GameUI::GetGainedPointsDuringGame() const {
-    return trickPointsGainedThisGame_;
+    std::vector<int> points = trickPointsGainedThisGame_;
+    if (const TrickNotificationUI* notification = CurrentNotification()) {
+        const std::vector<int> pending = notification->GetCurrentTrickPoints();
+        for (std::size_t i = 0; i < points.size() && i < pending.size(); ++i)
+            points[i] += pending[i];
+    }
+    return points;
 }
 
 void GameUI::ResetGamePoints() {
@@ -505,10 +560,11 @@ REFLECT(GameUI, FIELD(GameTimeText), FIELD(CountdownText), FIELD(SecretCollectib
         FIELD(GameOnUI), FIELD(PauseUI), FIELD(RestartButton), FIELD(SecondaryRestartButton),
         FIELD(SkipLevelButton), FIELD(PvpEndScreen), FIELD(PauseButton), FIELD(CountDownBg),
         FIELD(FlipBackwardButton), FIELD(FlipForwardButton), FIELD(JumpButton), FIELD(GasButton),
-        FIELD(ReverseButton), FIELD(LevelProgressSliderHandler), FIELD(JumpCooldownTime), METHOD(OnGasDown),
-        METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp), METHOD(OnFlipForwardDown),
-        METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown), METHOD(OnFlipBackwardUp), METHOD(OnJumpDown),
-        METHOD(OnJumpUp), METHOD(SwitchOff), METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked),
-        METHOD(OnCheckpointButtonClicked), METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed),
-        METHOD(OnMenuButtonClicked), METHOD(OnMenuClicked), METHOD(OnContinueToMenuPressed),
+        FIELD(ReverseButton), FIELD(LevelProgressSliderHandler), FIELD(trickNotificationUI),
+        FIELD(JumpCooldownTime), METHOD(OnGasDown), METHOD(OnGasUp), METHOD(OnBrakeDown), METHOD(OnBrakeUp),
+        METHOD(OnFlipForwardDown), METHOD(OnFlipForwardUp), METHOD(OnFlipBackwardDown),
+        METHOD(OnFlipBackwardUp), METHOD(OnJumpDown), METHOD(OnJumpUp), METHOD(SwitchOff),
+        METHOD(OnPauseButtonClicked), METHOD(OnResumeClicked), METHOD(OnCheckpointButtonClicked),
+        METHOD(OnRestartButtonClicked), METHOD(OnRestartKeyPressed), METHOD(OnMenuButtonClicked),
+        METHOD(OnMenuClicked), METHOD(OnNextLevelClicked), METHOD(OnContinueToMenuPressed),
         METHOD(OnSkipLevelClicked));

@@ -13,6 +13,7 @@ class Text;
 }
 class GameOnUIButton;
 class LevelProgressSliderHandler;
+class TrickNotificationUI;
 enum class RewardedAdPlacement;
 
 // Which HUD panel is up.
@@ -61,6 +62,8 @@ public:
     engine::Ref<GameOnUIButton> GasButton;
     engine::Ref<GameOnUIButton> ReverseButton;  // brake
     engine::Ref<::LevelProgressSliderHandler> LevelProgressSliderHandler;
+    // The two trick notifications; they take the tricks in turn, one combo each.
+    std::vector<engine::Ref<TrickNotificationUI>> trickNotificationUI;
     float JumpCooldownTime = 1.0f;  // seconds after an accepted jump during which presses are ignored
 
     // Input, read by the bike, the rider and the level controller.
@@ -122,6 +125,8 @@ public:
     void OnMenuButtonClicked();
     // Leaves the level for the menu; an absent menu or scene controller is skipped.
     void OnMenuClicked(bool goToLevels);
+    // The won panel's next level: the next main level when it is open, else the level map.
+    void OnNextLevelClicked();
     void OnContinueToMenuPressed();
     // The skip-level offer: shown on the lost panel when the next main level is locked and a rewarded
     // advertisement is available.
@@ -131,14 +136,17 @@ public:
     void OnRewardedAdWatched(RewardedAdPlacement placement);
     void OnSkipLevelAdWatched();
 
-    // Trick hooks; amounts that are not above 0 are ignored.
+    // Trick hooks, relayed to the notification whose turn it is; amounts that are not above 0 are ignored.
+    // A landing that the notification accepts passes the turn to the other one.
     void OnTrickDone(float amount, TrickTypes type);
     void OnTrickEnded();
+    int NotificationIndex() const { return notificationIndex_; }
     // Trick amounts received this run, by TrickTypes value.
     float TrickAmount(TrickTypes type) const { return trickAmounts_[static_cast<int>(type)]; }
     // Adds a landed combo's points (by TrickTypesInUI).
     void AddToTrickPointsThisGame(const std::vector<int>& points);
-    // The run's points by TrickTypesInUI; the same at every call until a reset.
+    // The run's points by TrickTypesInUI, with the combo still being counted; the same at every call until a
+    // reset.
     std::vector<int> GetGainedPointsDuringGame() const;
     void ResetGamePoints();
 
@@ -172,6 +180,9 @@ private:
     void OnGameFinished();
     void Release(bool& flag, const engine::Ref<GameOnUIButton>& look);
     void Press(bool& flag, int& frame, const engine::Ref<GameOnUIButton>& look);
+    // Every trick notification ends its ceremony (a run left, restarted or respawned).
+    void FinishCelebrations();
+    TrickNotificationUI* CurrentNotification() const;
 
     DriverInput controls_;      // the held flags and the jump request, as the bike reads them
     bool takeHeldKeys_ = true;  // the next keyboard step presses the keys already held
@@ -186,6 +197,7 @@ private:
     std::vector<int> trickPointsGainedThisGame_ = {0, 0, 0};
     int coinCount_ = 0;
     float trickAmounts_[4] = {0, 0, 0, 0};
+    int notificationIndex_ = 0;  // the trick notification that takes tricks now
     GameUIState state_ = GameUIState::InMenu;
     std::vector<engine::ScopedSubscription> subscriptions_;
 };

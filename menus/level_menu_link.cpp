@@ -1,5 +1,7 @@
 // The menus as the level runtime sees them (level/menu_hooks.h), installed when this library is linked.
 // Each call reaches whichever screen exists at that moment; a missing one does nothing.
+#include <memory>
+
 #include "engine/scene/scene_object.h"
 #include "level/menu_hooks.h"
 #include "menus/dialogs/confirmable.h"
@@ -36,13 +38,13 @@ public:
                              std::function<void()> onConfirm) override {
         MainMenuUI* menu = MainMenuUI::Instance();
         if (menu == nullptr) return;
-        CallBackConfirmable confirmable;
-        confirmable.headerText = headerText;
-        confirmable.descriptionText = descriptionText;
-        confirmable.UseSprite = false;
-        confirmable.UseResourceButton = true;
-        confirmable.callBack = std::move(onConfirm);
-        menu->ToggleConfirmWindow(confirmable, true);
+        auto confirmable = std::make_shared<CallBackConfirmable>();
+        confirmable->headerText = headerText;
+        confirmable->descriptionText = descriptionText;
+        confirmable->UseSprite = false;
+        confirmable->UseResourceButton = true;
+        confirmable->callBack = std::move(onConfirm);
+        menu->ToggleConfirmWindow(std::move(confirmable), true);
     }
     void SelectLevelOnMap(int levelIndex) override {
         if (LevelSelectionUI* map = LevelMap()) map->SetSelectedIndex(levelIndex);

@@ -47,6 +47,9 @@ bool Input::GetMouseButtonUp(int button) {
 Vector3 Input::mousePosition() {
     return Read().mousePosition();
 }
+Vector2 Input::mouseScrollDelta() {
+    return Read().mouseScrollDelta();
+}
 int Input::touchCount() {
     return Read().touchCount();
 }

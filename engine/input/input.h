@@ -28,7 +28,8 @@ public:
     static bool GetMouseButton(int button);  // 0 left, 1 right, 2 middle
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    static Vector3 mousePosition();  // pixels, origin bottom-left
+    static Vector3 mousePosition();     // pixels, origin bottom-left
+    static Vector2 mouseScrollDelta();  // wheel steps this frame; y > 0 away from the user
 
     static int touchCount();
     static Touch GetTouch(int index);

@@ -10,6 +10,7 @@ void InputState::BeginFrame() {
         e.down = e.up = e.taken = false;
     for (Edge& e : buttons_)
         e.down = e.up = false;
+    scroll_ = Vector2::zero();
     std::erase_if(touches_, [](const Slot& s) {
         return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
     });

@@ -63,6 +63,9 @@ public:
     bool GetMouseButtonUp(int button) const { return ValidButton(button) && buttons_[button].up; }
     // Pixels, origin bottom-left, z = 0.
     Vector3 mousePosition() const { return Vector3(mouse_); }
+    // Wheel steps this frame, summed: y > 0 away from the user, x > 0 to the right.
+    void AddMouseScroll(Vector2 steps) { scroll_ += steps; }
+    Vector2 mouseScrollDelta() const { return scroll_; }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // i in [0, touchCount()); out of range gives a default touch.
@@ -99,6 +102,7 @@ private:
     std::array<Edge, kKeyCodeCount> keys_{};
     std::array<Edge, kMouseButtonCount> buttons_{};
     Vector2 mouse_;
+    Vector2 scroll_;
     std::vector<Slot> touches_;  // in the order the fingers went down
     // Events for a finger id that began again while its previous touch was still lifting, replayed in
     // order once the id is free. Moves coalesce; past kMaxDeferred entries only the ends of open taps are

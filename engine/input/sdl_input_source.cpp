@@ -114,6 +114,19 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
             pending_.push_back({Kind::Motion, KeyCode::None, false, 0, 0, x, y, {}});
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pending_.push_back({Kind::Wheel,
+                                KeyCode::None,
+                                false,
+                                0,
+                                0,
+                                flip * static_cast<float>(e.wheel.x),
+                                flip * static_cast<float>(e.wheel.y),
+                                {}});
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -150,6 +163,9 @@ void SdlInputSource::Pump(InputState& state) {
                 break;
             case Kind::Motion:
                 state.SetMousePosition({p.x, p.y});
+                break;
+            case Kind::Wheel:
+                state.AddMouseScroll({p.x, p.y});
                 break;
             case Kind::FingerDown: {
                 if (fingers_.count(p.finger)) break;

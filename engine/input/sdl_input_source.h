@@ -32,7 +32,7 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { Key, Button, Motion, FingerDown, FingerMove, FingerUp, Text } kind;
+        enum class Kind { Key, Button, Motion, Wheel, FingerDown, FingerMove, FingerUp, Text } kind;
         KeyCode key = KeyCode::None;
         bool down = false;
         int button = 0;

@@ -15,8 +15,12 @@ class Texture;
 
 // Lit: diffuse with the directional light, ambient, shadows and fog. Unlit: colour x texture x vertex colour,
 // fogged. Transparent: lit, alpha blended, drawn after opaques back to front. Particle: unlit, alpha blended,
-// no depth writes. Sky: unlit, unfogged, drawn behind everything; its "_Offset" scrolls the main texture in
-// u.
+// no depth writes. Sky: unlit, unfogged, drawn behind everything and from both sides (a dome is seen from
+// inside); its "_Offset" scrolls the main texture in u. A sky material with a "_HorizonColor" colour is a
+// gradient by the view direction from "_BottomColor" through it to "_TopColor", with a sun disc of
+// "_SunColor" and "_SunSize" degrees (radius, default 2.5) where the directional light comes from, the band
+// at the horizon taking the fog colour by "_HorizonFog" (0..1) while fog is on, and the main texture, if
+// any, over it by its alpha (clouds).
 // Every kind also reads "_LayerByUV2" (a float: when non-zero the secondary texture, tinted by "_Color",
 // blends in by the second texture channel's y, a layer weight, instead of its own alpha) and the part colours
 // "_PartsColorR", "_PartsColorG", "_PartsColorB", "_PartsColorA" (when any is set, the vertex colour's

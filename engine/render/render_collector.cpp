@@ -37,7 +37,7 @@ void RenderCollector::Add(const Mesh* mesh, int submesh, const Material* materia
     item.draw.model = model;
     item.draw.castShadows = castShadows && !material->IsTransparent() && material->shader != ShaderKind::Sky;
     item.draw.receiveShadows = receiveShadows;
-    item.draw.doubleSided = doubleSided;
+    item.draw.doubleSided = doubleSided || material->shader == ShaderKind::Sky;  // a dome is seen from inside
     const float det = model.at(0, 0) * (model.at(1, 1) * model.at(2, 2) - model.at(1, 2) * model.at(2, 1)) -
                       model.at(0, 1) * (model.at(1, 0) * model.at(2, 2) - model.at(1, 2) * model.at(2, 0)) +
                       model.at(0, 2) * (model.at(1, 0) * model.at(2, 1) - model.at(1, 1) * model.at(2, 0));

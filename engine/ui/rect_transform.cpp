@@ -204,6 +204,11 @@ bool RectTransform::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& localP
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+    // A rectangle scaled to nothing covers no point (its inverse would map every point onto its pivot).
+    const auto corners = GetWorldCorners();
+    const Vector3 across = corners[3] - corners[0];
+    const Vector3 up = corners[1] - corners[0];
+    if (std::fabs(across.x * up.y - across.y * up.x) < 1e-6f) return false;
     Vector2 p;
     if (!ScreenPointToLocalPoint(screenPoint, p)) return false;
     const Rect r = GetRect();

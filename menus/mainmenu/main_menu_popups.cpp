@@ -1,5 +1,7 @@
 // The menu's start, its return from a level, the after-level pop-up chain and the reward pop-ups.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bike/sound/sound_controller.h"
@@ -224,11 +226,11 @@ void MainMenuUI::OpenCongratulationsScreen(const LevelProgressUnlock& data) {
     Show(&screen->gameObject(), true);
 }
 
-void MainMenuUI::ToggleConfirmWindow(const Confirmable& confirmable, bool showConfirmButton) {
+void MainMenuUI::ToggleConfirmWindow(std::shared_ptr<Confirmable> confirmable, bool showConfirmButton) {
     ConfirmationWindowUI* window = confirmationWindow.Get();
     if (window == nullptr) return;
     Show(&window->gameObject(), true);
-    window->OpenConfirmationWindow(confirmable, showConfirmButton);
+    window->OpenConfirmationWindow(std::move(confirmable), showConfirmButton);
 }
 
 void MainMenuUI::UpdatePlayerInformationHolder() {

@@ -91,9 +91,12 @@ void MainMenuUI::SetMainMenuState(MainMenuState state) {
 
     UpdateResourcesUI();
     if (state != S::Levels) previouslyOpenedUI = state;
-    SetPlayerExperienceHolderVisibility(state != S::CustomizeCharacter && state != S::CustomizeBike);
+    // Null is a level running: the menu's own card and buttons must not sit over its controls.
+    SetPlayerExperienceHolderVisibility(menuOn && state != S::CustomizeCharacter &&
+                                        state != S::CustomizeBike);
     SetCameraAccordingToState(state, MainMenuCameraState::Null);
-    Show(ContinueButton, In(state, {S::Null, S::Garage, S::Levels, S::CustomizeCharacter}));
+    Show(ContinueButton, In(state, {S::Garage, S::Levels, S::CustomizeCharacter}));
+    Show(SettingsButton, menuOn);
     ShowObjectOf(VignetteUpper, menuOn);
     ShowObjectOf(VignetteLower, menuOn);
     ShowObjectOf(ShopUI, state == S::Shop);
@@ -266,8 +269,8 @@ REFLECT(MainMenuUI, FIELD(LevelSelection), FIELD(RewardScreenUI), FIELD(ShopUI),
         FIELD(GemRewardTemplate), FIELD(RewardWindow), FIELD(GameModeSelectionScreenScript),
         FIELD(confirmationWindow), FIELD(CustomizePlayerUI), FIELD(BikeTabAnimator),
         FIELD(CharacterTabAnimator), FIELD(HeaderAnimator), FIELD(CustomizeBikeUI),
-        FIELD(ReorderTheseToLastInOrder), FIELD(openThisUponEnteringMenu), FIELD(TournamentTimeLeftText),
-        FIELD(TimeLeftAnimator), METHOD(OnLevelSelectionButtonClicked), METHOD(OnTournamentButtonPressed),
+        FIELD(ReorderTheseToLastInOrder), FIELD(openThisUponEnteringMenu), FIELD(SettingsButton),
+        FIELD(TournamentTimeLeftText), FIELD(TimeLeftAnimator), METHOD(OnLevelSelectionButtonClicked), METHOD(OnTournamentButtonPressed),
         METHOD(OnSideBarLevelSelectionClicked), METHOD(SetMainMenuStateBackToPrevious),
         METHOD(SetMainMenuToPVPState), METHOD(SetMainMenuToGameModeSelectionScreen),
         METHOD(OpenCharacterCustomization), METHOD(OpenShopUI), METHOD(OpenBikeCustomization),

@@ -61,6 +61,7 @@ public:
     engine::Ref<engine::SceneObject> LevelSelectionUI;  // the level map's panel
     engine::Ref<engine::SceneObject> CustomizeButtonParent;
     engine::Ref<engine::SceneObject> ContinueButton;
+    engine::Ref<engine::SceneObject> SettingsButton;
     engine::Ref<engine::SceneObject> SettingsMenu;
     engine::Ref<engine::SceneObject> MenuEnvironment;
     engine::Ref<engine::SceneObject> MenuSideBar;
@@ -105,6 +106,7 @@ public:
     MainMenuState PreviouslyOpenedUI() const { return previouslyOpenedUI; }
     MainMenuCameraState CurrentCameraState() const { return currentCameraState; }
     bool AdPopUpShownThisSession() const { return adPopUpShownThisSession; }
+    const LevelProgressUnlocksSO& LevelProgressUnlocks() const { return levelProgressUnlocksSO; }
 
     // ---- States and cameras ----
     void SetMainMenuState(MainMenuState state);
@@ -143,7 +145,8 @@ public:
     void OpenCurrencyReward(Currency currency, int amount, bool tryToOpenDaily);
     void OnCurrencyRewardClosed();
     void OpenCongratulationsScreen(const LevelProgressUnlock& data);
-    void ToggleConfirmWindow(const Confirmable& confirmable, bool showConfirmButton);
+    // The dialog keeps the command until it is opened again.
+    void ToggleConfirmWindow(std::shared_ptr<Confirmable> confirmable, bool showConfirmButton);
     void UpdatePlayerInformationHolder();
     void SetPlayerNameToPlayerExperienceHolder();
     void ResetPlayerNotificaionQueue();

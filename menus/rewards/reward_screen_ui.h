@@ -7,22 +7,48 @@
 #include "engine/scene/ref.h"
 
 namespace engine {
-class Text;
+class Animator;
 }
+class SingleItemPreviewUI;
 
-// The chest screen: what a chest held, already given by the menu when it opens. The chest animation and
-// the item cells are not built yet: the items are listed by name and the screen closes with its button.
+enum class RewardScreenStates : int {
+    ShowChest = 0,
+    ChestIdle = 1,
+    OpenChest = 2,
+    ShowRewards = 3,
+    RewardsIdle = 4
+};
+
+// The chest screen: the chest appears, the player taps it open and the items inside (already given by the
+// menu) are shown one by one; a tap after the last closes the screen. The chest's animation moves it to
+// ChestIdle and, once opened, calls NextReward; without an animation that happens on the next frame.
 class RewardScreenUI : public engine::Behaviour {
     REFLECT_ACCESS;
 
 public:
-    engine::Ref<engine::Text> ItemsText;
+    engine::Ref<engine::Animator> OwnAnimator;  // "ShowChest", "OpenChest", "ShowRewards"
+    engine::Ref<SingleItemPreviewUI> Reward;
+    RewardScreenStates currentState = RewardScreenStates::ShowChest;
+    int amountOfRewards = 3;
+    bool rewardProcedureRunning = false;
+    std::vector<SingleItemData> currentItems;
+    int rewardNumber = 0;
 
-    // Ignored while a chest is shown.
+    // Ignored while a chest is shown, and for an empty list.
     void StartRewardProcedure(const std::vector<SingleItemData>& items);
+    void OpenChest();
+    // The screen's button: opens the chest, then steps through the items and closes after the last.
+    void OnContinuePressed();
+    void NextReward();
+    void SetToState(int state) { currentState = static_cast<RewardScreenStates>(state); }
     void CloseScreen();
+    void SlideTextOffScreen() {}
     bool IsRunning() const { return rewardProcedureRunning; }
 
+protected:
+    void Update() override;
+
 private:
-    bool rewardProcedureRunning = false;
+    bool HasAnimation(const char* trigger) const;
+    bool pendingNext_ = false;
 };

@@ -78,32 +78,34 @@ void GameModeSelectionScreen::ConfirmPurchaseTicket(bool fromButton) {
     if (menu == nullptr || store == nullptr) return;
     const int price = PriceOfTicket();
     const bool affordable = store->Coins() >= price;
-    CallBackConfirmable ticket;
-    ticket.headerText = "Buy Ticket?";
+    auto ticket = std::make_shared<CallBackConfirmable>();
+    ticket->headerText = "Buy Ticket?";
     if (fromButton) {
-        ticket.descriptionText = affordable ? "Do you want to buy a tournament ticket?"
+        ticket->descriptionText = affordable ? "Do you want to buy a tournament ticket?"
                                             : "Not enough coins to buy a tournament ticket";
     } else {
-        ticket.descriptionText =
+        ticket->descriptionText =
             affordable
                 ? "Do you want to buy a tournament ticket and join the tournament?"
                 : "You need a ticket to enter tournament (costs " + std::to_string(price) + " coins to buy)";
     }
-    ticket.UsedSprite = TicketSprite;
-    ticket.UseSprite = true;
-    ticket.UseResourceButton = true;
-    ticket.price = price;
+    ticket->UsedSprite = TicketSprite;
+    ticket->UseSprite = true;
+    ticket->UseResourceButton = true;
+    ticket->price = price;
+    ticket->usedResource = PurchaseResourceTypes::Coins;
     engine::Ref<GameModeSelectionScreen> self(this);
-    ticket.callBack = [self, fromButton] {
+    ticket->callBack = [self, fromButton] {
         if (GameModeSelectionScreen* page = self.Get()) page->OnTicketPurchased(!fromButton);
     };
     if (!fromButton) {
         // Declining to buy offers the advertisement instead.
-        ticket.declineCallBack = [self] {
+        ticket->UseResourceButtonForDecline = true;
+        ticket->declineCallBack = [self] {
             if (GameModeSelectionScreen* page = self.Get()) page->OnAdForTicketAccepted();
         };
     }
-    menu->ToggleConfirmWindow(ticket, true);
+    menu->ToggleConfirmWindow(std::move(ticket), true);
 }
 
 void GameModeSelectionScreen::OnTicketPurchased(bool joinTournament) {
@@ -125,30 +127,30 @@ void GameModeSelectionScreen::OnAdForTicketPressed() {
     if (menu == nullptr) return;
     const AdManager* ads = AdManager::Instance();
     const bool available = AdHooks::Current().IsRewardedAdAvailable(RewardedAdPlacement::Ticket);
-    CallBackConfirmable ad;
+    auto ad = std::make_shared<CallBackConfirmable>();
     if (available) {
-        ad.headerText = "Free Ticket?";
-        ad.descriptionText = "Do you want a tournament ticket?";
+        ad->headerText = "Free Ticket?";
+        ad->descriptionText = "Do you want a tournament ticket?";
     } else if (ads != nullptr && ads->IsRewardedAdCapped(RewardedAdPlacement::Ticket)) {
-        ad.headerText = "No Free Tickets Left";
-        ad.descriptionText = "You have watched every ticket video for now. Try again later";
+        ad->headerText = "No Free Tickets Left";
+        ad->descriptionText = "You have watched every ticket video for now. Try again later";
     } else if (ads != nullptr && ads->IsInitialized()) {
         // Connected, but no video has loaded yet.
-        ad.headerText = "No Video Yet";
-        ad.descriptionText = "There is no video to watch right now. Try again in a moment";
+        ad->headerText = "No Video Yet";
+        ad->descriptionText = "There is no video to watch right now. Try again in a moment";
     } else {
-        ad.headerText = "No connection";
-        ad.descriptionText = "Connect online to get free tournament ticket";
+        ad->headerText = "No connection";
+        ad->descriptionText = "Connect online to get free tournament ticket";
     }
-    ad.UsedSprite = TicketSprite;
-    ad.UseSprite = true;
-    ad.UseResourceButton = true;
-    ad.price = 0;
+    ad->UsedSprite = TicketSprite;
+    ad->UseSprite = true;
+    ad->UseResourceButton = true;
+    ad->price = 0;
     engine::Ref<GameModeSelectionScreen> self(this);
-    ad.callBack = [self] {
+    ad->callBack = [self] {
         if (GameModeSelectionScreen* page = self.Get()) page->OnAdForTicketAccepted();
     };
-    menu->ToggleConfirmWindow(ad, available);
+    menu->ToggleConfirmWindow(std::move(ad), available);
 }
 
 void GameModeSelectionScreen::OnAdForTicketAccepted() {

@@ -297,16 +297,16 @@ void TournamentScreenUI::OnContinuePressed() {
 void TournamentScreenUI::OnQuitTournamentPressed() {
     MainMenuUI* menu = MainMenuUI::Instance();
     if (menu == nullptr) return;
-    CallBackConfirmable quit;
-    quit.headerText = "Quit Tournament?";
-    quit.descriptionText = "Do you want to quit the tournament?";
-    quit.UseSprite = false;
-    quit.UseResourceButton = false;
+    auto quit = std::make_shared<CallBackConfirmable>();
+    quit->headerText = "Quit Tournament?";
+    quit->descriptionText = "Do you want to quit the tournament?";
+    quit->UseSprite = false;
+    quit->UseResourceButton = false;
     engine::Ref<TournamentScreenUI> self(this);
-    quit.callBack = [self] {
+    quit->callBack = [self] {
         if (TournamentScreenUI* screen = self.Get()) screen->OnQuitTournamentAgreed();
     };
-    menu->ToggleConfirmWindow(quit, true);
+    menu->ToggleConfirmWindow(std::move(quit), true);
 }
 
 void TournamentScreenUI::OnQuitTournamentAgreed() {

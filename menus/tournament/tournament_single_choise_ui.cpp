@@ -45,12 +45,12 @@ void TournamentSingleChoiseUI::SetInfoAccordingToTournament() {
 void TournamentSingleChoiseUI::OnUnavailableButtonPressed() {
     MainMenuUI* menu = MainMenuUI::Instance();
     if (menu == nullptr) return;
-    CallBackConfirmable unavailable;
-    unavailable.headerText = "No Tournament Available";
-    unavailable.descriptionText = "Check Internet Connection or try again later";
-    unavailable.UseSprite = false;
-    unavailable.UseResourceButton = false;
-    menu->ToggleConfirmWindow(unavailable, false);
+    auto unavailable = std::make_shared<CallBackConfirmable>();
+    unavailable->headerText = "No Tournament Available";
+    unavailable->descriptionText = "Check Internet Connection or try again later";
+    unavailable->UseSprite = false;
+    unavailable->UseResourceButton = false;
+    menu->ToggleConfirmWindow(std::move(unavailable), false);
 }
 
 void TournamentSingleChoiseUI::OnDailyRewardCollected() {

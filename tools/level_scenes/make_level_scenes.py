@@ -179,7 +179,45 @@ def missions(front=1, back=1, double=0, triple=0, wheelie=0.0, three=0.0, two=0.
             "WheelieDistance": wheelie, "ThreeStarTime": three, "TwoStarTime": two, "OneStarTime": one}
 
 
-def level_scene(index, name, two, three, children, countdown=False, mission=None, bonus=False, scenery=None):
+# Looks of a level's air: the sky dome's gradient and the fog, whose colour the horizon takes.
+SKIES = {
+    "day": {"top": [0.22, 0.45, 0.85, 1], "horizon": [0.74, 0.84, 0.94, 1], "bottom": [0.52, 0.57, 0.6, 1],
+            "fog": [0.74, 0.84, 0.94, 1], "start": 120.0, "end": 650.0},
+    "haze": {"top": [0.5, 0.56, 0.66, 1], "horizon": [0.76, 0.78, 0.8, 1], "bottom": [0.6, 0.62, 0.64, 1],
+             "fog": [0.76, 0.78, 0.8, 1], "start": 6.0, "end": 150.0},
+}
+
+
+def sky_and_fog(look):
+    """The level's fog and camera range, and the sky dome that follows the bike (tagged "skybox")."""
+    sky = SKIES[look]
+    air = {"name": "Air", "components": [
+        {"type": "FogParameters", "isFogEnabled": True, "fogColor": sky["fog"], "startDistance": sky["start"],
+         "endDistance": sky["end"], "fogmode": 1, "maincamera_minFOV": 40.0, "maincamera_maxFOV": 60.0,
+         "maincamera_maxFOV_speed": 100.0},
+        {"type": "SkyboxManager"}]}
+    dome = {"name": "SkyDome", "tag": "skybox", "components": [
+        {"type": "MeshRenderer", "mesh": {"primitive": "Sphere", "radius": 900.0}, "castShadows": False,
+         "receiveShadows": False,
+         "materials": [{"shader": "Sky", "mainTexture": "textures/sky/clouds.png", "mainTextureScale": [3, 1],
+                        "colors": {"_TopColor": sky["top"], "_HorizonColor": sky["horizon"],
+                                   "_BottomColor": sky["bottom"], "_SunColor": [1.0, 0.93, 0.72, 1]},
+                        "floats": {"_SunSize": 2.5, "_HorizonFog": 1.0, "_Offset": 0.0}}]},
+        # The clouds drift by as the bike rides on.
+        {"type": "SkyBoxOffset", "SkyOffsetSpeed": 0.0004, "SkyOffsetSpeedY": 0.0, "GroundOffsetSpeed": 0.0,
+         "GroundOffsetSpeedY": 0.0}]}
+    return [air, dome]
+
+
+def fog_bank(name, z0, z1, color, start, end):
+    """A stretch of thicker fog: a trigger zone that eases the fog in while the bike is inside."""
+    return trigger(name, (0, 5, (z0 + z1) / 2), (40, 30, z1 - z0), "Untagged", [
+        {"type": "FogChanger", "fogColor": color, "startDistance": start, "endDistance": end,
+         "transitionTimeInSeconds": 1.5, "Easing": 14}])
+
+
+def level_scene(index, name, two, three, children, countdown=False, mission=None, bonus=False, scenery=None,
+                look="day"):
     meta = {"type": "LevelMetaData", "UniqueLevelIndex_DONT_TOUCH": index, "IsBonusLevel": bonus, "Name": name,
             "TargetTimeFor2Stars": two, "TargetTimeFor3Stars": three, "ShouldUseCoundown": countdown,
             "Missions": mission or missions(three=three, two=three + 5, one=three + 10)}
@@ -188,6 +226,7 @@ def level_scene(index, name, two, three, children, countdown=False, mission=None
         {"name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "intensity": 1.0, "shadows": 2, "shadowStrength": 0.8}]},
         {"name": "LevelPath", "components": [{"type": "LevelPath"}]},
+        *sky_and_fog(look),
         {"name": "Level", "components": [meta], "children": [start_spot()] + children},
     ]
     if scenery:
@@ -277,12 +316,14 @@ def first_levels():
     out[1] = level_scene(1, "First Jump", two, three, [
         ground(-20, 330), checkpoint("Checkpoint", (0, 0, 100)), crate("Crate", (0, 0, 150)), goal((0, 0, 300))],
         mission=missions(front=0, back=0, three=30.0, two=35.0, one=45.0), scenery=surroundings(-20, 330, 1))
-    # 2: a crate before the first checkpoint, a bridge over a killzone pit after it.
+    # 2: a crate before the first checkpoint, a bridge over a killzone pit after it; the second round adds a
+    # wheelie to its flips.
     two, three = star_times(2)
     out[2] = level_scene(2, "Dust Bowl", two, three, [
         ground(-20, 200), *bridge_over("killzone", 200, 230, DANGER), ground(230, 360, name="Ground2"),
         crate("Crate", (0, 0, 60)), checkpoint("Checkpoint1", (0, 0, 90)), checkpoint("Checkpoint2", (0, 0, 250)),
-        goal((0, 0, 330))], mission=second_round(35.0), scenery=surroundings(-20, 360, 2))
+        goal((0, 0, 330))], mission=dict(second_round(35.0), WheelieDistance=15.0),
+        scenery=surroundings(-20, 360, 2))
     # 3: crates before and after a water stretch, a bridge over deadly spikes.
     two, three = star_times(3)
     out[3] = level_scene(3, "Crate Run", two, three, [
@@ -310,12 +351,14 @@ def first_levels():
         crate("Crate2", along(80), heading), checkpoint("Checkpoint", along(40), heading),
         goal(along(150), heading)], mission=second_round(42.0),
         scenery=surroundings(-20, 330, 4, fields=False, clear=off_path))
-    # 5: a long straight with two checkpoints and three crates.
+    # 5: a long straight with two checkpoints and three crates, in haze, with a bank of thick fog between the
+    # checkpoints.
     two, three = star_times(5)
     out[5] = level_scene(5, "Rooftops", two, three, [
         ground(-20, 420), crate("Crate1", (0, 0, 100)), checkpoint("Checkpoint1", (0, 0, 150)),
+        fog_bank("FogBank", 170, 300, [0.82, 0.83, 0.85, 1], 0.0, 22.0),
         crate("Crate2", (0, 0, 220)), checkpoint("Checkpoint2", (0, 0, 300)), crate("Crate3", (0, 0, 350)),
-        goal((0, 0, 390))], mission=second_round(45.0), scenery=surroundings(-20, 420, 5))
+        goal((0, 0, 390))], mission=second_round(45.0), scenery=surroundings(-20, 420, 5), look="haze")
     # 6: the longest straight: water, a killzone bridge, three checkpoints and three crates.
     two, three = star_times(6)
     out[6] = level_scene(6, "Timber Trail", two, three, [

@@ -10,6 +10,7 @@ make_menu_sprites.py: python3 tools/menu_scene/make_menu_scene.py
 import json
 import math
 import os
+import sys
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 
@@ -552,27 +553,6 @@ def tabs():
         active=False)
 
 
-def bike_screen():
-    return node("BikeScreen", stretch(), [{"type": "BikeCustomizationUI", "BikeNameText": ref("BikeName", "Text")}], [
-        animated("BikeNamePlate", rect((0.5, 0), (0, 70), (420, 70)), [image([0.08, 0.1, 0.16, 0.85])], [
-            label("BikeName", "Motocross", 34, bold=True)]),
-        button("BikeContinueButton", rect((1, 0), (-40, 40), (300, 90), (1, 0)), "CONTINUE",
-               ["MainMenu/MainMenuUI.OnLevelSelectionButtonClicked"], key="Enter"),
-        {"name": "BikeEnabler", "components": [
-            rect(), {"type": "UIViewAnimationEnabler", "AnimationNormalAppearDelay": 0.08,
-                     "TweenAnimators": [ref("BikeNamePlate", "TweenAnimator")]}]}], active=False)
-
-
-def stand_in_screen(name, component, title, lines):
-    comps = [image(PANEL)]
-    if component:
-        comps.append({"type": component})
-    return node(name, rect((1, 0.5), (-270, 40), (460, 240)), comps, [
-        label(name + "Title", title, 36, rect((0.5, 1), (0, -44), (420, 56)), WHITE, bold=True),
-        label(name + "Text", lines, 20, rect((0.5, 0.5), (0, -24), (420, 140)), [0.85, 0.88, 0.95, 1], wrap=True)],
-        active=False)
-
-
 def pop_up(name, title, body_children, active=False, components=()):
     return node(name, stretch(), [image([0, 0, 0, 0.55], raycast=True)] + list(components), [
         node(name + "Window", rect(size=(620, 380)), [image(PANEL)], [
@@ -619,19 +599,8 @@ def menu_canvas():
                ["CongratulationsScreen/CongratulationsScreenUI.OnEquipPressed"])], components=[
         {"type": "CongratulationsScreenUI", "TitleText": ref("CongratulationsScreenTitle", "Text"),
          "ExplainText": ref("CongratulationsText", "Text"), "EquipButton": ref("CongratulationsEquip")}])
-    chest = pop_up("RewardScreen", "Chest", [
-        label("RewardScreenItems", "", 26, rect(pos=(0, 10), size=(560, 180)), GOLD, wrap=True),
-        button("RewardScreenOk", rect((0.5, 0), (0, 50), (200, 64)), "OK", ["RewardScreen/RewardScreenUI.CloseScreen"],
-               key="Enter")], components=[{"type": "RewardScreenUI", "ItemsText": ref("RewardScreenItems", "Text")}])
-    confirm = pop_up("ConfirmationWindow", "", [
-        label("ConfirmationText", "", 24, rect(pos=(0, 20), size=(560, 120)), WHITE, wrap=True),
-        button("ConfirmationYes", rect((0.5, 0), (-110, 50), (200, 64)), "YES",
-               ["ConfirmationWindow/ConfirmationWindowUI.OnConfirmPressed"], key="Enter"),
-        button("ConfirmationNo", rect((0.5, 0), (110, 50), (200, 64)), "NO",
-               ["ConfirmationWindow/ConfirmationWindowUI.OnClosePressed"], color=[0.3, 0.33, 0.4, 1],
-               key="Backspace")], components=[
-        {"type": "ConfirmationWindowUI", "HeaderText": ref("ConfirmationWindowTitle", "Text"),
-         "DescriptionText": ref("ConfirmationText", "Text"), "ConfirmButton": ref("ConfirmationYes")}])
+    chest = garage_screens.chest_screen()
+    confirm = garage_screens.confirmation_dialog()
 
     def currency_template(kind, sprite):
         name = kind + "RewardTemplate"
@@ -650,10 +619,9 @@ def menu_canvas():
         rate_me_dialog(), settings_window(), set_name_window(),
         currency_template("Coin", "coin"), currency_template("Gem", "gem"),
         garage_ui,
-        bike_screen(),
-        stand_in_screen("RiderScreen", "CustomizePlayerUI", "Rider",
-                        "Gear for the rider comes with the garage's next update."),
-        stand_in_screen("ShopScreen", "ShopUI", "Shop", "The shop opens soon."),
+        garage_screens.bike_screen(),
+        garage_screens.rider_screen(),
+        garage_screens.shop_screen(),
         tournament_screens.tournament_page(), tournament_screens.bracket_screen(), tournament_screens.lobby_screen(),
         tournament_screens.countdown(),
         level_map_panel(),
@@ -674,6 +642,7 @@ def menu_canvas():
         "LevelSelectionUI": ref("LevelSelectionPanel"),
         "CustomizeButtonParent": ref("CustomizeButtonParent"),
         "ContinueButton": ref("ContinueButton"),
+        "SettingsButton": ref("SettingsButton"),
         "SettingsMenu": ref("SettingsMenu"),
         "MenuEnvironment": ref("MenuEnvironment"),
         "MenuSideBar": ref("MenuSideBar"),
@@ -776,8 +745,10 @@ def menu_bike():
         mesh("StandTop", (0, 0.2, 0), "Cylinder", [0.2, 0.22, 0.25, 1], radius=1.22, height=0.1),
         cube("StandBlock", (0, 0.34, 0), (0.3, 0.2, 0.5), [0.4, 0.4, 0.45, 1]),
     ]
+    # The garage builds its bike models under MenuBikeSpot; MenuBike stands in until it does.
     return {"name": "BikeStand", "position": [GARAGE[0], GARAGE[1], GARAGE[2]], "rotation": [0, 60, 0],
-            "children": stand + [{"name": "MenuBike", "position": [0, 0.1, 0], "children": parts}]}
+            "children": stand + [{"name": "MenuBike", "position": [0, 0.1, 0], "children": parts},
+                                 {"name": "MenuBikeSpot", "position": [0, 0.1, 0]}]}
 
 
 def rider_spot():
@@ -846,7 +817,7 @@ def menu_environment():
              {"type": "CameraBrain", "defaultBlendTime": 0.8}]},
         {"name": "MenuLight", "rotation": [45, 35, 0],
          "components": [{"type": "Light", "intensity": 1.1, "color": [1, 0.97, 0.9, 1]}]},
-        garage_room(), tournament_screens.lobby_stage(GARAGE)] + cameras}
+        garage_room(), tournament_screens.lobby_stage(GARAGE), garage_screens.orbit_camera(GARAGE)] + cameras}
 
 
 # ---------------------------------------------------------------- loading screen
@@ -891,6 +862,9 @@ def menu_scripts():
 
 
 def main():
+    global garage_screens
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import garage_screens
     animations()
     tournament_screens.appear_animation(os.path.join(CONTENT, "anim", "menu"))
     menu_scripts()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/mathf.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/material.h"
@@ -89,6 +90,7 @@ struct MeshProgram {
     GLint color, mainTex, mainST, secondaryTex, secondaryST, hasSecondary, layerByUV2, hasParts, parts;
     GLint lightDir, lightColor, ambientMode, ambientSky, ambientEquator, ambientGround;
     GLint fogMode, fogColor, fogParams, shadowOn, shadowStrength, shadowMap;
+    GLint skyGradient, skyTop, skyHorizon, skyBottom, sunColor, horizonFog, skyLayer;
     int cameraStamp = -1;  // camera pass whose shared uniforms are loaded
 
     void Locate() {
@@ -104,6 +106,9 @@ struct MeshProgram {
         ambientEquator = u("uAmbientEquator"), ambientGround = u("uAmbientGround"), fogMode = u("uFogMode");
         fogColor = u("uFogColor"), fogParams = u("uFogParams"), shadowOn = u("uShadowOn");
         shadowStrength = u("uShadowStrength"), shadowMap = u("uShadowMap");
+        skyGradient = u("uSkyGradient"), skyTop = u("uSkyTop"), skyHorizon = u("uSkyHorizon");
+        skyBottom = u("uSkyBottom"), sunColor = u("uSunColor"), horizonFog = u("uHorizonFog");
+        skyLayer = u("uSkyLayer");
         glUseProgram(id);
         glUniform1i(mainTex, 0);
         glUniform1i(secondaryTex, 1);
@@ -119,6 +124,21 @@ void Uniform3(GLint loc, Color c) {
 }
 void Uniform(GLint loc, const Mat4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m.data());
+}
+
+// A sky material with a "_HorizonColor" is drawn as a gradient (see the Sky kind in material.h).
+void SkyUniforms(const MeshProgram& p, const Material& m) {
+    const bool gradient = m.colors().count("_HorizonColor") != 0;
+    glUniform1i(p.skyGradient, gradient ? 1 : 0);
+    if (!gradient) return;
+    Uniform3(p.skyTop, m.GetColor("_TopColor"));
+    Uniform3(p.skyHorizon, m.GetColor("_HorizonColor"));
+    Uniform3(p.skyBottom, m.GetColor("_BottomColor"));
+    const Color sun = m.colors().count("_SunColor") != 0 ? m.GetColor("_SunColor") : Color(0, 0, 0, 1);
+    const float radius = (m.floats().count("_SunSize") != 0 ? m.GetFloat("_SunSize") : 2.5f) * Mathf::Deg2Rad;
+    glUniform4f(p.sunColor, sun.r, sun.g, sun.b, radius);
+    glUniform1f(p.horizonFog, m.GetFloat("_HorizonFog"));
+    glUniform1i(p.skyLayer, m.mainTexture() ? 1 : 0);
 }
 
 std::array<float, 9> NormalMatrix(const Mat4& model) {
@@ -371,7 +391,10 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
     Uniform(p.color, m.color());
     const Vector2 scale = m.mainTextureScale();
     Vector2 offset = m.mainTextureOffset();
-    if (m.shader == ShaderKind::Sky) offset.x += m.GetFloat("_Offset");
+    if (m.shader == ShaderKind::Sky) {
+        offset.x += m.GetFloat("_Offset");
+        SkyUniforms(p, m);
+    }
     glUniform4f(p.mainST, scale.x, scale.y, offset.x, offset.y);
     BindTexture(0, m.mainTexture().get());
     auto secondary = m.GetTexture("_SecondaryTex");

@@ -89,6 +89,13 @@ uniform vec3 uFogParams;     // start, end, density
 uniform int uShadowOn;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+uniform int uSkyGradient;    // a sky drawn as a gradient with the sun where the light comes from
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+uniform vec4 uSunColor;      // rgb; a: angular radius of the disc, radians
+uniform float uHorizonFog;   // 0..1: how far the band at the horizon takes the fog colour
+uniform int uSkyLayer;       // the main texture lies over the gradient by its alpha
 
 out vec4 fragColor;
 
@@ -111,6 +118,20 @@ float Shadow(vec3 n) {
             lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
     lit /= 9.0;
     return mix(1.0, lit, uShadowStrength);
+}
+
+vec3 SkyGradient(vec3 d) {
+    float h = d.y;
+    vec3 c = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(h, 0.0, 1.0), 0.6))
+                      : mix(uSkyHorizon, uSkyBottom, pow(clamp(-h, 0.0, 1.0), 0.4));
+    if (uFogMode != 0) c = mix(c, uFogColor, uHorizonFog * (1.0 - smoothstep(0.0, 0.3, abs(h))));
+    if (max(max(uLightColor.r, uLightColor.g), uLightColor.b) > 0.0) {
+        float s = dot(d, -uLightDir);
+        float disc = smoothstep(cos(uSunColor.a * 1.2), cos(uSunColor.a), s);
+        float glow = 0.35 * pow(max(s, 0.0), 48.0) + 0.08 * pow(max(s, 0.0), 6.0);
+        c += uSunColor.rgb * (disc + glow);
+    }
+    return c;
 }
 
 vec3 Ambient(vec3 n) {
@@ -146,7 +167,12 @@ void main() {
 #else
     vec3 rgb = albedo.rgb;
 #endif
-#ifndef KIND_SKY
+#ifdef KIND_SKY
+    if (uSkyGradient != 0) {
+        vec3 sky = SkyGradient(normalize(vLocalDir));
+        rgb = uSkyLayer != 0 ? mix(sky, rgb, albedo.a) : sky;
+    }
+#else
     rgb = mix(uFogColor, rgb, FogFactor(vViewDepth));
 #endif
 #if defined(KIND_TRANSPARENT) || defined(KIND_PARTICLE)

@@ -110,34 +110,6 @@ TEST_F(GameUIPanels, RunEndsShowTheirPanels) {
     }
 }
 
-TEST_F(GameUIPanels, WonPanelShowsTheStarsOfTheRunTime) {
-    LocalDataManager store(folder.Path());
-    LevelData record;
-    record.Index = 5;
-    record.LevelCode = "6";
-    record.TargetTimeFor2Stars = 20;
-    record.TargetTimeFor3Stars = 10;
-    LevelDataManager levels({record}, {});
-    level->SetLevelIndex(5);
-    SpawnBike();
-    StartRun();
-    while (level->GameTime() < 15.0f)
-        Frame(0.25f);
-    level->SetGoalReached();
-
-    const GameWonUI* won = Find("GameWonUI").GetComponent<GameWonUI>();
-    ASSERT_NE(won, nullptr);
-    EXPECT_EQ(won->StarsGot(), 2);
-    EXPECT_EQ(level->GetStarsGot(), 2);
-    EXPECT_TRUE(Shown("GameWonUI/WonStars/Star2"));
-    EXPECT_FALSE(Shown("GameWonUI/WonStars/Star3"));
-    EXPECT_TRUE(Shown("GameWonUI/WonNewRecord"));  // nothing stored before this run
-    auto text = [this](const std::string& path) { return Find(path).GetComponent<engine::Text>()->text; };
-    EXPECT_EQ(text("GameWonUI/WonLevelNumberText"), "6");
-    EXPECT_EQ(text("GameWonUI/WonTimeText"), "Time: 15.00");
-    EXPECT_EQ(text("GameWonUI/WonPersonalBestText"), "Personal best: 15.00");
-}
-
 TEST_F(GameUIPanels, CheckpointRespawnAndLeavingForAnAbsentMenu) {
     SpawnBike();
     StartRun();

@@ -164,7 +164,8 @@ TEST_F(LevelMapTest, APendingRewardHoldsTheMapUntilItsMarkerHasPlayed) {
     EXPECT_TRUE(items->DoesPlayerOwnTheItem(2, ItemEquipmentSlot::Head)) << "the chest's item is given";
     Press(engine::KeyCode::Backspace);
     EXPECT_EQ(menu->CurrentState(), MainMenuState::Levels) << "the chest screen covers the map's back button";
-    Press(engine::KeyCode::Return);
+    Press(engine::KeyCode::Return);  // the chest opens on its item
+    Press(engine::KeyCode::Return);  // and closes
     Press(engine::KeyCode::Backspace);
     EXPECT_EQ(menu->CurrentState(), MainMenuState::CustomizeBike);
 }

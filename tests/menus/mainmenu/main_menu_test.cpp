@@ -85,9 +85,9 @@ TEST_F(MainMenuTest, EachStateShowsItsScreensAndCamera) {
         {S::Null,
          C::Null,
          nullptr,
-         {"ContinueButton"},
-         {"GarageUI", "MenuEnvironment", "VignetteUpper", "VignetteLower", "MenuSideBar", "ResourceCounters",
-          "BlurBackdrop", "LevelSelectionPanel"}},
+         {},
+         {"ContinueButton", "SettingsButton", "GarageUI", "MenuEnvironment", "VignetteUpper", "VignetteLower",
+          "MenuSideBar", "ResourceCounters", "BlurBackdrop", "LevelSelectionPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(MainMenuStateName(c.state));
@@ -101,6 +101,16 @@ TEST_F(MainMenuTest, EachStateShowsItsScreensAndCamera) {
         for (const char* n : c.hidden)
             EXPECT_FALSE(On(n)) << n;
     }
+
+    // A level running: the player card fades out with the rest of the menu.
+    const engine::CanvasGroup* card = FindAny("PlayerCard")->GetComponent<engine::CanvasGroup>();
+    Seconds(1.0f);  // the fades the cases above started
+    menu->SetMainMenuState(S::Levels);
+    Seconds(1.0f);
+    EXPECT_GT(card->alpha, 0.99f);
+    menu->SetMainMenuState(S::Null);
+    Seconds(1.0f);
+    EXPECT_LT(card->alpha, 0.01f);
 }
 
 TEST_F(MainMenuTest, TheMenuBrainBlendsToTheStateCamera) {
@@ -232,7 +242,9 @@ TEST_F(MainMenuTest, ChestAndCurrencyRewardsGiveWhatTheyShow) {
     MainMenuHooks::Current().OpenRewardChest(3, 0, 0);
     const RewardScreenUI& chest = *menu->RewardScreenUI.Get();
     EXPECT_TRUE(chest.gameObject().activeSelf());
-    const std::string shown = chest.ItemsText->text;
+    std::string shown;
+    for (const SingleItemData& item : chest.currentItems)
+        shown += item.ItemName + "\n";
     int owned = 0;
     for (int slot = 0; slot < kItemSlotCount; ++slot) {
         const auto s = static_cast<ItemEquipmentSlot>(slot);
@@ -244,7 +256,9 @@ TEST_F(MainMenuTest, ChestAndCurrencyRewardsGiveWhatTheyShow) {
         }
     }
     EXPECT_EQ(owned, 3);
-    Click("RewardScreenOk");
+    // Open, then one tap per item; the tap after the last closes.
+    for (int tap = 0; tap < 4 && chest.gameObject().activeSelf(); ++tap)
+        Click("RewardScreenOk");
     EXPECT_FALSE(chest.gameObject().activeSelf());
 
     MainMenuHooks::Current().OpenRewardChest(1, 2, static_cast<int>(ItemEquipmentSlot::Torso));

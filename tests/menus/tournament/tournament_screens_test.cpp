@@ -175,7 +175,7 @@ TEST_F(TournamentScreensTest, TicketsAreBoughtWithCoinsOrEarnedWithAnAdvertiseme
     page->OnJoinTournamentPressed();
     EXPECT_EQ(Text("ConfirmationWindowTitle"), "Buy Ticket?");
     EXPECT_EQ(Text("ConfirmationText"), "You need a ticket to enter tournament (costs 200 coins to buy)");
-    Dialog().OnConfirmPressed();
+    Dialog().OnYesPressed();
     EXPECT_EQ(store->Coins(), 150);
     EXPECT_EQ(store->TournamentTickets(), 0);
     EXPECT_EQ(tournament->tournamentState, State::NotStarted);
@@ -184,7 +184,7 @@ TEST_F(TournamentScreensTest, TicketsAreBoughtWithCoinsOrEarnedWithAnAdvertiseme
     store->SetCoins(500);
     page->OnJoinTournamentPressed();
     EXPECT_EQ(Text("ConfirmationText"), "Do you want to buy a tournament ticket and join the tournament?");
-    Dialog().OnConfirmPressed();
+    Dialog().OnYesPressed();
     EXPECT_EQ(store->Coins(), 300);
     EXPECT_EQ(store->TournamentTickets(), 1);
     EXPECT_EQ(tournament->tournamentState, State::OnGoing);
@@ -196,13 +196,13 @@ TEST_F(TournamentScreensTest, TicketsAreBoughtWithCoinsOrEarnedWithAnAdvertiseme
     // From the buy button: a ticket, no tournament.
     page->ConfirmPurchaseTicket(true);
     EXPECT_EQ(Text("ConfirmationText"), "Do you want to buy a tournament ticket?");
-    Dialog().OnConfirmPressed();
+    Dialog().OnYesPressed();
     EXPECT_EQ(store->Coins(), 100);
     EXPECT_EQ(store->TournamentTickets(), 2);
     EXPECT_EQ(tournament->tournamentState, State::NotStarted);
     page->ConfirmPurchaseTicket(true);
     EXPECT_EQ(Text("ConfirmationText"), "Not enough coins to buy a tournament ticket");
-    Dialog().OnClosePressed();
+    Dialog().OnNoPressed();
 
     // A rewarded video of another placement gives nothing here; a ticket video gives a ticket.
     AdHooks::Current().OnRewardedAdRewarded.Invoke(RewardedAdPlacement::SkipLevel);
@@ -217,7 +217,7 @@ TEST_F(TournamentScreensTest, TicketsAreBoughtWithCoinsOrEarnedWithAnAdvertiseme
     page->OnAdForTicketPressed();
     EXPECT_EQ(Text("ConfirmationWindowTitle"), "No connection");
     EXPECT_FALSE(On("ConfirmationYes"));
-    Dialog().OnClosePressed();
+    Dialog().OnNoPressed();
     (void)manager;
 }
 
@@ -315,7 +315,7 @@ TEST_F(TournamentScreensTest, TheBracketFillsFromTheBundledDrivesAndSpendsOneTic
     // Quitting in round 1 ends the tournament with the top-4 prize.
     tournament->OnQuitTournamentPressed();
     EXPECT_EQ(Text("ConfirmationWindowTitle"), "Quit Tournament?");
-    Dialog().OnConfirmPressed();
+    Dialog().OnYesPressed();
     EXPECT_EQ(tournament->tournamentState, State::Ended);
     EXPECT_TRUE(On("TournamentFinished"));
     EXPECT_EQ(Text("TournamentFinishedText"), "You finished top 4!");
