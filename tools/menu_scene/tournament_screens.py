@@ -91,7 +91,7 @@ def tournament_page():
             m.label("TournamentRefreshingText", "Asking for today's tournament...", 20)], active=False),
         m.node("TournamentLocked", m.stretch(), [m.image([0.03, 0.04, 0.07, 0.88], raycast=True)], [
             m.icon("TournamentLockIcon", "lock", m.rect(pos=(0, 60), size=(90, 90)), LIGHT),
-            m.label("TournamentLockedText", "Finish level 20 to open the daily tournament", 30,
+            m.label("TournamentLockedText", "Open the twentieth level to play the daily tournament", 30,
                     m.rect(pos=(0, -40), size=(760, 60)), m.WHITE, bold=True)], active=False)],
         active=False)
 
