@@ -29,6 +29,7 @@
 #include "engine/ui/text.h"
 #include "level/game_ui.h"
 #include "level/hud/pvp_end_screen.h"
+#include "level/hud/pvp_name_holder.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
 #include "menus/mainmenu/main_menu_ui.h"
@@ -249,10 +250,17 @@ protected:
         EXPECT_TRUE(Until([&] { return level.IsGoalReached(); }, 60 * 60)) << "round " << round;
         outcome.ghostFinishedFirst = ghost->IsFinished();
         outcome.won = level.GameResult() == GameResult::Victory;
+        const std::string playerTime = PvpNameHolder::TimeText(level.GameTime());
         // The result panel moves on after 5 s; the lobby shows the result.
         EXPECT_TRUE(
             Until([] { return MainMenuUI::Instance()->CurrentState() == MainMenuState::PvpScreen; }, 60 * 8));
         EXPECT_EQ(TextOf("PvpResultText"), outcome.won ? "VICTORY" : "DEFEAT");
+        // Both times: the opponent's is the ghost's at the goal, or "DNF" when the panel moved on first.
+        EXPECT_EQ(TextOf("PvpPlayerHolderTime"), playerTime);
+        const std::string opponentTime = TextOf("PvpOpponentHolderTime");
+        EXPECT_TRUE(opponentTime == "DNF" || opponentTime.find("<size=50%>s</size>") != std::string::npos)
+            << opponentTime;
+        EXPECT_TRUE(Shown("PvpPlayerHolderTime"));
         return outcome;
     }
 
