@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bike/ghost/ghost_drive_check.h"
 #include "core/helpers/string_compression.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -547,6 +548,17 @@ TEST_F(TournamentTest, TheBundledDrivesFillTheEmbeddedDatabaseWithoutReplacingUp
         EXPECT_EQ(ReadDrive(level, 0, 6).successes, 1) << level;
     }
     EXPECT_EQ(ReadProfile(999).successes, 1);
+    // Every bundled drive decodes, can be replayed as a ghost and is a drive the tournament accepts.
+    TournamentManager& manager = Manager();
+    for (int level : TournamentManager::DefaultTournamentLevels()) {
+        if (!levels->HasLevel(level)) continue;
+        for (int slot = 0; slot < 7; ++slot) {
+            const Answer drive = ReadDrive(level, 0, slot);
+            ASSERT_EQ(drive.successes, 1) << level << "/" << slot;
+            EXPECT_EQ(ghost_drive::Problem(*drive.drive), std::nullopt) << level << "/" << slot;
+            EXPECT_TRUE(manager.IsDriveGoodForFirebase(*drive.drive, level)) << level << "/" << slot;
+        }
+    }
 }
 
 // The same client against a loopback server of ours that speaks the hosted database's REST protocol.
