@@ -82,7 +82,7 @@ void GameModeSelectionScreen::ConfirmPurchaseTicket(bool fromButton) {
     ticket->headerText = "Buy Ticket?";
     if (fromButton) {
         ticket->descriptionText = affordable ? "Do you want to buy a tournament ticket?"
-                                            : "Not enough coins to buy a tournament ticket";
+                                             : "Not enough coins to buy a tournament ticket";
     } else {
         ticket->descriptionText =
             affordable

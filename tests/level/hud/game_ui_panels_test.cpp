@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/catalogues/level_data.h"
+#include "core/helpers/helpers.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "core/helpers/helpers.h"
 #include "level/hud/game_won_ui.h"
 #include "level/hud/pvp_name_holder.h"
 #include "level/menu_hooks.h"
