@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
     config.settings = std::move(*settings);
     engine::Engine engine(std::move(config));
 
-    GameDisplay display = AddGameDisplay(engine, options->headless, "Trackbike", options->windowWidth,
-                                         options->windowHeight);
+    GameDisplay display =
+        AddGameDisplay(engine, options->headless, "Trackbike", options->windowWidth, options->windowHeight);
     if (!AddInput(engine, display, *options)) return 2;
     engine.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
     engine.AddSubsystem(std::make_unique<engine::AudioSubsystem>(

@@ -1,5 +1,6 @@
 #include "game/showcase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +17,10 @@
 #include "engine/base/bounds.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/project_settings.h"
@@ -36,7 +37,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr float kFieldOfView = 30.0f;
 constexpr const char* kMannequin = "templates/rider/menu_rider.json";
 // A light grey-blue that the dark tiles of the menu frame well and that no model is painted in.
-constexpr engine::Color kBackground{0.78f, 0.82f, 0.87f, 1};
+const engine::Color kBackground{0.78f, 0.82f, 0.87f, 1};
 
 constexpr const char* kSlotNames[] = {"head", "torso", "back", "legs", "hands", "feet"};
 
@@ -88,7 +89,7 @@ void FitCamera(engine::Camera& camera, const engine::Bounds& box, Vector3 viewFr
     camera.farClipPlane = distance + radius * 2.0f;
 }
 
-void AddRenderers(Framing& framing, const engine::SceneObject& object) {
+void AddRenderers(Framing& framing, engine::SceneObject& object) {
     for (engine::Renderer* r : object.GetComponentsInChildren<engine::Renderer>())
         framing.renderers.emplace_back(r);
 }
@@ -147,28 +148,32 @@ public:
 
     Framing Frame() const {
         Framing framing;
-        const CharacterItem* worn = worn_.Get();
+        CharacterItem* worn = worn_.Get();
         if (worn == nullptr || rider_.Get() == nullptr) return framing;
         AddRenderers(framing, worn->gameObject());
         for (const auto& ref : worn->SlotObjects) {
-            const CharacterSlotItem* piece = ref.Get();
+            CharacterSlotItem* piece = ref.Get();
             if (piece == nullptr) continue;
             AddRenderers(framing, piece->gameObject());
             const int twin = static_cast<int>(piece->ItemEquipmentParentSlot) - 1;
-            if (piece->SpawnBothSides && twin >= 0 && static_cast<size_t>(twin) < rider_->ItemParents.size()) {
-                if (const engine::Transform* bone = rider_->ItemParents[static_cast<size_t>(twin)].Get())
+            if (piece->SpawnBothSides && twin >= 0 &&
+                static_cast<size_t>(twin) < rider_->ItemParents.size()) {
+                if (engine::Transform* bone = rider_->ItemParents[static_cast<size_t>(twin)].Get())
                     AddRenderers(framing, bone->gameObject());
             }
         }
-        if (slot_ == ItemEquipmentSlot::Torso) framing.renderers.emplace_back(rider_->SkinnedMeshRendererTorso.Get());
-        if (slot_ == ItemEquipmentSlot::Legs) framing.renderers.emplace_back(rider_->SkinnedMeshRendererPants.Get());
+        if (slot_ == ItemEquipmentSlot::Torso)
+            framing.renderers.emplace_back(rider_->SkinnedMeshRendererTorso.Get());
+        if (slot_ == ItemEquipmentSlot::Legs)
+            framing.renderers.emplace_back(rider_->SkinnedMeshRendererPants.Get());
         const auto bone = static_cast<size_t>(worn->DefaultParentedSlot);
         if (bone < rider_->ItemParents.size()) framing.fallbackAt = rider_->ItemParents[bone];
         // Back items from behind, the rest from the front, a little from the side and above.
         const engine::Transform& body = rider_->transform();
         const Vector3 front = body.Forward(), right = body.Right();
-        framing.viewFrom = slot_ == ItemEquipmentSlot::Back ? front * -1.0f + right * 0.6f + Vector3(0, 0.4f, 0)
-                                                             : front + right * 0.6f + Vector3(0, 0.3f, 0);
+        framing.viewFrom = slot_ == ItemEquipmentSlot::Back
+                               ? front * -1.0f + right * 0.6f + Vector3(0, 0.4f, 0)
+                               : front + right * 0.6f + Vector3(0, 0.3f, 0);
         return framing;
     }
 
@@ -194,7 +199,7 @@ void AddLights() {
     key.transform().SetEulerAngles(Vector3(40, -60, 0));
     key.AddComponent<engine::Light>().intensity = 1.1f;
     engine::RenderSettings::ambientMode = engine::AmbientMode::Flat;
-    engine::RenderSettings::ambientLight = engine::Color(0.45f, 0.46f, 0.5f, 1);
+    engine::RenderSettings::ambientLight = engine::Color{0.45f, 0.46f, 0.5f, 1};
 }
 
 }  // namespace

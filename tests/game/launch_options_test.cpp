@@ -29,17 +29,12 @@ TEST(LaunchOptions, ShowcaseSubjectsAndWindowSizes) {
         bool ok;
     };
     const Case cases[] = {
-        {{"--showcase", "bike:3"}, true},
-        {{"--showcase=item:hands/5"}, true},
+        {{"--showcase", "bike:3"}, true},         {{"--showcase=item:hands/5"}, true},
         {{"--showcase", "item:5"}, false},  // an item needs its slot
-        {{"--showcase", "item:wheels/1"}, false},
-        {{"--showcase", "bike:-1"}, false},
-        {{"--showcase", "bike:2x"}, false},
-        {{"--showcase", "car:1"}, false},
-        {{"--window-size", "160x160"}, true},
-        {{"--window-size", "160"}, false},
-        {{"--window-size", "8x8"}, false},
-        {{"--window-size", "100000x100"}, false},
+        {{"--showcase", "item:wheels/1"}, false}, {{"--showcase", "bike:-1"}, false},
+        {{"--showcase", "bike:2x"}, false},       {{"--showcase", "car:1"}, false},
+        {{"--window-size", "160x160"}, true},     {{"--window-size", "160"}, false},
+        {{"--window-size", "8x8"}, false},        {{"--window-size", "100000x100"}, false},
     };
     for (const Case& c : cases) {
         std::string error;

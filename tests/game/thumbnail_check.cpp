@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         for (int x = 0; x < picture->width(); ++x) {
             const engine::Color32 c = picture->GetPixel32(x, y);
             shades.insert((c.r / 16) * 256 + (c.g / 16) * 16 + c.b / 16);
-            if (std::abs(c.r - corner.r) + std::abs(c.g - corner.g) + std::abs(c.b - corner.b) > 30) ++subject;
+            if (std::abs(c.r - corner.r) + std::abs(c.g - corner.g) + std::abs(c.b - corner.b) > 30)
+                ++subject;
         }
     }
     const int area = picture->width() * picture->height();

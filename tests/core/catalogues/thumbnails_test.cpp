@@ -46,7 +46,8 @@ TEST(Thumbnails, EveryListedSpriteIsADistinctPictureOfItsSubject) {
     std::map<std::vector<uint8_t>, std::string> seen;
     for (const std::string& sprite : sprites) {
         std::string error;
-        const auto picture = engine::Texture::LoadFromFile(std::string(TB_CONTENT_DIR) + "/" + sprite, &error);
+        const auto picture =
+            engine::Texture::LoadFromFile(std::string(TB_CONTENT_DIR) + "/" + sprite, &error);
         ASSERT_TRUE(picture) << sprite << ": " << error;
         EXPECT_EQ(picture->width(), kThumbnailSize) << sprite;
         EXPECT_EQ(picture->height(), kThumbnailSize) << sprite;
