@@ -108,12 +108,13 @@ bool ShowBike(int id, Framing& framing, std::string& error) {
         return false;
     }
     AddRenderers(framing, engine::Instantiate(*model, Vector3::zero(), engine::Quaternion::identity()));
-    framing.viewFrom = Vector3(1, 0.3f, 0.45f);
+    framing.viewFrom = Vector3(1, 0.25f, 0.35f);
     return true;
 }
 
 // The item worn by the menu rider over the default gear; the camera fits what the item draws: its pieces
-// on the bones (with their mirrored twins), a head item's head, the body part a torso or legs item dresses.
+// on the bones (a pair of gloves or boots by the one piece, its mirrored twin beside it), a head item's head,
+// the body part a torso or legs item dresses.
 class ItemShowcase {
 public:
     ItemShowcase() : items_(std::make_unique<ItemDataManager>()) {}
@@ -155,12 +156,6 @@ public:
             CharacterSlotItem* piece = ref.Get();
             if (piece == nullptr) continue;
             AddRenderers(framing, piece->gameObject());
-            const int twin = static_cast<int>(piece->ItemEquipmentParentSlot) - 1;
-            if (piece->SpawnBothSides && twin >= 0 &&
-                static_cast<size_t>(twin) < rider_->ItemParents.size()) {
-                if (engine::Transform* bone = rider_->ItemParents[static_cast<size_t>(twin)].Get())
-                    AddRenderers(framing, bone->gameObject());
-            }
         }
         if (slot_ == ItemEquipmentSlot::Torso)
             framing.renderers.emplace_back(rider_->SkinnedMeshRendererTorso.Get());
@@ -168,16 +163,29 @@ public:
             framing.renderers.emplace_back(rider_->SkinnedMeshRendererPants.Get());
         const auto bone = static_cast<size_t>(worn->DefaultParentedSlot);
         if (bone < rider_->ItemParents.size()) framing.fallbackAt = rider_->ItemParents[bone];
-        // Back items from behind, the rest from the front, a little from the side and above.
-        const engine::Transform& body = rider_->transform();
-        const Vector3 front = body.Forward(), right = body.Right();
+        // Back items from behind, the rest from the front, a little from the rider's right and above.
+        const Vector3 front = Facing(), right = Vector3::Cross(Vector3::up(), front);
         framing.viewFrom = slot_ == ItemEquipmentSlot::Back
-                               ? front * -1.0f + right * 0.6f + Vector3(0, 0.4f, 0)
-                               : front + right * 0.6f + Vector3(0, 0.3f, 0);
+                               ? front * -1.0f + right * 0.5f + Vector3(0, 0.4f, 0)
+                               : front + right * 0.5f + Vector3(0, 0.25f, 0);
         return framing;
     }
 
 private:
+    // Where the rider looks, from its shoulders in the pose it stands in (left-handed: x right, y up, z on).
+    Vector3 Facing() const {
+        const auto& bones = rider_->ItemParents;
+        const auto left = static_cast<size_t>(ItemEquipmentParentSlot::ShoulderLeft);
+        const auto right = static_cast<size_t>(ItemEquipmentParentSlot::ShoulderRight);
+        if (std::max(left, right) < bones.size() && bones[left].Get() != nullptr &&
+            bones[right].Get() != nullptr) {
+            const Vector3 across = bones[right]->Position() - bones[left]->Position();
+            const Vector3 facing = Vector3::Cross(across, Vector3::up());
+            if (facing.SqrMagnitude() > 1e-6f) return facing.Normalized();
+        }
+        return rider_->transform().Forward();
+    }
+
     std::unique_ptr<ItemDataManager> items_;  // the shipped catalogue, for dressing
     engine::Ref<CharacterVisualController> rider_;
     engine::Ref<CharacterItem> worn_;
