@@ -14,7 +14,7 @@ PLAY=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
 )
 BENCH=(libbenchmark-dev)
-TEST=(libgtest-dev libgmock-dev xvfb xauth clang-14 libclang-rt-14-dev)
+TEST=(libgtest-dev libgmock-dev xvfb xauth clang-14 libclang-rt-14-dev python3)
 
 case "$set_name" in
   play) PACKAGES=("${PLAY[@]}") ;;

@@ -21,6 +21,8 @@ class Texture;
 // "_SunColor" and "_SunSize" degrees (radius, default 2.5) where the directional light comes from, the band
 // at the horizon taking the fog colour by "_HorizonFog" (0..1) while fog is on, and the main texture, if
 // any, over it by its alpha (clouds).
+// Every fogged kind reads "_FogScale" (a float, 1 when unset): the fog takes the fragment as that times as far
+// as it is, so that far scenery keeps some colour inside the fog's end (0.5: half as far).
 // Every kind also reads "_LayerByUV2" (a float: when non-zero the secondary texture, tinted by "_Color",
 // blends in by the second texture channel's y, a layer weight, instead of its own alpha) and the part colours
 // "_PartsColorR", "_PartsColorG", "_PartsColorB", "_PartsColorA" (when any is set, the vertex colour's

@@ -1,5 +1,6 @@
 // Every level of the levels resource is finished by its scripted input, with three stars, and the bike
-// comes to rest on the ground after the goal. One test per level, so they run side by side.
+// comes to rest on the ground after the goal; the gas alone earns no three stars on any of them. One test per
+// level, so they run side by side.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bike/bike_controller.h"
+#include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/base/vector3.h"
 #include "level/level_controller.h"
@@ -82,6 +84,29 @@ TEST_P(EveryLevel, IsFinishedByItsScriptWithThreeStars) {
     EXPECT_TRUE(bike->IsAlive());
     EXPECT_LT(bike->GetPlayerCurrentSpeed(), 0.5f) << RunState();
     EXPECT_GT(bike->Position().y, -1.0f) << RunState();
+}
+
+// Three stars take a good run: holding the gas alone, as the good runs do but without their jumps, never
+// earns them.
+TEST_P(EveryLevel, GasAloneEarnsNoThreeStars) {
+    const int index = GetParam();
+    PlayerPrefsHelper::SetIsFirstStart(false);
+    std::string gasOnly;
+    for (int f = 120; f < 120 + 60 * 60; f += 30)
+        gasOnly += std::to_string(f) + " key down W\n" + std::to_string(f + 29) + " key up W\n";
+    StartGame(gasOnly);
+    ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
+    Frames(2);
+    SceneController::Instance()->LoadLevel(index);
+    LevelController& level = *LevelController::Instance();
+    level.SetLevelIndex(index);
+    ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
+    // Past the three-star time nothing can earn them any more.
+    const float three = LevelDataManager::Instance()->GetTargetTimeFor3Stars(index);
+    ASSERT_GT(three, 0.0f);
+    RunUntil([&] { return RunOver() || level.GameTime() > three; }, kRunFrames);
+    const bool won = level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
+    EXPECT_FALSE(won && level.GetStarsGot() == 3) << RunState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevels()),

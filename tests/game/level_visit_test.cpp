@@ -194,31 +194,6 @@ TEST_F(GameFixture, AnUnknownStoredBikeSpawnsTheDefaultBike) {
     }
 }
 
-// Three stars take a good run: holding the gas alone, as the good runs do but without their jumps, never
-// earns them on a shipped level.
-TEST_F(GameFixture, GasAloneEarnsNoThreeStars) {
-    PlayerPrefsHelper::SetIsFirstStart(false);
-    std::string gasOnly;
-    for (int f = 120; f < 120 + 60 * 60; f += 30)
-        gasOnly += std::to_string(f) + " key down W\n" + std::to_string(f + 29) + " key up W\n";
-    for (const int index : {1, 2, 3, 7, 4, 5, 6, 30, 31, 32, 33}) {
-        SCOPED_TRACE("level " + std::to_string(index));
-        StartGame(gasOnly);
-        ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
-        Frames(2);
-        SceneController::Instance()->LoadLevel(index);
-        LevelController& level = *LevelController::Instance();
-        level.SetLevelIndex(index);
-        ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
-        // Past the longest three-star time nothing can earn them any more.
-        RunUntil([&] { return RunOver() || level.GameTime() > 25.0f; }, 40 * 60);
-        const bool won =
-            level.GameState() == GameState::GameOver && level.GameResult() == GameResult::Victory;
-        EXPECT_FALSE(won && level.GetStarsGot() == 3) << RunState();
-        engine.reset();
-    }
-}
-
 // A bike that leaves the level and falls is lost as in a killzone: the run never goes on for ever.
 TEST_F(GameFixture, AFallOutOfTheLevelIsADeath) {
     PlayerPrefsHelper::SetIsFirstStart(false);

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
         const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
         shades.insert((r / 16) * 256 + (g / 16) * 16 + b / 16);
-        // Yellow-gold: red high, green a little lower, blue low (stars, the stand's rim, the side bar's mark).
+        // Yellow-gold: red high, green a little lower, blue low (stars, the stand's rim, the side bar's
+        // mark).
         if (r > 200 && g > 140 && g < 225 && b < 90) ++gold;
         // The buttons' blue (0.15, 0.45, 0.85).
         if (std::abs(r - 38) < 16 && std::abs(g - 115) < 20 && std::abs(b - 217) < 20) ++blue;
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %dx%d, %d gold pixels, %d blue pixels, %zu shades\n", argv[2], picture->width(),
                 picture->height(), gold, blue, shades.size());
     const bool ok = gold >= 1500 && blue >= 15000 && shades.size() >= 60;
-    if (!ok) std::fprintf(stderr, "the picture does not show the %s\n", kind == "map" ? "level map" : "garage");
+    if (!ok)
+        std::fprintf(stderr, "the picture does not show the %s\n", kind == "map" ? "level map" : "garage");
     return ok ? 0 : 1;
 }

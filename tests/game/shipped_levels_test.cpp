@@ -2,6 +2,7 @@
 // world that goes on beside the track.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/scene_object.h"
 #include "level/check_point.h"
 #include "level/goal.h"
+#include "level/level_script_check.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -24,7 +26,9 @@ bool IsSeen(const engine::SceneObject& object) {
 
 TEST_F(GameFixture, ShippedLevelsShowShadowsGatesAndAWorldBesideTheTrack) {
     MakeEngine();
-    for (const int index : {1, 2, 3, 4, 5, 6, 7}) {
+    const std::vector<int> levels = ShippedLevelIndexes(TB_CONTENT_DIR);
+    ASSERT_GE(levels.size(), 30u);
+    for (const int index : levels) {
         SCOPED_TRACE("level " + std::to_string(index));
         ASSERT_TRUE(engine::SceneManager::LoadScene(std::to_string(index)));
         bool shadows = false;

@@ -1,7 +1,10 @@
 // Checks the catalogues, the rider content and the scenes under a content folder (default: the source
-// tree's content/): the catalogues' ranges and references, the rider's parts, clips and items, then every
-// scene and bike the game boots, loads or spawns.
-// Usage: content_check [CONTENT_DIR]; exit status 1 when a problem is found.
+// tree's content/): the catalogues' ranges and references, the rider's parts, clips and items, every scene
+// and bike the game boots, loads or spawns, a level scene that is no level of Json/Levels.json, a level
+// without its scripted good run, and then plays every level from its script: one that no longer finishes is
+// a problem too.
+// Usage: content_check [CONTENT_DIR] [--no-play]; exit status 1 when a problem is found. --no-play leaves
+// the runs out (a quick check of the files).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "engine/app/preferences.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/project_settings.h"
+#include "level/level_script_check.h"
 #include "level/scene_check.h"
 
 namespace {
@@ -32,7 +36,19 @@ std::vector<std::string> CheckRider(const std::string& contentDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string contentDir = argc > 1 ? argv[1] : TB_CONTENT_DIR;
+    std::string contentDir = TB_CONTENT_DIR;
+    bool play = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--no-play") {
+            play = false;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "usage: content_check [CONTENT_DIR] [--no-play]\n");
+            return 2;
+        } else {
+            contentDir = arg;
+        }
+    }
     Resources::SetRoot(contentDir);
     std::vector<std::string> problems = CheckCatalogues();
     for (std::string& p : CheckRider(contentDir))
@@ -48,6 +64,16 @@ int main(int argc, char** argv) {
     engine::Preferences::UseFile(std::filesystem::path(pattern) / "prefs.json");
     for (std::string& p : CheckScenes(contentDir))
         problems.push_back(std::move(p));
+    const std::vector<std::string> fileProblems = CheckLevelFiles(contentDir);
+    problems.insert(problems.end(), fileProblems.begin(), fileProblems.end());
+    if (play) {
+        for (const int index : ShippedLevelIndexes(contentDir)) {
+            if (!HasLevelScript(contentDir, index)) continue;  // a problem already
+            std::string problem = LevelScriptProblem(contentDir, index);
+            std::printf("level %d: %s\n", index, problem.empty() ? "its script finishes it" : "not finished");
+            if (!problem.empty()) problems.push_back(std::move(problem));
+        }
+    }
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
 

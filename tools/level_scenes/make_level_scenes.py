@@ -12,6 +12,7 @@ import json
 import math
 import os
 import random
+import sys
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes")
 
@@ -285,10 +286,16 @@ def run_script(index, description):
     """A level's good run: full gas from SCRIPT_START, pressed again every half second (so the run goes on
     after a respawn), and a tap of the jump key on each of the level's jump frames (frames after
     SCRIPT_START)."""
+    return jump_script(GOOD_RUNS[index][1], description)
+
+
+def jump_script(jumps, description):
+    """The good run of a level with crates: full gas from SCRIPT_START, pressed again every half second, and a
+    tap of the jump key at each of jumps (frames after SCRIPT_START)."""
     events = []
     for f in range(SCRIPT_START, SCRIPT_START + 60 * 60, 30):
         events += [(f, "down", "W"), (f + 29, "up", "W")]
-    for j in GOOD_RUNS[index][1]:
+    for j in jumps:
         events += [(SCRIPT_START + j, "down", "Space"), (SCRIPT_START + j + 5, "up", "Space")]
     events.sort(key=lambda e: e[0])
     lines = ["# " + line for line in description.split("\n")]
@@ -298,9 +305,22 @@ def run_script(index, description):
 
 def star_times(index):
     """(two-star, three-star) times from the good run: 10 % and 35 % over it, rounded up to half seconds."""
-    good = GOOD_RUNS[index][0]
+    return star_times_of(GOOD_RUNS[index][0])
+
+
+def star_times_of(good):
+    """(two-star, three-star) times of a good run of good seconds."""
     up = lambda t: math.ceil(t * 2) / 2
     return up(good * 1.35), up(good * 1.10)
+
+
+def add_good_run(scene, crates, good):
+    """Lays crates (objects) across a generated level's line and sets its star times from a good run of good
+    seconds that jumps them."""
+    level = next(o for o in scene["objects"] if o.get("name") == "Level")
+    level["children"] += crates
+    meta = next(c for c in level["components"] if c["type"] == "LevelMetaData")
+    meta["TargetTimeFor2Stars"], meta["TargetTimeFor3Stars"] = star_times_of(good)
 
 
 def second_round(three, front=1, back=1):
@@ -381,6 +401,10 @@ def levels():
     out.update(construction_levels.levels())
     import authoring_levels  # and the levels the authoring tools finish
     out.update(authoring_levels.levels())
+    import content_levels  # and the later levels, which use all of them
+    out.update(content_levels.levels())
+    import level_look  # then every level gets its theme's textures and backdrop
+    level_look.dress(out)
     return out
 
 
@@ -458,12 +482,30 @@ def main():
     import ramp_levels
     import construction_levels
     import authoring_levels
+    import content_levels
     scripts = {**ramp_levels.scripts(), **object_levels.scripts(), **construction_levels.scripts(),
-               **authoring_levels.scripts()}
+               **authoring_levels.scripts(), **content_levels.scripts()}
+    catalogue = os.path.join(ROOT, "..", "Json", "Levels.json")
+    content_levels.update_catalogue(catalogue)
+    good_runs = {}
+    for module in (sys.modules[__name__], ramp_levels, object_levels, construction_levels, authoring_levels):
+        good_runs.update({index: run[0] for index, run in module.GOOD_RUNS.items()})
+    write_star_times(catalogue, good_runs)
     for index, text in scripts.items():
         with open(os.path.join(ROOT, "..", "input", f"level-{index}.txt"), "w") as f:
             f.write(text)
     authoring_levels.write_templates(os.path.join(ROOT, ".."))
+
+
+def write_star_times(path, good_runs):
+    """The star times of the levels resource's records from the good runs (index: seconds) of the levels."""
+    with open(path) as f:
+        records = json.load(f)
+    for record in records:
+        if record["Index"] in good_runs:
+            record["TargetTimeFor2Stars"], record["TargetTimeFor3Stars"] = star_times_of(good_runs[record["Index"]])
+    with open(path, "w") as f:
+        f.write(json.dumps(records, indent=2) + "\n")
 
 
 if __name__ == "__main__":

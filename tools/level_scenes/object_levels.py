@@ -367,28 +367,53 @@ def sky_works():
         named(m.goal((0, 6, 165)), position=[0, 6.05, 165])])
 
 
+# Crates across each level's line, (x, ground height, z): a good run jumps them, the gas alone crashes there.
+CRATES = {
+    20: [(0, 6, 190), (0, 6, 280)],
+    21: [(0, 0, 275)],
+    22: [(0, 0, 195), (0, 0, 330)],
+    23: [(0, 6, 125)],
+}
+
+# The recorded good run of each level: its finishing time (s, as level_time prints it) and the run frames of
+# its jumps, one at each crate (content/README.md says how both are found).
+GOOD_RUNS = {
+    20: (23.88, [1084, 1310]),
+    21: (15.30, [824]),
+    22: (17.12, [710, 966]),
+    23: (12.48, [606]),
+}
+
+
+def crates(index):
+    out = []
+    for i, (x, y, z) in enumerate(CRATES[index]):
+        crate = m.crate("Crate%d" % (i + 1), (x, 0, z))
+        crate["position"][1] += y
+        out.append(crate)
+    return out
+
+
 def levels():
-    return {20: lift_yard(), 21: timber_falls(), 22: blast_range(), 23: sky_works()}
+    out = {20: lift_yard(), 21: timber_falls(), 22: blast_range(), 23: sky_works()}
+    for index in GOOD_RUNS:
+        m.add_good_run(out[index], crates(index), GOOD_RUNS[index][0])
+    return out
 
 
 def scripts():
-    """The scripted input that finishes each of these levels, by level index."""
-    gas = "Full gas from the start to the goal."
+    """The scripted good run of each of these levels, by level index."""
+    run = "The good run of level %d: full gas, a jump at each crate.\n%s"
     return {
-        20: script(gas + "\nThrough the mud onto the lift, up the cliff, along the belt and over the bobbing decks."),
-        21: script(gas + "\nOver the floating and the collapsing planks, through the fence the log breaks."),
-        22: script(gas + "\nThe speed-up and the kicker in slow motion, past the gun and through the tailwind."),
-        23: script(gas + "\nInto the mud, up with the sky lift and the updraft, along the high deck."),
+        20: m.jump_script(GOOD_RUNS[20][1], run % (20, "Through the mud onto the lift, up the cliff, along the belt "
+                                                       "and over the bobbing decks.")),
+        21: m.jump_script(GOOD_RUNS[21][1], run % (21, "Over the floating and the collapsing planks, through the "
+                                                       "fence the log breaks.")),
+        22: m.jump_script(GOOD_RUNS[22][1], run % (22, "The speed-up and the kicker in slow motion, past the gun and "
+                                                       "through the tailwind.")),
+        23: m.jump_script(GOOD_RUNS[23][1], run % (23, "Into the mud, up with the sky lift and the updraft, along "
+                                                       "the high deck.")),
     }
-
-
-def script(comment, seconds=75):
-    """Gas pressed again every half second (60 frames a second), so the run starts whenever the level is ready."""
-    lines = ["# " + line for line in comment.split("\n")]
-    for frame in range(0, seconds * 60, 30):
-        lines.append("%d key down W" % (frame if frame == 0 else frame + 1))
-        lines.append("%d key up W" % (frame + 30))
-    return "\n".join(lines) + "\n"
 
 
 # Secret pickups of the earlier levels, one per secret their records count, on the riding line.

@@ -13,36 +13,6 @@ A_STAND, CYLINDER, SCAFFOLD_STAND, STRAIGHT_STEEL, SINGLE_STAND = 1, 2, 3, 4, 5
 KICKER_CURVE, TABLE_CURVE = 0, 1  # the catalogue's two preset curves
 
 
-# The scripted runs press nothing before this frame: the run then starts on this frame however the level
-# was opened (first start, menu, --level), so the timed leans below land on the same moment of the ride.
-SCRIPT_START = 120
-SCRIPT_SECONDS = 60
-
-
-def script(description, leans=(), coasts=()):
-    """A scripted run: full gas from SCRIPT_START, pressed again every half second (so the run goes on after
-    a respawn); leans are (first, last, key) in frames after SCRIPT_START, A to lean back, D forward; coasts
-    are (first, last) frames after SCRIPT_START without gas."""
-    events = []
-    for f in range(SCRIPT_START, SCRIPT_START + SCRIPT_SECONDS * 60, 30):
-        first, last = f - SCRIPT_START, f - SCRIPT_START + 29
-        cut = [(a, b) for a, b in coasts if a <= last and b >= first]
-        if not cut:
-            events += [(f, "down", "W"), (f + 29, "up", "W")]
-            continue
-        a, b = cut[0]
-        if a > first:
-            events += [(f, "down", "W"), (SCRIPT_START + a, "up", "W")]
-        if b < last:
-            events += [(SCRIPT_START + b, "down", "W"), (f + 29, "up", "W")]
-    for first, last, key in leans:
-        events += [(SCRIPT_START + first, "down", key), (SCRIPT_START + last, "up", key)]
-    events.sort(key=lambda e: e[0])
-    lines = ["# " + line for line in description.split("\n")]
-    lines += ["%d key %s %s" % e for e in events]
-    return "\n".join(lines) + "\n"
-
-
 def surface(width=6.0, height=1.5, length=20.0, material=PLANK, **more):
     fields = {"Width": width, "Height": height, "Length": length, "Material": material}
     fields.update(more)
@@ -195,19 +165,59 @@ def canyon():
             m.goal(goal, heading2)]
 
 
+def canyon_straight(along):
+    """(x, z, heading) at along metres down the straight between level 14's two curves."""
+    end, heading = m.arc_end((0, 40), 0.0, 60.0, 40.0)
+    h = m.math.radians(heading)
+    return end[0] + m.math.sin(h) * along, end[1] + m.math.cos(h) * along, heading
+
+
+# Crates across each level's line, (x, z, heading), in the flat stretches between its ramps: a good run
+# jumps them, the gas alone crashes there.
+CRATES = {
+    8: [(0, 115, 0)],
+    9: [(0, 150, 0), (0, 255, 0)],
+    10: [(0, 160, 0)],
+    11: [(0, 175, 0)],
+    12: [(0, 130, 0)],
+    13: [(0, 118, 0)],
+    14: [canyon_straight(32.0)],
+    15: [(0, 320, 0), (0, 770, 0)],
+}
+
+# The recorded good run of each level: its finishing time (s, as level_time prints it) and the run frames of
+# its jumps, one at each crate (content/README.md says how both are found).
+GOOD_RUNS = {
+    8: (18.50, [450]),
+    9: (17.95, [518, 776]),
+    10: (18.02, [544]),
+    11: (18.12, [574]),
+    12: (17.52, [468]),
+    13: (17.83, [430]),
+    14: (13.70, [438]),
+    15: (39.00, [944, 2034]),
+}
+
+DESCRIPTIONS = {
+    8: "Two table tops and a plank table top, then the bend.",
+    9: "Two kickers over spikes onto their landings.",
+    10: "Scaffolded kicker and landing, a plank table top on a scaffold.",
+    11: "Up onto the steel bridge, along its deck and down again.",
+    12: "Over two circle humps.",
+    13: "Through the loop and over a table top.",
+    14: "Humps that follow the curves of the path.",
+    15: "Every kind of ramp and stand.",
+}
+
+
+def crates(index):
+    return [m.crate("Crate%d" % (i + 1), (x, 0, z), heading) for i, (x, z, heading) in enumerate(CRATES[index])]
+
+
 def scripts():
-    """The scripted input that finishes each ramp level, by level index."""
-    gas = "Full gas from the start to the goal."
-    return {
-        8: script(gas + "\nTwo table tops and a plank table top, then the bend."),
-        9: script(gas + "\nTwo kickers over spikes onto their landings."),
-        10: script(gas + "\nScaffolded kicker and landing, a plank table top on a scaffold."),
-        11: script(gas + "\nUp onto the steel bridge, along its deck and down again."),
-        12: script(gas + "\nOver two circle humps."),
-        13: script(gas + "\nThrough the loop and over a table top."),
-        14: script(gas + "\nHumps that follow the curves of the path."),
-        15: script(gas + "\nEvery kind of ramp and stand."),
-    }
+    """The scripted good run of each ramp level, by level index."""
+    run = "The good run of level %d: full gas, a jump at each crate.\n%s"
+    return {index: m.jump_script(GOOD_RUNS[index][1], run % (index, DESCRIPTIONS[index])) for index in GOOD_RUNS}
 
 
 WOOD = {"Material": WOOD_RAILING}
@@ -277,4 +287,6 @@ def levels():
                   SupportBeamParams=supports(stands=2, material=STEEL)),
         loop_gate("Loop2", 230, radius=7.0, width=8.0),
         *bend(280, -30.0)])
+    for index in GOOD_RUNS:
+        m.add_good_run(out[index], crates(index), GOOD_RUNS[index][0])
     return out

@@ -89,7 +89,7 @@ struct MeshProgram {
     GLint model, view, projection, normalMatrix, shadowMatrix, skyboxPass;
     GLint color, mainTex, mainST, secondaryTex, secondaryST, hasSecondary, layerByUV2, hasParts, parts;
     GLint lightDir, lightColor, ambientMode, ambientSky, ambientEquator, ambientGround;
-    GLint fogMode, fogColor, fogParams, shadowOn, shadowStrength, shadowMap;
+    GLint fogMode, fogColor, fogParams, fogScale, shadowOn, shadowStrength, shadowMap;
     GLint skyGradient, skyTop, skyHorizon, skyBottom, sunColor, horizonFog, skyLayer;
     int cameraStamp = -1;  // camera pass whose shared uniforms are loaded
 
@@ -104,7 +104,8 @@ struct MeshProgram {
         layerByUV2 = u("uLayerByUV2"), hasParts = u("uHasParts"), parts = u("uParts");
         lightColor = u("uLightColor"), ambientMode = u("uAmbientMode"), ambientSky = u("uAmbientSky");
         ambientEquator = u("uAmbientEquator"), ambientGround = u("uAmbientGround"), fogMode = u("uFogMode");
-        fogColor = u("uFogColor"), fogParams = u("uFogParams"), shadowOn = u("uShadowOn");
+        fogColor = u("uFogColor"), fogParams = u("uFogParams"), fogScale = u("uFogScale");
+        shadowOn = u("uShadowOn");
         shadowStrength = u("uShadowStrength"), shadowMap = u("uShadowMap");
         skyGradient = u("uSkyGradient"), skyTop = u("uSkyTop"), skyHorizon = u("uSkyHorizon");
         skyBottom = u("uSkyBottom"), sunColor = u("uSunColor"), horizonFog = u("uHorizonFog");
@@ -396,6 +397,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
         SkyUniforms(p, m);
     }
     glUniform4f(p.mainST, scale.x, scale.y, offset.x, offset.y);
+    glUniform1f(p.fogScale, m.floats().count("_FogScale") != 0 ? m.GetFloat("_FogScale") : 1.0f);
     BindTexture(0, m.mainTexture().get());
     auto secondary = m.GetTexture("_SecondaryTex");
     glUniform1i(p.hasSecondary, secondary ? 1 : 0);

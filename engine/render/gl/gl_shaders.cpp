@@ -86,6 +86,7 @@ uniform vec3 uAmbientGround;
 uniform int uFogMode;        // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // start, end, density
+uniform float uFogScale;     // the material's "_FogScale": distance fogs as this times the real one
 uniform int uShadowOn;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
@@ -173,7 +174,7 @@ void main() {
         rgb = uSkyLayer != 0 ? mix(sky, rgb, albedo.a) : sky;
     }
 #else
-    rgb = mix(uFogColor, rgb, FogFactor(vViewDepth));
+    rgb = mix(uFogColor, rgb, FogFactor(vViewDepth * uFogScale));
 #endif
 #if defined(KIND_TRANSPARENT) || defined(KIND_PARTICLE)
     fragColor = vec4(rgb, albedo.a);

@@ -173,6 +173,28 @@ TEST_F(GlRenderTest, FogThickensWithDistance) {
     ExpectColor(PixelAt(*shot, centres[4]), 255, 255, 255);
 }
 
+// A material's "_FogScale" makes its distance count for less in the fog: far scenery keeps some colour.
+TEST_F(GlRenderTest, FogScaleThinsTheFogOfOneMaterial) {
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color(0, 0, 1, 1);
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 0;
+    RenderSettings::fogEndDistance = 20;
+    camera_->transform().SetPosition({0, 0, 0});
+    auto plain = std::make_shared<Material>(ShaderKind::Unlit);
+    auto far = std::make_shared<Material>(ShaderKind::Particle);
+    far->SetFloat("_FogScale", 0.25f);
+    const Vector3 left(-3, 0, 16), right(3, 0, 16);
+    Place(MeshBuilder::Quad(), plain, left).transform().SetLocalScale({4, 4, 1});
+    Place(MeshBuilder::Quad(), far, right).transform().SetLocalScale({4, 4, 1});
+    auto shot = Shoot();
+    ASSERT_TRUE(shot);
+    // Depth 16 of 20: a fifth of the colour left; as if at depth 4: four fifths.
+    ExpectColor(PixelAt(*shot, left), 51, 51, 255);
+    ExpectColor(PixelAt(*shot, right), 204, 204, 255);
+    RenderSettings::fog = false;
+}
+
 TEST_F(GlRenderTest, SpriteAlphaBlendsOverTheBackground) {
     auto tex = std::make_shared<Texture>(8, 8);
     tex->Fill(Color32(255, 0, 0, 128));
