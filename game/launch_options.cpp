@@ -11,11 +11,56 @@ bool ParseInt(std::string_view text, int& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// "256x256" -> 256, 256; at least 16 and at most 8192 pixels a side.
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+constexpr std::string_view kItemSlots[] = {"head", "torso", "back", "legs", "hands", "feet"};
+
 }  // namespace
+
+std::optional<ShowcaseSubject> ParseShowcaseSubject(std::string_view text, std::string& error) {
+    ShowcaseSubject subject;
+    std::string_view id;
+    if (text.rfind("bike:", 0) == 0) {
+        id = text.substr(5);
+    } else if (text.rfind("item:", 0) == 0) {
+        subject.kind = ShowcaseSubject::Kind::Item;
+        const std::string_view rest = text.substr(5);
+        const std::size_t slash = rest.find('/');
+        const std::string_view slot = rest.substr(0, slash);
+        bool known = false;
+        for (std::string_view s : kItemSlots)
+            known = known || s == slot;
+        if (slash == std::string_view::npos || !known) {
+            error = "--showcase item:SLOT/ID needs a slot of head, torso, back, legs, hands, feet";
+            return std::nullopt;
+        }
+        subject.slot = std::string(slot);
+        id = rest.substr(slash + 1);
+    } else {
+        error = "--showcase needs bike:ID or item:SLOT/ID";
+        return std::nullopt;
+    }
+    if (!ParseInt(id, subject.id) || subject.id < 0) {
+        error = "--showcase needs an id, 0 or more, after the colon or slash";
+        return std::nullopt;
+    }
+    return subject;
+}
 
 const char* LaunchUsage() {
     return "usage: trackbike [--headless] [--frames N] [--data-dir DIR] [--level N] [--input FILE]\n"
-           "                 [--scene PATH [--spawn NAME]] [--screenshot FILE] [--dev] [--help]\n";
+           "                 [--scene PATH [--spawn NAME]] [--screenshot FILE] [--dev] [--help]\n"
+           "                 [--showcase bike:ID|item:SLOT/ID] [--window-size WxH]\n";
 }
 
 std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
@@ -62,6 +107,16 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
                 return std::nullopt;
             }
             o.level = level;
+        } else if (arg == "--window-size") {
+            if (!take(v)) return std::nullopt;
+            if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window-size needs WIDTHxHEIGHT in pixels, 16 to 8192 each";
+                return std::nullopt;
+            }
+        } else if (arg == "--showcase") {
+            if (!take(v)) return std::nullopt;
+            if (!ParseShowcaseSubject(v, error)) return std::nullopt;
+            o.showcase = std::string(v);
         } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene" ||
                    arg == "--spawn") {
             if (!take(v)) return std::nullopt;

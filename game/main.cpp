@@ -31,6 +31,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/launch_level.h"
 #include "game/launch_options.h"
+#include "game/showcase.h"
 #include "game/window_display.h"
 #include "level/bike_run.h"
 #include "level/content_rules.h"
@@ -51,7 +52,7 @@ int DriveBike(const LaunchOptions& options) {
     if (!options.headless) {
         drive.frames = -1;
         drive.prepareEngine = [&display, &options](engine::Engine& engine) {
-            display = AddGameDisplay(engine, false, "Trackbike");
+            display = AddGameDisplay(engine, false, "Trackbike", options.windowWidth, options.windowHeight);
             auto input = std::make_unique<engine::InputSubsystem>();
             if (options.inputFile.empty() && display.window != nullptr) {
                 ConnectGameInput(display, input->AddSource(std::make_unique<engine::SdlInputSource>()));
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     }
     DevMode::SetOn(options->dev);
     if (!options->scene.empty()) return DriveBike(*options);
+    if (!options->showcase.empty()) return RunShowcase(*options);
 
     if (!options->dataDir.empty()) {
         // Save store and preferences both in the given folder, so a run touches nothing else.
@@ -142,7 +144,8 @@ int main(int argc, char** argv) {
     config.settings = std::move(*settings);
     engine::Engine engine(std::move(config));
 
-    GameDisplay display = AddGameDisplay(engine, options->headless, "Trackbike");
+    GameDisplay display =
+        AddGameDisplay(engine, options->headless, "Trackbike", options->windowWidth, options->windowHeight);
     if (!AddInput(engine, display, *options)) return 2;
     engine.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
     engine.AddSubsystem(std::make_unique<engine::AudioSubsystem>(

@@ -6,12 +6,15 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/engine.h"
 
-GameDisplay AddGameDisplay(engine::Engine& engine, bool headless, const std::string& title) {
+GameDisplay AddGameDisplay(engine::Engine& engine, bool headless, const std::string& title, int width,
+                           int height) {
     GameDisplay display;
     std::unique_ptr<engine::SdlWindow> window;
     if (!headless) {
         engine::WindowOptions options;
         options.title = title;
+        options.width = width;
+        options.height = height;
         std::string error;
         window = engine::SdlWindow::Create(options, &error);
         if (!window) engine::Log::Error("No window ({}); running headless", error);

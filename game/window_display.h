@@ -18,7 +18,8 @@ struct GameDisplay {
 // Adds the window (unless headless) and the render subsystem. Call it before adding the input subsystem so
 // that the window pumps SDL events ahead of the input poll. Without a display or GL 3.3 the run goes on
 // headless with a logged error.
-GameDisplay AddGameDisplay(engine::Engine& engine, bool headless, const std::string& title);
+GameDisplay AddGameDisplay(engine::Engine& engine, bool headless, const std::string& title, int width = 1280,
+                           int height = 720);
 
 // Hands the window's SDL events to the input source (nothing when headless).
 void ConnectGameInput(GameDisplay& display, engine::SdlInputSource& source);

@@ -38,6 +38,11 @@ public:
     // TournamentScreenUI: the running round, counted from 0 (0 without a screen), and giving up the race.
     virtual int TournamentRoundIndex() const { return 0; }
     virtual void OnTournamentLost(bool /*showAd*/) {}
+    // The versus lobby after a race: its result, the menu reopening on it, and both riders' times.
+    virtual void SetVersusLobbyResult(bool /*won*/) {}
+    virtual void OpenVersusLobbyOnReturn() {}
+    virtual void SetVersusLobbyTimes(const std::string& /*playerTime*/, const std::string& /*opponentTime*/) {
+    }
 
     // LoadingScreenUI: its object is active (IsOn), and whether its consent dialog is open.
     virtual bool IsLoadingScreenOn() const { return false; }

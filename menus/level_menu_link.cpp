@@ -8,6 +8,7 @@
 #include "menus/levelmap/level_selection_ui.h"
 #include "menus/mainmenu/loading_screen_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "menus/tournament/pvp_ui.h"
 #include "menus/tournament/tournament_screen_ui.h"
 
 namespace {
@@ -67,6 +68,16 @@ public:
     void OnTournamentLost(bool showAd) override {
         if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
             tournament->OnTournamentLost(showAd);
+    }
+    void SetVersusLobbyResult(bool won) override {
+        if (PVPUI* lobby = PVPUI::Instance())
+            lobby->SetPVPStateTo(won ? PVPUI::PVPUIState::Won : PVPUI::PVPUIState::Lost);
+    }
+    void OpenVersusLobbyOnReturn() override {
+        if (MainMenuUI* menu = MainMenuUI::Instance()) menu->SetOpenStateAfterLevel(MainMenuState::PvpScreen);
+    }
+    void SetVersusLobbyTimes(const std::string& playerTime, const std::string& opponentTime) override {
+        if (PVPUI* lobby = PVPUI::Instance()) lobby->EnablePlayerTimes(playerTime, opponentTime, true);
     }
     bool IsLoadingScreenOn() const override {
         const LoadingScreenUI* loading = LoadingScreenUI::Instance();

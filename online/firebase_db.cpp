@@ -52,9 +52,32 @@ std::string DataPacketToFirebaseStatistics::ToJson() const {
     return out;
 }
 
+std::string FirebaseDb::AppVersionOf(std::string_view version) {
+    std::string out(version);
+    std::replace(out.begin(), out.end(), '.', '_');
+    bool replaced = false;
+    for (char& c : out) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           c == '_' || c == '-';
+        if (!plain) {
+            c = '_';
+            replaced = true;
+        }
+    }
+    if (out.empty()) {
+        out = "0";
+        replaced = true;
+    }
+    if (replaced) {
+        static bool logged = false;
+        if (!logged) engine::Log::Error("The app version is not a plain name; using \"" + out + "\"");
+        logged = true;
+    }
+    return out;
+}
+
 std::string FirebaseDb::AppVersion() {
-    std::string version = engine::DeviceInfo::AppVersion();
-    std::replace(version.begin(), version.end(), '.', '_');
+    static const std::string version = AppVersionOf(engine::DeviceInfo::AppVersion());
     return version;
 }
 

@@ -2,11 +2,8 @@
 
 #include "bike/bike_controller.h"
 #include "bike/ghost/ghost_bike_controller.h"
-#include "core/progress/item_data_manager.h"
 #include "core/progress/level_data_manager.h"
-#include "core/store/local_data_manager.h"
 #include "core/store/player_prefs_helper.h"
-#include "engine/app/device_info.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/singleton.h"
@@ -14,24 +11,14 @@
 #include "level/level_path.h"
 #include "online/drive_sample.h"
 #include "online/local_ghost_file.h"
+#include "online/online_menu_hooks.h"
+#include "online/tournament/local_player_profile.h"
+#include "online/tournament/tournament_manager.h"
 
 namespace {
 
 // About a minute of samples: most runs never grow the list.
 constexpr std::size_t kReservedSamples = 1600;
-
-PlayerProfile LocalPlayerProfile() {
-    PlayerProfile profile;
-    profile.Name = PlayerPrefsHelper::PlayerName();
-    profile.Flag = engine::DeviceInfo::Region();
-    const LocalDataManager* store = LocalDataManager::Instance();
-    profile.IsMale = store == nullptr || store->SelectedBodyType() == 0;
-    if (const ItemDataManager* items = ItemDataManager::Instance()) {
-        const auto& worn = items->GetPlayerWornItems();
-        profile.Items = std::vector<int>(worn.begin(), worn.end());
-    }
-    return profile;
-}
 
 }  // namespace
 
@@ -164,10 +151,18 @@ void TrackDataManager::StopRecording() {
     const float threeStars = levels != nullptr ? levels->GetTargetTimeFor3Stars(level->LevelIndex()) : 0.0f;
     if (!IsKeptRunTime(t, threeStars)) return;
     lastDrive_ = BuildDrive(t);
-    // Versus results and drives for the tournament's levels go to the tournament manager, which this game
-    // does not have yet; the local ghost does not depend on them.
-    if (level->IsVersusLevel || level->DEBUG_TESTAUSTILA) return;
+    const int index = level->LevelIndex();
+    TournamentManager* tournament = TournamentManager::Instance();
+    if (level->IsVersusLevel) {
+        if (tournament != nullptr)
+            tournament->SaveTournamentDrive(*lastDrive_, index,
+                                            OnlineMenuHooks::Current().TournamentRoundIndex());
+        return;
+    }
+    if (level->DEBUG_TESTAUSTILA) return;
     if (level->GameResult() == GameResult::Victory && level->WasNewRecord()) SaveTrackData(*lastDrive_);
+    if (tournament != nullptr && tournament->DoesTournamentNeedDrives(index))
+        tournament->SaveSinglePlayerDriveForTournament(*lastDrive_, index);
 }
 
 void TrackDataManager::SaveTrackData(const TrackData& data) {

@@ -31,6 +31,7 @@ ServiceHub::ServiceHub(ServiceSettings settings, ServiceHubOptions options) : se
                                   options.databaseSeedFile.string());
             }
         }
+        localDatabase_ = local.get();
         database_ = std::move(local);
     }
 

@@ -15,6 +15,7 @@ namespace services {
 class HttpClient;
 class LocalCallableFunctions;
 class LocalCloudSave;
+class LocalDatabase;
 
 struct ServiceHubOptions {
     // Where the embedded stores live: "realtime.db", "cloudsave.db", "functions.log".
@@ -40,7 +41,8 @@ public:
     CallableFunctions& Functions() { return *functions_; }
     CloudSave& Cloud() { return *cloud_; }
 
-    // The embedded ones, to register local handlers; null when the hosted service is used.
+    // The embedded ones, to register local handlers or seed content; null when the hosted service is used.
+    LocalDatabase* LocalDb() { return localDatabase_; }
     LocalCallableFunctions* LocalFunctions() { return localFunctions_; }
     LocalCloudSave* LocalCloud() { return localCloud_; }
 
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<RealtimeDatabase> database_;
     std::unique_ptr<CallableFunctions> functions_;
     std::unique_ptr<CloudSave> cloud_;
+    LocalDatabase* localDatabase_ = nullptr;
     LocalCallableFunctions* localFunctions_ = nullptr;
     LocalCloudSave* localCloud_ = nullptr;
 };

@@ -127,6 +127,10 @@ private:
     bool done_ = false;
 };
 
+// Progress is stored in steps of 1/10000; the sum of the steps stays within a step and a half of the
+// recorded value.
+constexpr float kProgressSlack = 1.5f / 10000.0f;
+
 struct DecodeFailure {
     std::string reason;
 };
@@ -278,6 +282,9 @@ std::optional<TrackData> TrackDataCompressed::GetDecompressed() const {
                 !std::isfinite(p.AngleX)) {
                 Fail("non-finite sample");
             }
+            // A drive recorded at the very end of the path can sum to a rounding step past it.
+            if (p.Z > 1.0f && p.Z <= 1.0f + kProgressSlack) p.Z = 1.0f;
+            if (p.Z < 0.0f && p.Z >= -kProgressSlack) p.Z = 0.0f;
         }
         data.Data = std::move(points);
         return data;

@@ -36,6 +36,7 @@
 #include "menus/tournament/game_mode_selection_screen.h"
 #include "menus/widgets/layout_components.h"
 #include "online/ad_manager.h"
+#include "online/tournament/tournament_manager.h"
 
 namespace {
 
@@ -119,8 +120,16 @@ void MainMenuUI::HandlePopUpsAfterLevel() {
 }
 
 bool MainMenuUI::TryToShownFreeTicketWindow() {
-    // The daily free ticket comes from the tournament manager, which the game does not have yet.
-    return false;
+    TournamentManager* tournament = TournamentManager::Instance();
+    const LevelDataManager* levels = LevelDataManager::Instance();
+    if (tournament == nullptr || levels == nullptr ||
+        tournament->TournamentUnlockLevel >= levels->GetHighestOpenLevelNumber() ||
+        !tournament->IsFreeTicketAvailable())
+        return false;
+    tournament->GetFreeTicket();
+    UpdateResourcesUI();
+    OpenRewardScreenWithState(RewardedState::DailyTicket, "", "");
+    return true;
 }
 
 bool MainMenuUI::RemoveAdsPopUp() {
@@ -203,7 +212,11 @@ void MainMenuUI::OpenCurrencyReward(Currency currency, int amount, bool tryToOpe
 void MainMenuUI::OnCurrencyRewardClosed() {
     if (!shouldOpenDaily) return;
     shouldOpenDaily = false;
-    // The daily tournament prize comes from the tournament manager, which the game does not have yet.
+    TournamentManager* tournament = TournamentManager::Instance();
+    if (tournament == nullptr || !tournament->IsDailyTournamentWinRewardAvailable()) return;
+    tournament->ClaimDailyTournamentReward();
+    OpenCurrencyReward(Currency::Gems, tournament->dailyGemReward, false);
+    if (::GameModeSelectionScreen* page = GameModeSelectionScreenScript.Get()) page->OnDailyRewardClaimed();
 }
 
 void MainMenuUI::OpenCongratulationsScreen(const LevelProgressUnlock& data) {

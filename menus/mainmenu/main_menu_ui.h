@@ -161,13 +161,30 @@ public:
     // Selects the level on the map and starts it as the map's start does (--level, tests).
     void StartLevel(int levelIndex);
 
+    // ---- The tournament's round countdown and simulated opponent (main_menu_tournament.cpp) ----
+    // Real time: a paused game does not stop it. At zero it presses the versus lobby's start; a frame that
+    // starts more than 3 s past zero (the app was away) loses the tournament instead.
+    engine::Ref<engine::Text> TournamentTimeLeftText;
+    engine::Ref<engine::Animator> TimeLeftAnimator;
+    float timeLeftNextRound = 90.0f;  // s
+    bool shouldStartGameTournament = false;
+    void SetTimeLeftTillNextRoundTo(float time, bool activate);
+    // The seconds left while the countdown runs, else -1.
+    float GetTimeLeftTillNextRound() const;
+    // The opponent becomes ready after a random wait drawn from the countdown's time; a wait started for an
+    // earlier round is stopped first.
+    void StartPVPWaitForOtherPlayer();
+
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     engine::SceneObject* CameraObject(MainMenuCameraState cameraState) const;
+    void CountDownTournamentRound();
+    engine::Routine WaitForOtherPlayer(float wait);
 
     MainMenuState _state = MainMenuState::Null;
     MainMenuState previouslyOpenedUI = MainMenuState::Null;
@@ -177,4 +194,5 @@ private:
     bool stateChosen_ = false;  // a state was set before the first frame; Start keeps it
     LevelProgressUnlocksSO levelProgressUnlocksSO;
     std::unique_ptr<MainMenuHooks> hooks_;
+    engine::RoutineHandle PvPWaitNumerator;
 };

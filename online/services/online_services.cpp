@@ -4,6 +4,7 @@
 
 #include "engine/app/application.h"
 #include "engine/scene/engine.h"
+#include "online/tournament/tournament_seed.h"
 #include "services/service_hub.h"
 
 namespace {
@@ -36,6 +37,8 @@ services::ServiceHub& OnlineServices::Start() {
         options.dataFolder = engine::Application::PersistentDataPath();
         HubSlot() = std::make_unique<services::ServiceHub>(services::ServiceSettings::Load(SettingsFolders()),
                                                            std::move(options));
+        // Before any read is answered, so the first count read already sees the bundled drives.
+        if (services::LocalDatabase* local = HubSlot()->LocalDb()) tournament_seed::Apply(*local);
     }
     return *HubSlot();
 }

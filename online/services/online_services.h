@@ -9,7 +9,8 @@ class ServiceHub;
 
 // The game's one set of outside-service clients (database, functions, cloud save), made on first start
 // from "services.json" in the data folder or, without one there, in content/services; without either
-// every service is the embedded one in the data folder. The clients' callbacks run at the start of each
+// every service is the embedded one in the data folder, the database filled with the tournament's bundled
+// drives and profiles (online/tournament/tournament_seed.h). The clients' callbacks run at the start of each
 // engine frame (a queue drain added to the running engine). Main thread only.
 class OnlineServices {
 public:

@@ -17,6 +17,16 @@ SeedOutcome LocalDatabase::SeedIfEmpty(const std::filesystem::path& seedFile) {
     return store_->SeedIfEmpty(seedFile);
 }
 
+SeedOutcome LocalDatabase::SeedWhereMissing(const DbPath& path, const nlohmann::json& value) {
+    if (!path.IsValid() || !IsValidDbValue(value, path.Depth())) return SeedOutcome::BadSeedFile;
+    nlohmann::json present;
+    DbQuery keysOnly;
+    keysOnly.shallow = true;
+    if (!store_->Get(path, keysOnly, present).Ok()) return SeedOutcome::StoreFailed;
+    if (!present.is_null()) return SeedOutcome::AlreadyFilled;
+    return store_->Set(path, value).Ok() ? SeedOutcome::Seeded : SeedOutcome::StoreFailed;
+}
+
 void LocalDatabase::DoGet(const DbPath& path, const DbQuery& query, DbReadCallback done, CancelToken cancel) {
     DbReadResult result;
     nlohmann::json value;

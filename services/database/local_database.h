@@ -18,6 +18,9 @@ public:
 
     // Loads the JSON tree of a content file when the database is still empty.
     SeedOutcome SeedIfEmpty(const std::filesystem::path& seedFile);
+    // Stores `value` at `path` when the path holds nothing yet (AlreadyFilled when it holds something), at
+    // once, before any later call is answered.
+    SeedOutcome SeedWhereMissing(const DbPath& path, const nlohmann::json& value);
 
     bool IsRemote() const override { return false; }
 

@@ -441,6 +441,7 @@ def main():
             {"name": "AdManager", "components": [{"type": "AdManager"}]},
             {"name": "IapManager", "components": [{"type": "IapManager"}]},
             {"name": "PlayfabManager", "components": [{"type": "PlayfabManager"}]},
+            {"name": "TournamentManager", "components": [{"type": "TournamentManager"}]},
             # The gameplay camera: the brain and the bike camera that follows the player's bike.
             {"name": "EffectPools", "components": [{
                 "type": "ObjectPool", "Explosion": "templates/effects/explosion.json",

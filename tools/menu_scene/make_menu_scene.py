@@ -553,16 +553,6 @@ def tabs():
         active=False)
 
 
-def stand_in_screen(name, component, title, lines):
-    comps = [image(PANEL)]
-    if component:
-        comps.append({"type": component})
-    return node(name, rect((1, 0.5), (-270, 40), (460, 240)), comps, [
-        label(name + "Title", title, 36, rect((0.5, 1), (0, -44), (420, 56)), WHITE, bold=True),
-        label(name + "Text", lines, 20, rect((0.5, 0.5), (0, -24), (420, 140)), [0.85, 0.88, 0.95, 1], wrap=True)],
-        active=False)
-
-
 def pop_up(name, title, body_children, active=False, components=()):
     return node(name, stretch(), [image([0, 0, 0, 0.55], raycast=True)] + list(components), [
         node(name + "Window", rect(size=(620, 380)), [image(PANEL)], [
@@ -632,12 +622,8 @@ def menu_canvas():
         garage_screens.bike_screen(),
         garage_screens.rider_screen(),
         garage_screens.shop_screen(),
-        stand_in_screen("GameModeSelectionScreen", "GameModeSelectionScreen", "Tournament",
-                        "Daily tournaments against other riders' drives are on their way."),
-        stand_in_screen("TournamentScreen", None, "Tournament", ""),
-        stand_in_screen("PvpScreen", None, "Versus", ""),
-        node("TournamentTimeLeft", rect((0.5, 1), (0, -110), (200, 40)), [], [
-            label("TournamentTimeLeftText", "", 26, bold=True)]),
+        tournament_screens.tournament_page(), tournament_screens.bracket_screen(), tournament_screens.lobby_screen(),
+        tournament_screens.countdown(),
         level_map_panel(),
         counters(), player_card(), settings_button(), side_bar(), continue_button,
     ]
@@ -666,6 +652,8 @@ def menu_canvas():
         "CustomizationEnvironment": ref("CustomizationEnvironment"),
         "GameModeSelectionScreen": ref("GameModeSelectionScreen"),
         "TournamentTimeLeftObject": ref("TournamentTimeLeft"),
+        "TournamentTimeLeftText": ref("TournamentTimeLeftText", "Text"),
+        "TimeLeftAnimator": ref("TournamentTimeLeft", "Animator"),
         "FreeTicketWindow": ref("FreeTicketWindow"),
         "rateMeDialog": ref("RateMeDialog", "RateMeDialogUI"),
         "resourcesUI": ref("ResourceCounters", "ResourceInfoUI"),
@@ -803,13 +791,6 @@ def garage_room():
     return {"name": "CustomizationEnvironment", "children": [floor] + walls + props + [menu_bike(), rider_spot()]}
 
 
-def pvp_stage():
-    x, y, z = GARAGE
-    return {"name": "PvpEnvironment", "active": False, "children": [
-        cube("PvpPlatformLeft", (x - 1.6, y + 0.1, z - 3), (2.4, 0.2, 2.4), [0.2, 0.4, 0.8, 1]),
-        cube("PvpPlatformRight", (x + 1.6, y + 0.1, z - 3), (2.4, 0.2, 2.4), [0.8, 0.25, 0.2, 1])]}
-
-
 def menu_environment():
     cameras = [
         virtual_camera("CamDefault", (-4.5, 2.4, -6.5), (0, 0.9, 0.5)),
@@ -824,7 +805,7 @@ def menu_environment():
         virtual_camera("CamSettings", (-3, 2.0, -4), (-4.5, 1.5, 4.5)),
         virtual_camera("CamShop", (3, 2.2, -4), (5.0, 1.6, 0)),
         virtual_camera("CamTournament", (0, 2.0, -6.5), (2.5, 2.0, 6.0), 45),
-        virtual_camera("CamPvp", (0, 1.8, -7.5), (0, 0.8, -3), 42),
+        virtual_camera("CamPvp", (0, 2.4, -10.5), (0, 0.9, -3), 40),
     ]
     camera_eye = [GARAGE[0] + 2.6, GARAGE[1] + 1.5, GARAGE[2] - 3.0]
     return {"name": "MenuEnvironment", "active": False, "children": [
@@ -836,7 +817,7 @@ def menu_environment():
              {"type": "CameraBrain", "defaultBlendTime": 0.8}]},
         {"name": "MenuLight", "rotation": [45, 35, 0],
          "components": [{"type": "Light", "intensity": 1.1, "color": [1, 0.97, 0.9, 1]}]},
-        garage_room(), pvp_stage(), garage_screens.orbit_camera(GARAGE)] + cameras}
+        garage_room(), tournament_screens.lobby_stage(GARAGE), garage_screens.orbit_camera(GARAGE)] + cameras}
 
 
 # ---------------------------------------------------------------- loading screen
@@ -885,11 +866,15 @@ def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import garage_screens
     animations()
+    tournament_screens.appear_animation(os.path.join(CONTENT, "anim", "menu"))
     menu_scripts()
     write_json(os.path.join(CONTENT, "scenes", "menu.json"), {"objects": [menu_canvas(), notification_centre(),
                                                                      menu_environment()]})
     write_json(os.path.join(CONTENT, "templates", "ui", "loading_screen.json"), loading_screen())
 
+
+# The tournament's screens build on the helpers above.
+import tournament_screens  # noqa: E402
 
 if __name__ == "__main__":
     main()

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "core/catalogues/level_data.h"
+#include "core/helpers/helpers.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "level/hud/game_won_ui.h"
+#include "level/hud/pvp_name_holder.h"
+#include "level/menu_hooks.h"
 #include "tests/level/hud/hud_fixture.h"
 
 namespace {
@@ -277,6 +280,50 @@ TEST_F(GameUIPanels, VersusRaceCountsDownAndEndsOnTheVersusScreen) {
     level->SetGoalReached();
     EXPECT_EQ(hud->State(), GameUIState::VersusModeFinish);
     EXPECT_EQ(Panels(), std::vector<std::string>{"PvpEndScreen"});
+}
+
+// The menus as the versus result panel reaches them.
+class LobbyHooks : public LevelMenuHooks {
+public:
+    std::vector<std::string> calls;
+    void SetVersusLobbyResult(bool won) override { calls.push_back(won ? "won" : "lost"); }
+    void OpenVersusLobbyOnReturn() override { calls.push_back("lobby next"); }
+    void SetVersusLobbyTimes(const std::string& player, const std::string& opponent) override {
+        calls.push_back(player + " / " + opponent);
+    }
+};
+
+// The result panel of a race won before the ghost arrived: the opponent's time runs on from the player's,
+// and the panel moves on to the lobby after 5 s with "DNF" for the opponent.
+TEST_F(GameUIPanels, TheVersusResultPanelMovesOnWithBothTimes) {
+    LobbyHooks lobby;
+    LevelMenuHooks::Set(&lobby);
+    level->IsVersusLevel = true;
+    SpawnBike();
+    for (int i = 0; i < 60 && level->GameState() != GameState::Running; ++i)
+        Frame();
+    ASSERT_EQ(level->GameState(), GameState::Running);
+    for (int i = 0; i < 8; ++i)
+        Frame(0.25f);
+    level->SetGoalReached();
+    const float p = level->GameTime();
+    Frame();
+    const auto text = [&](const char* path) { return Find(path).GetComponent<engine::Text>()->text; };
+    EXPECT_EQ(text("PvpEndScreen/PvpEndResultText"), "Victory");
+    EXPECT_EQ(text("PvpEndScreen/PvpEndTimeText"), "Time: " + Helpers::FormatRaceTime(p, 2));
+    const std::string playerTime = PvpNameHolder::TimeText(p);
+    EXPECT_EQ(text("PvpEndScreen/PvpEndPlayer/PvpEndPlayerTimeHolder/PvpEndPlayerTime"), playerTime);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.25f);
+    EXPECT_EQ(text("PvpEndScreen/PvpEndOpponent/PvpEndOpponentTimeHolder/PvpEndOpponentTime"),
+              PvpNameHolder::TimeText(p + level->GameFinishedTime()))
+        << "the ghost's time runs up from the player's";
+    EXPECT_TRUE(lobby.calls.empty());
+    for (int i = 0; i < 20 && lobby.calls.empty(); ++i)
+        Frame(0.25f);
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"won", "lobby next", playerTime + " / DNF"}));
+    EXPECT_EQ(hud->State(), GameUIState::InMenu);
+    LevelMenuHooks::Remove(&lobby);
 }
 
 TEST_F(GameUIPanels, CoinCountUpRunsForASecondAndHidesAfterTwo) {

@@ -166,15 +166,15 @@ TEST_F(MainMenuTest, StateRulesOfTheContinueButtonSideBarSettingsAndReturn) {
     menu->SetMainMenuStateBackToPrevious();
     EXPECT_EQ(LiveCameras(), std::vector<std::string>{"CamLevels"});
 
-    TournamentScreenUI tournament;
-    TournamentScreenUI::SetInstance(&tournament);
+    TournamentScreenUI* tournament = TournamentScreenUI::Instance();
+    ASSERT_NE(tournament, nullptr);
     menu->SetMainMenuToGameModeSelectionScreen();
     EXPECT_EQ(menu->CurrentState(), S::GameModeSelection);
-    tournament.tournamentState = TournamentScreenUI::TournamentState::OnGoing;
+    tournament->tournamentState = TournamentScreenUI::TournamentState::OnGoing;
     menu->SetMainMenuToGameModeSelectionScreen();
     EXPECT_EQ(menu->CurrentState(), S::Tournament) << "a tournament under way opens its bracket";
     EXPECT_EQ(menu->CurrentCameraState(), C::Tournament);
-    TournamentScreenUI::SetInstance(nullptr);
+    tournament->tournamentState = TournamentScreenUI::TournamentState::NotStarted;
 
     menu->SetMainMenuState(S::Null);
     menu->SetOpenStateAfterLevel(S::Tournament);
