@@ -1,5 +1,5 @@
 """The look of every level by its theme (content/Json/Levels.json): the plain coloured ground, fields and water
-boxes of the generators get the tiling textures of tools/textures, and a ring of distant scenery (mountains,
+boxes of the generators get the tiling textures of tools/textures (and cast no shadows), and a ring of distant scenery (mountains,
 dunes, a skyline, forest) stands around the level beyond its course, so that the world does not end at the
 track's edge. Only renderers change: no collider, trigger or builder is touched, so a level rides as before.
 """
@@ -68,6 +68,9 @@ def dress_object(obj, look):
         if not isinstance(material, dict) or "mainTexture" in material:
             continue
         colour, size = material.get("color"), mesh["size"]
+        if any(same_colour(colour, c) for c in (m.WATER, o.MUD, m.GRASS, m.FIELD)):
+            # The ground only receives shadows: as a caster it would fill the whole shadow map every frame.
+            component["castShadows"] = False
         if same_colour(colour, m.WATER):
             component["materials"] = [textured(material, "textures/water/%s.png" % water, size, ROAD_TILE)]
         elif same_colour(colour, o.MUD):
