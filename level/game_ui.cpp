@@ -8,6 +8,7 @@
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/level_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/base/color.h"
 #include "engine/base/text_format.h"
 #include "engine/input/input.h"
@@ -34,13 +35,9 @@ using engine::Input;
 using engine::KeyCode;
 
 namespace {
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get()) o->SetActive(on);
-}
 
-void SetText(const engine::Ref<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.Get()) t->text = std::move(value);
-}
+using widgets::SetText;
+using widgets::Show;
 
 void Look(const engine::Ref<GameOnUIButton>& look, bool pressed) {
     if (GameOnUIButton* b = look.Get()) b->TogglePressEvent(pressed);

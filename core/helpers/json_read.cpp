@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/json_depth.h"
+
 namespace json_read {
 
 namespace {
@@ -22,25 +24,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 std::string RefusalOf(std::string_view text) {
     if (text.size() > kMaxTextBytes) return "longer than " + std::to_string(kMaxTextBytes) + " bytes";
-    // Brackets outside strings.
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    if (engine::JsonNestingDepth(text, kMaxDepth) > kMaxDepth)
+        return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
     return {};
 }
 

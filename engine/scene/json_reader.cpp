@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_depth.h"
 #include "engine/base/regular_file.h"
 
 namespace engine {
@@ -13,35 +14,10 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxContentFileBytes = 256u * 1024u * 1024u;
 
-// Deepest nesting of arrays and objects, counting brackets outside strings; stops once past limit.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 }  // namespace
 
 bool ParseJsonDocument(std::string_view text, json& out, std::string& error) {
-    if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
+    if (JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
         error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }

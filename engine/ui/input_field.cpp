@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/unicode.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
@@ -13,24 +14,6 @@ REFLECT(InputField, BASE(Selectable), FIELD(textComponent), FIELD(placeholder), 
         FIELD(onValueChanged), FIELD(onEndEdit), FIELD(text));
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Valid UTF-8 of at most limit code points (0 = any), control characters dropped.
 std::string Clean(std::string_view value, int limit) {

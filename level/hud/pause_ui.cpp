@@ -6,6 +6,7 @@
 #include "bike/sound/sound_controller.h"
 #include "core/hooks/level_hooks.h"
 #include "core/progress/level_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/base/text_format.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/time.h"
@@ -17,13 +18,8 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get()) o->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.Get()) t->text = std::move(value);
-}
+using widgets::SetText;
+using widgets::Show;
 
 // "Finish under 45s", "Finish under 37.5s"; a time that is no time reads as 0.
 std::string FinishUnder(float seconds) {

@@ -8,6 +8,7 @@
 #include "core/helpers/helpers.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/app/device_info.h"
 #include "engine/scene/reflection.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (engine::Text* t = text.Get()) t->text = value;
-}
+using widgets::SetText;
 
 // Plays the name's entrance when its animator has one.
 void Appear(const engine::Ref<engine::Animator>& animator) {

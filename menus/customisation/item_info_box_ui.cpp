@@ -4,6 +4,7 @@
 
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/item_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
@@ -17,19 +18,10 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
-// A text widget with its parent object (the label's plate).
-void ShowWithParent(const engine::Ref<engine::Text>& widget, bool on) {
-    engine::Text* t = widget.Get();
-    if (t == nullptr) return;
-    t->gameObject().SetActive(on);
-    if (engine::Transform* parent = t->transform().Parent()) parent->gameObject().SetActive(on);
-}
-void SetText(const engine::Ref<engine::Text>& widget, const std::string& value) {
-    if (engine::Text* t = widget.Get()) t->text = value;
-}
+using widgets::SetText;
+using widgets::Show;
+using widgets::ShowWithParent;
+
 engine::Color ColorOf(const std::vector<engine::Color>& table, ItemRarity rarity) {
     const auto i = static_cast<std::size_t>(rarity);
     return i < table.size() ? table[i] : engine::Color::white();

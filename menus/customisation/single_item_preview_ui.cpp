@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/progress/item_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-template <class T>
-void ShowObjectOf(const engine::Ref<T>& component, bool on) {
-    if (T* c = component.Get(); c != nullptr && c->gameObject().activeSelf() != on)
-        c->gameObject().SetActive(on);
-}
+using widgets::ShowObjectOf;
+
 std::string SlotWord(ItemEquipmentSlot slot) {
     if (slot == ItemEquipmentSlot::Head) return "Helmet";
     if (slot == ItemEquipmentSlot::Torso) return "Torso";

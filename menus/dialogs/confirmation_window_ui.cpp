@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/render/render_fields.h"
 #include "engine/render/sprite.h"
@@ -17,16 +18,9 @@
 
 namespace {
 
-void Show(engine::SceneObject* object, bool on) {
-    if (object != nullptr && object->activeSelf() != on) object->SetActive(on);
-}
-template <class T>
-void ShowObjectOf(const engine::Ref<T>& component, bool on) {
-    if (T* c = component.Get()) Show(&c->gameObject(), on);
-}
-void SetText(const engine::Ref<engine::Text>& widget, const std::string& value) {
-    if (engine::Text* t = widget.Get()) t->text = value;
-}
+using widgets::SetText;
+using widgets::Show;
+using widgets::ShowObjectOf;
 
 }  // namespace
 

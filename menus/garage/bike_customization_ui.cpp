@@ -6,6 +6,7 @@
 #include "core/hooks/ad_hooks.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/level_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
@@ -24,9 +25,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "bike/bike_controller.h"
 #include "core/progress/bike_data_manager.h"
 #include "core/store/local_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -16,15 +17,9 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
-void ShowWithParent(const engine::Ref<engine::Text>& widget, bool on) {
-    engine::Text* t = widget.Get();
-    if (t == nullptr) return;
-    t->gameObject().SetActive(on);
-    if (engine::Transform* parent = t->transform().Parent()) parent->gameObject().SetActive(on);
-}
+using widgets::Show;
+using widgets::ShowWithParent;
+
 void SetBar(const engine::Ref<engine::Slider>& bar, float min, float max, float value) {
     if (engine::Slider* s = bar.Get()) {
         s->minValue = min;

@@ -1,6 +1,7 @@
 #include "menus/garage/bike_select_button.h"
 
 #include "core/progress/bike_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
+
 bool Owned(Bike bike) {
     const BikeDataManager* bikes = BikeDataManager::Instance();
     return bikes != nullptr && bikes->IsBikeOpen(bike);

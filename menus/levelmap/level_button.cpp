@@ -7,6 +7,7 @@
 #include "core/hooks/level_hooks.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 LevelDataManager* Levels() {
     return LevelDataManager::Instance();

@@ -9,6 +9,7 @@
 #include "core/progress/level_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "core/ui/widget_switches.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"
@@ -40,13 +41,8 @@
 
 namespace {
 
-void Show(engine::SceneObject* object, bool on) {
-    if (object != nullptr && object->activeSelf() != on) object->SetActive(on);
-}
-template <class T>
-void ShowObjectOf(const engine::Ref<T>& component, bool on) {
-    if (T* c = component.Get()) Show(&c->gameObject(), on);
-}
+using widgets::Show;
+using widgets::ShowObjectOf;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/base/log.h"
 #include "engine/scene/reflection.h"
@@ -31,6 +32,9 @@
 
 namespace {
 
+using widgets::Show;
+using widgets::ShowObjectOf;
+
 using S = MainMenuState;
 
 bool In(S state, std::initializer_list<S> states) {
@@ -38,17 +42,6 @@ bool In(S state, std::initializer_list<S> states) {
         if (s == state) return true;
     }
     return false;
-}
-
-void Show(engine::SceneObject* object, bool on) {
-    if (object != nullptr && object->activeSelf() != on) object->SetActive(on);
-}
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    Show(object.Get(), on);
-}
-template <class T>
-void ShowObjectOf(const engine::Ref<T>& component, bool on) {
-    if (T* c = component.Get()) Show(&c->gameObject(), on);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "menus/rewards/daily_free_ticket_window.h"
 
+#include "core/ui/widget_switches.h"
 #include "engine/render/render_fields.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "menus/rewards/reward_screen_ui.h"
 
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -9,10 +10,8 @@
 
 namespace {
 
-void ShowCell(const engine::Ref<SingleItemPreviewUI>& cell, bool on) {
-    if (SingleItemPreviewUI* c = cell.Get(); c != nullptr && c->gameObject().activeSelf() != on)
-        c->gameObject().SetActive(on);
-}
+using widgets::ShowObjectOf;
+
 ::CustomizePlayerUI* RiderScreen() {
     MainMenuUI* menu = MainMenuUI::Instance();
     return menu != nullptr ? menu->CustomizePlayerUI.Get() : nullptr;
@@ -29,7 +28,7 @@ void RewardScreenUI::StartRewardProcedure(const std::vector<SingleItemData>& ite
     rewardNumber = 0;
     rewardProcedureRunning = true;
     amountOfRewards = static_cast<int>(items.size());
-    ShowCell(Reward, false);
+    ShowObjectOf(Reward, false);
     currentItems = items;
     if (SingleItemPreviewUI* cell = Reward.Get()) cell->SetItem(items.front(), RiderScreen(), true);
     currentState = RewardScreenStates::ShowChest;
@@ -67,7 +66,7 @@ void RewardScreenUI::NextReward() {
         CloseScreen();
         return;
     }
-    ShowCell(Reward, true);
+    ShowObjectOf(Reward, true);
     if (SingleItemPreviewUI* cell = Reward.Get())
         cell->SetItem(currentItems[static_cast<std::size_t>(rewardNumber)], RiderScreen(), true);
     currentState = RewardScreenStates::RewardsIdle;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ui/widget_switches.h"
 #include "engine/base/log.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 }  // namespace
 

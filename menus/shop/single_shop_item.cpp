@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/store/local_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-void SetText(const engine::Ref<engine::Text>& widget, const std::string& value) {
-    if (engine::Text* t = widget.Get()) t->text = value;
-}
+using widgets::SetText;
 
 }  // namespace
 

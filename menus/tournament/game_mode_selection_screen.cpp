@@ -4,6 +4,7 @@
 #include "core/progress/level_data_manager.h"
 #include "core/store/local_data_manager.h"
 #include "core/store/player_prefs_helper.h"
+#include "core/ui/widget_switches.h"
 #include "engine/base/log.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 int PriceOfTicket() {
     const TournamentManager* manager = TournamentManager::Instance();

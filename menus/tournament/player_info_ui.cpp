@@ -1,8 +1,9 @@
 #include "menus/tournament/player_info_ui.h"
-#include "engine/anim/animator.h"
 
 #include <algorithm>
 
+#include "core/ui/widget_switches.h"
+#include "engine/anim/animator.h"
 #include "engine/base/random.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/reflection.h"
@@ -15,21 +16,15 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
-
-void ShowImage(const engine::Ref<engine::Image>& image, bool on) {
-    if (engine::Image* i = image.Get(); i != nullptr && i->gameObject().activeSelf() != on)
-        i->gameObject().SetActive(on);
-}
+using widgets::Show;
+using widgets::ShowObjectOf;
 
 }  // namespace
 
 void PlayerInfoUI::SetPlayerUI(float timeToJoin) {
     Show(DisabledGO, true);
     Show(WaitingForPlayer, true);
-    ShowImage(FlagImage, false);
+    ShowObjectOf(FlagImage, false);
     StopRoutine(joining_);
     if (gameObject().activeInHierarchy()) joining_ = StartRoutine(JoinAfter(timeToJoin));
 }
@@ -40,7 +35,7 @@ engine::Routine PlayerInfoUI::JoinAfter(float seconds) {
     Show(DisabledGO, false);
     Show(WaitingForPlayer, false);
     SetLowerBracketPlayerInfos();
-    ShowImage(FlagImage, true);
+    ShowObjectOf(FlagImage, true);
     if (TournamentScreenUI* screen = TournamentScreenUI::Instance())
         screen->AdjustWaitingForPlayersIndexAtStartOfTournament(false);
     AnimatorCalls::Trigger(OwnAnimator.Get(), "Appear");
@@ -70,9 +65,9 @@ void PlayerInfoUI::ResetSlot() {
     Show(GameLostGO, false);
     Show(DisabledGO, true);
     Show(WaitingForPlayer, false);
-    ShowImage(FlagImage, false);
-    ShowImage(HelmetImage, false);
-    ShowImage(BodyImage, false);
+    ShowObjectOf(FlagImage, false);
+    ShowObjectOf(HelmetImage, false);
+    ShowObjectOf(BodyImage, false);
     if (engine::Text* name = PlayerName.Get()) name->text.clear();
 }
 

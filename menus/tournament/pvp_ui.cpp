@@ -1,4 +1,5 @@
 #include "menus/tournament/pvp_ui.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 
 #include <cmath>
@@ -30,13 +31,8 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (engine::Text* t = text.Get()) t->text = value;
-}
+using widgets::SetText;
+using widgets::Show;
 
 void Mood(const engine::Ref<CharacterAnimationController>& rider, CharacterAnimationState state) {
     if (CharacterAnimationController* r = rider.Get(); r != nullptr && r->isActiveAndEnabled())

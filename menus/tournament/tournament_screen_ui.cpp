@@ -1,4 +1,5 @@
 #include "menus/tournament/tournament_screen_ui.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 
 #include "core/store/local_data_manager.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 void TryToShowInterstitial() {
     if (AdManager* ads = AdManager::Instance()) ads->TryToShowInterstitial();

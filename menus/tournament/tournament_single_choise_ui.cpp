@@ -1,4 +1,5 @@
 #include "menus/tournament/tournament_single_choise_ui.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 
 #include <string>
@@ -14,9 +15,7 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.Get(); o != nullptr && o->activeSelf() != on) o->SetActive(on);
-}
+using widgets::Show;
 
 }  // namespace
 

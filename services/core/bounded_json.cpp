@@ -2,37 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace services {
+#include "engine/base/json_depth.h"
 
-int JsonTextDepth(std::string_view text, int stopAbove) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > stopAbove) return deepest;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
+namespace services {
 
 bool ParseJsonBounded(std::string_view text, nlohmann::json& out, const JsonLimits& limits,
                       std::string* error) {
@@ -41,7 +13,8 @@ bool ParseJsonBounded(std::string_view text, nlohmann::json& out, const JsonLimi
         return false;
     };
     if (text.size() > limits.maxBytes) return fail("JSON text too large");
-    if (JsonTextDepth(text, limits.maxDepth) > limits.maxDepth) return fail("JSON nested too deeply");
+    if (engine::JsonNestingDepth(text, limits.maxDepth) > limits.maxDepth)
+        return fail("JSON nested too deeply");
     nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded()) return fail("malformed JSON");
     out = std::move(parsed);

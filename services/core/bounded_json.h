@@ -19,10 +19,6 @@ struct JsonLimits {
 bool ParseJsonBounded(std::string_view text, nlohmann::json& out, const JsonLimits& limits = {},
                       std::string* error = nullptr);
 
-// Deepest nesting of arrays and objects in the text (strings skipped), stopping early once it passes
-// `stopAbove`.
-int JsonTextDepth(std::string_view text, int stopAbove);
-
 // Compact JSON text that never throws: invalid UTF-8 in strings becomes U+FFFD.
 std::string DumpJson(const nlohmann::json& value);
 

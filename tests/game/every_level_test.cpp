@@ -32,12 +32,6 @@ std::vector<int> ShippedLevels() {
     return out;
 }
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 bool RunOver() {
     const LevelController* level = LevelController::Instance();
     return level != nullptr &&

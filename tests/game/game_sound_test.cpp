@@ -25,12 +25,6 @@ namespace {
 constexpr int kLoadFrames = 600;
 constexpr int kRunFrames = 60 * 60;
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 class GameSoundTest : public GameFixture {
 protected:
     // Boots to the menu (not a first start) and returns the sound controller.

@@ -11,7 +11,6 @@
 #include "core/progress/bike_data_manager.h"
 #include "core/progress/item_data_manager.h"
 #include "core/store/local_data_manager.h"
-#include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/render/screen.h"
@@ -27,51 +26,12 @@
 #include "menus/garage/bike_customization_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "online/ad_manager.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/menu_session_fixture.h"
 
 namespace {
 
-constexpr int kLoadFrames = 600;
-constexpr int kRunFrames = 60 * 60;
-
-class TestInput : public engine::InputSource {
-public:
-    std::vector<std::function<void(engine::InputState&)>> next;
-    void Pump(engine::InputState& state) override {
-        for (auto& e : next)
-            e(state);
-        next.clear();
-    }
-};
-
-bool LevelReady(int index) {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && scenes->CurrentIndex() == index && level != nullptr &&
-           level->PlayerBike() != nullptr;
-}
-
-class GarageSession : public GameFixture {
+class GarageSession : public MenuSessionFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        engine::Screen::SetSize(1280, 720);
-    }
-    void Click(const char* name) {
-        const engine::SceneObject* target = engine::Find(name);
-        ASSERT_NE(target, nullptr) << name;
-        const auto* rect = dynamic_cast<const engine::RectTransform*>(&target->transform());
-        ASSERT_NE(rect, nullptr) << name;
-        const auto c = rect->GetWorldCorners();
-        const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-        input->next.push_back([at](engine::InputState& s) {
-            s.SetMousePosition(at);
-            s.SetMouseButton(0, true);
-        });
-        Frames(1);
-        input->next.push_back([](engine::InputState& s) { s.SetMouseButton(0, false); });
-        Frames(20);
-    }
     // The gear the level's rider wears in a slot, -1 for none.
     static int RiderWears(ItemEquipmentSlot slot) {
         const BikeController* bike = LevelController::Instance()->PlayerBike();
@@ -82,27 +42,18 @@ protected:
         const CharacterItem* item = rider->WornItemCopies[static_cast<std::size_t>(slot)].Get();
         return item != nullptr ? item->itemId : -1;
     }
-
-    TestInput* input = nullptr;
 };
 
 TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     StartGame(LevelScript(1));
-    input = &engine->GetSubsystem<engine::InputSubsystem>()->AddSource(std::make_unique<TestInput>());
-    ASSERT_TRUE(RunUntil([] { return LevelReady(1); }, kLoadFrames));
+    PushInput();
+    ASSERT_TRUE(RunUntil([] { return LevelReadyAt(1); }, kLoadFrames));
     ASSERT_TRUE(RunUntil([] { return GameUI::Instance()->State() == GameUIState::GameWon; }, kRunFrames));
     Frames(30);
     LocalDataManager::Instance()->SetGems(200);
     LocalDataManager::Instance()->SetCoins(1000);
     Click("WonMenuButton");
-    // A new player's first return to the menu asks for the advertisement consent.
-    ASSERT_TRUE(RunUntil(
-        [] {
-            const engine::SceneObject* form = engine::Find("ConsentForm");
-            return form != nullptr && form->activeInHierarchy();
-        },
-        60));
-    Click("ConsentPersonalised");
+    AnswerTheConsentForm();
     MainMenuUI& menu = *MainMenuUI::Instance();
     ASSERT_EQ(menu.CurrentState(), MainMenuState::CustomizeBike);
     menu.UpdateResourcesUI();
@@ -143,7 +94,7 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     Click("BikeContinueButton");
     ASSERT_EQ(menu.CurrentState(), MainMenuState::Levels);
     Click("ContinueButton");  // PLAY
-    ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
+    ASSERT_TRUE(RunUntil([] { return LevelReadyAt(2); }, kLoadFrames));
     Frames(30);
     EXPECT_NE(LevelController::Instance()->PlayerBike()->gameObject().name().find("Royalenfield"),
               std::string::npos)

@@ -46,12 +46,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 bool AtTheGoal() {
     const LevelController* level = LevelController::Instance();
     return level != nullptr && level->GameState() == GameState::GameOver;

@@ -22,12 +22,6 @@ namespace {
 constexpr int kLoadFrames = 600;
 constexpr int kRunFrames = 60 * 60;
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 class GameObjects : public GameFixture {
 protected:
     // A fresh game at its menu, then level index with the script of its own scene.

@@ -42,12 +42,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 // What a stuck run looks like, for failure messages.
 std::string RunState() {
     const LevelController* level = LevelController::Instance();

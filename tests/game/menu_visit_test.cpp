@@ -9,7 +9,6 @@
 
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
-#include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/render/screen.h"
@@ -23,81 +22,30 @@
 #include "menus/levelmap/level_button.h"
 #include "menus/levelmap/level_selection_ui.h"
 #include "menus/mainmenu/main_menu_ui.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/menu_session_fixture.h"
 
 namespace {
-
-constexpr int kLoadFrames = 600;
-constexpr int kRunFrames = 60 * 60;
-
-class TestInput : public engine::InputSource {
-public:
-    std::vector<std::function<void(engine::InputState&)>> next;
-    void Pump(engine::InputState& state) override {
-        for (auto& e : next)
-            e(state);
-        next.clear();
-    }
-};
-
-bool LevelReady(int index) {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && scenes->CurrentIndex() == index && level != nullptr &&
-           level->PlayerBike() != nullptr;
-}
 
 int LitStars(const LevelButton& button) {
     return static_cast<int>(std::count_if(button.StarObjects.begin(), button.StarObjects.end(),
                                           [](const auto& s) { return s && s->activeInHierarchy(); }));
 }
 
-class MenuVisit : public GameFixture {
+class MenuVisit : public MenuSessionFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        engine::Screen::SetSize(1280, 720);
-    }
-
     // The first level from a fresh start, played by its script to the won panel.
     void WinTheFirstLevel() {
         StartGame(LevelScript(1));
-        input = &engine->GetSubsystem<engine::InputSubsystem>()->AddSource(std::make_unique<TestInput>());
-        ASSERT_TRUE(RunUntil([] { return LevelReady(1); }, kLoadFrames));
+        PushInput();
+        ASSERT_TRUE(RunUntil([] { return LevelReadyAt(1); }, kLoadFrames));
         ASSERT_TRUE(RunUntil([] { return GameUI::Instance()->State() == GameUIState::GameWon; }, kRunFrames));
         Frames(30);
         ASSERT_EQ(LevelDataManager::Instance()->GetStarsFromLevel(1), 3);
     }
-    void Press(engine::KeyCode key) {
-        input->next.push_back([key](engine::InputState& s) { s.SetKey(key, true); });
-        Frames(1);
-        input->next.push_back([key](engine::InputState& s) { s.SetKey(key, false); });
-        Frames(20);
-    }
-    void Click(const engine::SceneObject& target) {
-        const auto* rect = dynamic_cast<const engine::RectTransform*>(&target.transform());
-        ASSERT_NE(rect, nullptr);
-        const auto c = rect->GetWorldCorners();
-        const engine::Vector2 at{(std::max(c[0].x, 0.0f) + std::min(c[2].x, 1280.0f)) / 2,
-                                 (c[0].y + c[2].y) / 2};
-        input->next.push_back([at](engine::InputState& s) {
-            s.SetMousePosition(at);
-            s.SetMouseButton(0, true);
-        });
-        Frames(1);
-        input->next.push_back([](engine::InputState& s) { s.SetMouseButton(0, false); });
-        Frames(20);
-    }
     // A new player's first return to the menu asks for the advertisement consent; the form covers the
     // menu until it is answered.
     void AnswerTheConsentForm() {
-        ASSERT_TRUE(RunUntil(
-            [] {
-                const engine::SceneObject* form = engine::Find("ConsentForm");
-                return form != nullptr && form->activeInHierarchy();
-            },
-            60));
-        Click(*engine::Find("ConsentPersonalised"));
+        MenuSessionFixture::AnswerTheConsentForm();
         EXPECT_EQ(engine::Find("ConsentForm"), nullptr);
     }
     // The map as the return from the level left it: three stars on the first level, the second open and
@@ -120,8 +68,6 @@ protected:
         EXPECT_EQ(map.indexOfSelectedButton, 2);
         return map;
     }
-
-    TestInput* input = nullptr;
 };
 
 TEST_F(MenuVisit, AtTheKeyboard) {
@@ -139,7 +85,7 @@ TEST_F(MenuVisit, AtTheKeyboard) {
     Press(engine::KeyCode::Return);
     Press(engine::KeyCode::Return);  // PLAY
     EXPECT_EQ(menu.CurrentState(), MainMenuState::Null);
-    ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
+    ASSERT_TRUE(RunUntil([] { return LevelReadyAt(2); }, kLoadFrames));
     EXPECT_EQ(LevelController::Instance()->LevelIndex(), 2);
     EXPECT_EQ(GameUI::Instance()->State(), GameUIState::InGame);
 }
@@ -159,7 +105,7 @@ TEST_F(MenuVisit, WithTheMouse) {
     EXPECT_EQ(menu.CurrentState(), MainMenuState::Levels);
     Click(map.ButtonShowing(2)->gameObject());  // a second click on the selection starts it
     EXPECT_EQ(menu.CurrentState(), MainMenuState::Null);
-    ASSERT_TRUE(RunUntil([] { return LevelReady(2); }, kLoadFrames));
+    ASSERT_TRUE(RunUntil([] { return LevelReadyAt(2); }, kLoadFrames));
 }
 
 }  // namespace

@@ -13,12 +13,6 @@
 
 namespace {
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 TEST_F(GameFixture, TheWonPanelsNextLevelButtonStartsTheNextLevel) {
     StartGame(LevelScript(1));  // a first start goes straight into level 1
     ASSERT_TRUE(RunUntil(LevelReady, 600));

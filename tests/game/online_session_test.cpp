@@ -31,12 +31,6 @@ namespace {
 
 constexpr int kLoadFrames = 600;
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 // A returning player who won level 1 and answered the consent form in an earlier run; advertisements
 // load in a fifth of a second and last one second.
 class OnlineSession : public GameFixture {

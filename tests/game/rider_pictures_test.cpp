@@ -119,12 +119,6 @@ protected:
     engine::SdlWindow* window_ = nullptr;
 };
 
-bool LevelReady() {
-    const SceneController* scenes = SceneController::Instance();
-    const LevelController* level = LevelController::Instance();
-    return scenes != nullptr && scenes->IsReady() && level != nullptr && level->PlayerBike() != nullptr;
-}
-
 void ExpectWorn(const CharacterVisualController& model, const char* where) {
     ASSERT_EQ(model.WornItemCopies.size(), kWorn.size()) << where;
     for (size_t s = 0; s < kWorn.size(); ++s) {

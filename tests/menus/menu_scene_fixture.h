@@ -19,7 +19,6 @@
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"
 #include "engine/camera/camera_subsystem.h"
-#include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/render/screen.h"
@@ -35,17 +34,7 @@
 #include "level/scene_controller.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "tests/core/temp_folder.h"
-
-// Input the test pushes: each entry runs on the state at the next poll.
-class TestInput : public engine::InputSource {
-public:
-    std::vector<std::function<void(engine::InputState&)>> next;
-    void Pump(engine::InputState& state) override {
-        for (auto& e : next)
-            e(state);
-        next.clear();
-    }
-};
+#include "tests/engine/input/queued_input.h"
 
 inline LevelData MenuTestLevel(int index, int order, bool bonus = false) {
     LevelData l;
@@ -87,7 +76,7 @@ protected:
         config.settings = engine::ProjectSettings::LoadFile(config.contentDir + "/project.json").value();
         engine = std::make_unique<engine::Engine>(config);
         input = &engine->AddSubsystem(std::make_unique<engine::InputSubsystem>())
-                     .AddSource(std::make_unique<TestInput>());
+                     .AddSource(std::make_unique<QueuedInput>());
         engine->AddSubsystem(std::make_unique<engine::CameraSubsystem>());
         engine->AddSubsystem(std::make_unique<engine::UISystem>()).submitOverlay = false;
         engine->AddSubsystem(std::make_unique<engine::TweenManager>());
@@ -172,7 +161,7 @@ protected:
 
     TempFolder folder;
     std::unique_ptr<engine::Engine> engine;
-    TestInput* input = nullptr;
+    QueuedInput* input = nullptr;
     std::unique_ptr<LocalDataManager> store;
     std::unique_ptr<ItemDataManager> items;
     std::unique_ptr<LevelDataManager> levels;

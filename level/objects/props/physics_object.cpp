@@ -9,6 +9,7 @@
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
+#include "engine/scene/record_fields.h"
 #include "engine/scene/transform.h"
 #include "level/icreatable.h"
 #include "level/level_controller.h"
@@ -234,21 +235,14 @@ namespace engine {
 
 namespace {
 
-template <class R>
-bool ReadMember(const char* key, R& field, const nlohmann::json& value, ReadContext& ctx) {
-    if (FieldTraits<R>::Read(field, value, ctx)) return true;
-    ctx.error = std::string(key) + ": " + ctx.error;
-    return false;
-}
-
-bool ReadAxis(::Axis& axis, const nlohmann::json& value, ReadContext& ctx) {
-    ::Axis read = axis;
-    if (!FieldTraits<::Axis>::Read(read, value, ctx)) return false;
-    if (!ValidAxis(read)) {
+// The records read through ReadRecord; an axis outside X, Y, Z is refused after it like any bad value.
+template <class T>
+bool CheckAxis(T& value, const T& read, ReadContext& ctx) {
+    if (!ValidAxis(read.Axis)) {
         ctx.error = "Axis must be 0 (X), 1 (Y) or 2 (Z)";
         return false;
     }
-    axis = read;
+    value = read;
     return true;
 }
 
@@ -256,63 +250,23 @@ bool ReadAxis(::Axis& axis, const nlohmann::json& value, ReadContext& ctx) {
 
 bool FieldTraits<MovingAxisParameters>::Read(MovingAxisParameters& value, const nlohmann::json& json,
                                              ReadContext& ctx) {
-    if (!json.is_object()) {
-        ctx.error = "expected an object";
-        return false;
-    }
-    MovingAxisParameters read = value;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        const std::string& key = it.key();
-        bool ok = false;
-        if (key == "Axis") {
-            ok = ReadAxis(read.Axis, *it, ctx);
-        } else if (key == "MoveAmount") {
-            ok = ReadMember("MoveAmount", read.MoveAmount, *it, ctx);
-        } else if (key == "UseSpring") {
-            ok = ReadMember("UseSpring", read.UseSpring, *it, ctx);
-        } else if (key == "SpringForce") {
-            ok = ReadMember("SpringForce", read.SpringForce, *it, ctx);
-        } else {
-            ctx.error = "unknown field '" + key + "'";
-        }
-        if (!ok) return false;
-    }
-    value = read;
-    return true;
+    using P = MovingAxisParameters;
+    P read = value;
+    return ReadRecord(read, json, ctx, Member("Axis", &P::Axis), Member("MoveAmount", &P::MoveAmount),
+                      Member("UseSpring", &P::UseSpring), Member("SpringForce", &P::SpringForce)) &&
+           CheckAxis(value, read, ctx);
 }
 
 bool FieldTraits<RotationParameters>::Read(RotationParameters& value, const nlohmann::json& json,
                                            ReadContext& ctx) {
-    if (!json.is_object()) {
-        ctx.error = "expected an object";
-        return false;
-    }
-    RotationParameters read = value;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        const std::string& key = it.key();
-        bool ok = false;
-        if (key == "Axis") {
-            ok = ReadAxis(read.Axis, *it, ctx);
-        } else if (key == "OverrideAnchoredPosition") {
-            ok = ReadMember("OverrideAnchoredPosition", read.OverrideAnchoredPosition, *it, ctx);
-        } else if (key == "OverrideAnchoredPositionTransform") {
-            ok = ReadMember("OverrideAnchoredPositionTransform", read.OverrideAnchoredPositionTransform, *it,
-                            ctx);
-        } else if (key == "UseMaxAngle") {
-            ok = ReadMember("UseMaxAngle", read.UseMaxAngle, *it, ctx);
-        } else if (key == "MaxAngle") {
-            ok = ReadMember("MaxAngle", read.MaxAngle, *it, ctx);
-        } else if (key == "UseSpring") {
-            ok = ReadMember("UseSpring", read.UseSpring, *it, ctx);
-        } else if (key == "SpringForce") {
-            ok = ReadMember("SpringForce", read.SpringForce, *it, ctx);
-        } else {
-            ctx.error = "unknown field '" + key + "'";
-        }
-        if (!ok) return false;
-    }
-    value = read;
-    return true;
+    using P = RotationParameters;
+    P read = value;
+    return ReadRecord(read, json, ctx, Member("Axis", &P::Axis),
+                      Member("OverrideAnchoredPosition", &P::OverrideAnchoredPosition),
+                      Member("OverrideAnchoredPositionTransform", &P::OverrideAnchoredPositionTransform),
+                      Member("UseMaxAngle", &P::UseMaxAngle), Member("MaxAngle", &P::MaxAngle),
+                      Member("UseSpring", &P::UseSpring), Member("SpringForce", &P::SpringForce)) &&
+           CheckAxis(value, read, ctx);
 }
 
 void FieldTraits<RotationParameters>::Clone(RotationParameters& copy, const RotationParameters& original,

@@ -14,7 +14,6 @@
 #include "engine/anim/animation_system.h"
 #include "engine/app/application.h"
 #include "engine/app/preferences.h"
-#include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/physics/physics_system.h"
@@ -28,16 +27,7 @@
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "tests/core/temp_folder.h"
-
-class QueuedInput : public engine::InputSource {
-public:
-    std::vector<std::function<void(engine::InputState&)>> next;
-    void Pump(engine::InputState& state) override {
-        for (auto& e : next)
-            e(state);
-        next.clear();
-    }
-};
+#include "tests/engine/input/queued_input.h"
 
 class HudFixture : public ::testing::Test {
 protected:
