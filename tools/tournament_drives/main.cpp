@@ -341,113 +341,147 @@ std::vector<Skill> SkillLadder() {
 
 }  // namespace
 
+// A fresh game at its menu for each level, in a data folder of its own: a level's runs do not depend on
+// which levels were ridden before it (Bullet's state and the save carry over within one game).
+class FreshGame {
+public:
+    FreshGame() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tournament-drives-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        engine::Application::ResetState();
+        engine::Application::SetPersistentDataPath(folder_);
+        engine::Preferences::UseFile(folder_ / "prefs.json");
+        engine::Preferences::DeleteAll();
+        PlayerPrefsHelper::SetIsFirstStart(false);
+        // The drives record no ad or consent pop-ups.
+        std::ofstream(folder_ / "simulated_ads.json") << R"({"consentRequired": false, "fillRate": 0})";
+        engine::EngineConfig config;
+        config.contentDir = TB_CONTENT_DIR;
+        std::optional<engine::ProjectSettings> settings =
+            engine::ProjectSettings::LoadFile(config.contentDir + "/project.json");
+        if (!settings) return;
+        config.settings = std::move(*settings);
+        engine_ = std::make_unique<engine::Engine>(std::move(config));
+        auto inputSubsystem = std::make_unique<engine::InputSubsystem>();
+        BotInput& input = inputSubsystem->AddSource(std::make_unique<BotInput>());
+        engine_->AddSubsystem(std::move(inputSubsystem));
+        engine_->AddSubsystem(std::make_unique<engine::PhysicsSystem>());
+        engine_->AddSubsystem(std::make_unique<engine::AudioSubsystem>(nullptr));
+        engine_->AddSubsystem(std::make_unique<engine::CameraSubsystem>());
+        engine_->AddSubsystem(std::make_unique<engine::UISystem>());
+        engine_->AddSubsystem(std::make_unique<engine::TweenManager>());
+        engine_->AddSubsystem(std::make_unique<engine::AnimationSystem>());
+        harness_ = std::make_unique<Harness>(*engine_, input);
+        if (!harness_->Boot()) harness_.reset();
+    }
+    ~FreshGame() {
+        harness_.reset();
+        engine_.reset();
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    FreshGame(const FreshGame&) = delete;
+    FreshGame& operator=(const FreshGame&) = delete;
+
+    // Null when the game did not start.
+    Harness* harness() { return harness_.get(); }
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<Harness> harness_;
+};
+
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::filesystem::path output =
         argc > 1 ? std::filesystem::path(argv[1])
                  : std::filesystem::path(TB_CONTENT_DIR) / "online" / "tournament_seed.json";
-    std::string folder = (std::filesystem::temp_directory_path() / "tournament-drives-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) return 2;
-    engine::Application::SetPersistentDataPath(folder);
-    engine::Preferences::UseFile(std::filesystem::path(folder) / "prefs.json");
-    PlayerPrefsHelper::SetIsFirstStart(false);
-    // The drives record no ad or consent pop-ups.
-    std::ofstream(std::filesystem::path(folder) / "simulated_ads.json")
-        << R"({"consentRequired": false, "fillRate": 0})";
-
-    engine::EngineConfig config;
-    config.contentDir = TB_CONTENT_DIR;
-    std::optional<engine::ProjectSettings> settings =
-        engine::ProjectSettings::LoadFile(config.contentDir + "/project.json");
-    if (!settings) return 2;
-    config.settings = std::move(*settings);
     int status = 0;
     nlohmann::json seed = {{"levels", nlohmann::json::object()}, {"profiles", nlohmann::json::object()}};
+    std::vector<int> shipped;
+    std::vector<PlayerProfile> profiles;
     {
-        engine::Engine engine(std::move(config));
-        auto inputSubsystem = std::make_unique<engine::InputSubsystem>();
-        BotInput& input = inputSubsystem->AddSource(std::make_unique<BotInput>());
-        engine.AddSubsystem(std::move(inputSubsystem));
-        engine.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
-        engine.AddSubsystem(std::make_unique<engine::AudioSubsystem>(nullptr));
-        engine.AddSubsystem(std::make_unique<engine::CameraSubsystem>());
-        engine.AddSubsystem(std::make_unique<engine::UISystem>());
-        engine.AddSubsystem(std::make_unique<engine::TweenManager>());
-        engine.AddSubsystem(std::make_unique<engine::AnimationSystem>());
-        Harness harness(engine, input);
-        if (!harness.Boot()) {
+        FreshGame game;
+        if (game.harness() == nullptr) {
             std::fprintf(stderr, "tournament_drives: the game did not start\n");
             return 2;
         }
-        const std::vector<PlayerProfile> profiles = MakeProfiles();
+        profiles = MakeProfiles();
         for (int slot = 0; slot < kProfiles; ++slot) {
             seed["profiles"]["p_" + std::to_string(slot)] =
                 StringCompression::Compress(profiles[static_cast<std::size_t>(slot)].GetCompressed());
         }
-
         const LevelDataManager& levels = *LevelDataManager::Instance();
-        const std::vector<int> rotation = TournamentManager::DefaultTournamentLevels();
         std::set<int> done;
-        int profileSlot = 0;
-        for (int levelIndex : rotation) {
+        for (int levelIndex : TournamentManager::DefaultTournamentLevels()) {
             if (!done.insert(levelIndex).second) continue;
-            if (!levels.HasLevel(levelIndex)) {
+            if (levels.HasLevel(levelIndex)) {
+                shipped.push_back(levelIndex);
+            } else {
                 std::printf("level %d: not in this game, no drives\n", levelIndex);
-                continue;
             }
-            const std::vector<ScriptEvent> script =
-                ReadGoodRun(std::filesystem::path(TB_CONTENT_DIR) / "input" /
-                            ("level-" + std::to_string(levelIndex) + ".txt"));
-            const RunResult good = harness.Run(levelIndex, Replay(script), true);
-            if (!good.finished) {
-                std::fprintf(stderr, "level %d: its good run does not finish\n", levelIndex);
-                status = 1;
-                continue;
-            }
-            std::printf("level %d: the good run in %.2f s, %zu jumps\n", levelIndex, good.time,
-                        good.jumps.size());
-            const float t3 = levels.GetTargetTimeFor3Stars(levelIndex);
-            const float slowest = std::min(t3 + 40.0f, 1.5f * t3);
-            // Every bundled drive can be beaten by riding the level as its good run does.
-            const float fastest = std::max(t3 - 10.0f, good.time + kMargin);
-            std::vector<TrackData> drives;
-            std::vector<float> times;
-            for (const Skill& skill : SkillLadder()) {
-                if (drives.size() == static_cast<std::size_t>(kDrivesPerLevel)) break;
-                const RunResult run = harness.Run(levelIndex, Bot(good.jumps, skill), false);
-                const bool distinct = std::none_of(times.begin(), times.end(),
-                                                   [&](float t) { return std::fabs(t - run.time) < 0.25f; });
-                std::printf("level %d: coast %.2f brake %d: %s %.2f s%s\n", levelIndex, skill.coast,
-                            skill.brakeFrames, run.finished ? "finished" : "not finished", run.time,
-                            run.finished && run.drive && distinct && run.time > fastest && run.time < slowest
-                                ? ", kept"
-                                : "");
-                if (!run.finished || !run.drive || !distinct || run.time <= fastest || run.time >= slowest)
-                    continue;
-                TrackData drive = *run.drive;
-                drive.Profile = profiles[static_cast<std::size_t>(profileSlot++ % kProfiles)];
-                drives.push_back(std::move(drive));
-                times.push_back(run.time);
-            }
-            if (drives.size() < static_cast<std::size_t>(kDrivesPerLevel)) {
-                std::fprintf(stderr, "level %d: only %zu drives\n", levelIndex, drives.size());
-                status = 1;
-            }
-            nlohmann::json node = {{"ChildCount", static_cast<int>(drives.size())}};
-            for (std::size_t i = 0; i < drives.size(); ++i) {
-                const std::optional<TrackDataCompressed> record = drives[i].GetCompressed();
-                if (!record) continue;
-                node["R_" + std::to_string(i / TournamentManager::NumberOfSlotsPerRound)]
-                    ["D_" + std::to_string(i % TournamentManager::NumberOfSlotsPerRound)] =
-                        DriveRecordJson(*record);
-            }
-            seed["levels"][std::to_string(levelIndex)] = std::move(node);
         }
+    }
+    int profileSlot = 0;
+    for (int levelIndex : shipped) {
+        FreshGame game;
+        if (game.harness() == nullptr) {
+            std::fprintf(stderr, "tournament_drives: the game did not start\n");
+            return 2;
+        }
+        Harness& harness = *game.harness();
+        const LevelDataManager& levels = *LevelDataManager::Instance();
+        const std::vector<ScriptEvent> script = ReadGoodRun(std::filesystem::path(TB_CONTENT_DIR) / "input" /
+                                                            ("level-" + std::to_string(levelIndex) + ".txt"));
+        const RunResult good = harness.Run(levelIndex, Replay(script), true);
+        if (!good.finished) {
+            std::fprintf(stderr, "level %d: its good run does not finish\n", levelIndex);
+            status = 1;
+            continue;
+        }
+        std::printf("level %d: the good run in %.2f s, %zu jumps\n", levelIndex, good.time,
+                    good.jumps.size());
+        const float t3 = levels.GetTargetTimeFor3Stars(levelIndex);
+        const float slowest = std::min(t3 + 40.0f, 1.5f * t3);
+        // Every bundled drive can be beaten by riding the level as its good run does.
+        const float fastest = std::max(t3 - 10.0f, good.time + kMargin);
+        std::vector<TrackData> drives;
+        std::vector<float> times;
+        for (const Skill& skill : SkillLadder()) {
+            if (drives.size() == static_cast<std::size_t>(kDrivesPerLevel)) break;
+            const RunResult run = harness.Run(levelIndex, Bot(good.jumps, skill), false);
+            const bool distinct = std::none_of(times.begin(), times.end(),
+                                               [&](float t) { return std::fabs(t - run.time) < 0.25f; });
+            std::printf("level %d: coast %.2f brake %d: %s %.2f s%s\n", levelIndex, skill.coast,
+                        skill.brakeFrames, run.finished ? "finished" : "not finished", run.time,
+                        run.finished && run.drive && distinct && run.time > fastest && run.time < slowest
+                            ? ", kept"
+                            : "");
+            if (!run.finished || !run.drive || !distinct || run.time <= fastest || run.time >= slowest)
+                continue;
+            TrackData drive = *run.drive;
+            drive.Profile = profiles[static_cast<std::size_t>(profileSlot++ % kProfiles)];
+            drives.push_back(std::move(drive));
+            times.push_back(run.time);
+        }
+        if (drives.size() < static_cast<std::size_t>(kDrivesPerLevel)) {
+            std::fprintf(stderr, "level %d: only %zu drives\n", levelIndex, drives.size());
+            status = 1;
+        }
+        nlohmann::json node = {{"ChildCount", static_cast<int>(drives.size())}};
+        for (std::size_t i = 0; i < drives.size(); ++i) {
+            const std::optional<TrackDataCompressed> record = drives[i].GetCompressed();
+            if (!record) continue;
+            node["R_" + std::to_string(i / TournamentManager::NumberOfSlotsPerRound)]
+                ["D_" + std::to_string(i % TournamentManager::NumberOfSlotsPerRound)] =
+                    DriveRecordJson(*record);
+        }
+        seed["levels"][std::to_string(levelIndex)] = std::move(node);
     }
     std::filesystem::create_directories(output.parent_path());
     std::ofstream(output) << seed.dump(1) << "\n";
     std::printf("wrote %s\n", output.string().c_str());
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return status;
 }
