@@ -14,6 +14,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/audio/null_audio_backend.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
 #include "level/game_ui.h"
 #include "level/level_controller.h"
 #include "level/scene_controller.h"
@@ -96,6 +99,22 @@ TEST_F(GameSoundTest, MenuMusicThenTheLevelsTrackWithItsCountdownAndBackToTheMen
     EXPECT_EQ(sound.CurrentlyPlayingTrack(), 0);
     EXPECT_EQ(Playing(sound.MusicTracks[0]), 1);
     EXPECT_EQ(Playing(sound.MusicTracks[1]), 0);
+}
+
+TEST_F(GameSoundTest, TheMenusButtonsClick) {
+    SoundController& sound = BootToMenu(LevelScript(1));
+    ASSERT_EQ(sound.UiSoundClips.size(), 2u);
+    for (const char* name : {"SettingsButton", "SettingsCloseButton"}) {
+        SCOPED_TRACE(name);
+        engine::SceneObject* object = engine::Find(name);
+        ASSERT_NE(object, nullptr);
+        engine::Button* button = object->GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        const int before = Playing(sound.UiSoundClips[1]);
+        button->Press();
+        EXPECT_EQ(Playing(sound.UiSoundClips[1]), before + 1);
+        Frames(60);  // the panel it opened settles
+    }
 }
 
 TEST_F(GameSoundTest, ACheckpointChimesAndACrashCriesOutAndCrashes) {

@@ -840,6 +840,26 @@ def loading_screen():
                    ["LoadingScreen/LoadingScreenUI.OnGdprDialogClosed"], key="Enter")], active=False)]}]}
 
 
+# ---------------------------------------------------------------- click sounds
+
+def with_click_sounds(data):
+    """Every button of the file plays the interface click first, as the in-level panels' buttons do."""
+    def visit(o, path):
+        if "name" not in o:
+            return  # a template's instance: its file has its own buttons
+        here = path + "/" + o["name"] if path else o["name"]
+        comps = o.get("components", [])
+        clicked = next((c for c in comps if c.get("type") == "Button"), None)
+        if clicked is not None and not any(c.get("type") == "PlayUiSound" for c in comps):
+            comps.insert(comps.index(clicked), {"type": "PlayUiSound"})
+            clicked["onClick"] = [here + "/PlayUiSound.PlaySound"] + list(clicked.get("onClick", []))
+        for child in o.get("children", []):
+            visit(child, here)
+    for root in data["objects"]:
+        visit(root, "")
+    return data
+
+
 # ---------------------------------------------------------------- input scripts for the menu pictures
 
 def menu_scripts():
@@ -868,9 +888,9 @@ def main():
     animations()
     tournament_screens.appear_animation(os.path.join(CONTENT, "anim", "menu"))
     menu_scripts()
-    write_json(os.path.join(CONTENT, "scenes", "menu.json"), {"objects": [menu_canvas(), notification_centre(),
-                                                                     menu_environment()]})
-    write_json(os.path.join(CONTENT, "templates", "ui", "loading_screen.json"), loading_screen())
+    write_json(os.path.join(CONTENT, "scenes", "menu.json"), with_click_sounds(
+        {"objects": [menu_canvas(), notification_centre(), menu_environment()]}))
+    write_json(os.path.join(CONTENT, "templates", "ui", "loading_screen.json"), with_click_sounds(loading_screen()))
 
 
 # The tournament's screens build on the helpers above.
