@@ -79,13 +79,15 @@ TEST_F(GarageSession, ABoughtBikeAndNewGearAreRiddenAndKept) {
     ASSERT_FALSE(topCell.empty());
     Click(topCell.c_str());  // the racing top: an advertisement item, and the simulated provider has a video
     Frames(20);
+    const int coinsBeforeVideo = LocalDataManager::Instance()->Coins();
     Click("ItemBuyButton");
     Click("ConfirmationYes");
     ASSERT_TRUE(RunUntil([] { return AdManager::Instance()->IsShowingAd(); }, 30));
     ASSERT_TRUE(RunUntil([] { return !AdManager::Instance()->IsShowingAd(); }, 300));
     Frames(5);
     EXPECT_EQ(engine::Find("RewardDescription")->GetComponent<engine::Text>()->text, "You got Racing Top!");
-    EXPECT_GE(LocalDataManager::Instance()->Coins(), 1000) << "a video costs no coins";
+    EXPECT_EQ(LocalDataManager::Instance()->Coins(), coinsBeforeVideo)
+        << "a video neither costs nor gives coins";
     Click("RewardMiddleOk");
     ASSERT_TRUE(ItemDataManager::Instance()->DoesPlayerOwnTheItem(2, ItemEquipmentSlot::Torso));
     EXPECT_EQ(ItemDataManager::Instance()->GetItemIdOfCurrentlyWornItemInSlot(ItemEquipmentSlot::Torso), 2);
