@@ -63,8 +63,11 @@ void RectTransform::SyncHierarchyIn(const Rect& parentRect) {
     // syncing moves rectangles but never resizes them.
     const Vector2 size = Vector2(parentRect.width, parentRect.height) * (anchorMax - anchorMin) + sizeDelta;
     const Rect own(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+    // Hidden branches wait until they are shown: their getters sync on their own, and the pass after they
+    // are shown lines them up before anything draws or hits them.
     for (Transform* child : Children()) {
-        if (auto* rt = ComponentCast<RectTransform>(child)) rt->SyncHierarchyIn(own);
+        auto* rt = ComponentCast<RectTransform>(child);
+        if (rt != nullptr && child->gameObject().activeSelf()) rt->SyncHierarchyIn(own);
     }
 }
 

@@ -190,6 +190,7 @@ void SimulatedAdProvider::Advance(double seconds) {
         std::lock_guard lock(mutex_);
         if (paused_) return;
         clock_ += seconds;
+        if (!HasDueJob()) return;  // waking the worker every frame for nothing costs a context switch
     }
     wake_.notify_all();
 }

@@ -89,6 +89,22 @@ TEST_F(RectTransformTest, LocalPositionSetFromOutsideBecomesTheAnchoredPosition)
     EXPECT_NEAR((c[0].x + c[2].x) * 0.5f, 40 * 0.5f, 1e-3);
 }
 
+TEST_F(RectTransformTest, AHiddenPanelLinesUpWhenShownAfterTheScreenChanged) {
+    Canvas& canvas = MakeCanvas({1280, 720}, 0.5f);
+    RectTransform& panel =
+        MakeRect("Panel", canvas.transform(), {1, 1}, {1, 1}, {-20, -20}, {200, 100}, {1, 1});
+    RectTransform& badge = MakeRect("Badge", panel, {0, 0}, {0, 0}, {5, 5}, {10, 10}, {0, 0});
+    panel.gameObject().SetActive(false);
+    Screen::SetSize(2560, 1440);
+    Frame();
+    EXPECT_EQ(panel.AnchoredPosition(), Vector2(-20, -20));  // read while hidden
+    EXPECT_EQ(badge.AnchoredPosition(), Vector2(5, 5));
+    panel.gameObject().SetActive(true);
+    Frame();
+    ExpectNear(Corners(panel).second, {2560 - 40, 1440 - 40}, "panel top-right");
+    ExpectNear(Corners(badge).first, {2560 - 440 + 10, 1440 - 240 + 10}, "badge bottom-left");
+}
+
 TEST_F(RectTransformTest, SafeAreaIsTheScreenUnlessSet) {
     Screen::SetSize(1920, 1080);
     const Rect whole = ScreenSafeArea::Get();
