@@ -101,10 +101,10 @@ TEST_F(GameSoundTest, MenuMusicThenTheLevelsTrackWithItsCountdownAndBackToTheMen
     EXPECT_EQ(Playing(sound.MusicTracks[1]), 0);
 }
 
-TEST_F(GameSoundTest, TheMenusButtonsClick) {
+TEST_F(GameSoundTest, ButtonsOfTheMenuAndTheHudClick) {
     SoundController& sound = BootToMenu(LevelScript(1));
     ASSERT_EQ(sound.UiSoundClips.size(), 2u);
-    for (const char* name : {"SettingsButton", "SettingsCloseButton"}) {
+    const auto expectClick = [&](const char* name) {
         SCOPED_TRACE(name);
         engine::SceneObject* object = engine::Find(name);
         ASSERT_NE(object, nullptr);
@@ -114,7 +114,11 @@ TEST_F(GameSoundTest, TheMenusButtonsClick) {
         button->Press();
         EXPECT_EQ(Playing(sound.UiSoundClips[1]), before + 1);
         Frames(60);  // the panel it opened settles
-    }
+    };
+    expectClick("SettingsButton");
+    expectClick("SettingsCloseButton");
+    StartLevel(1);
+    expectClick("PauseButton");
 }
 
 TEST_F(GameSoundTest, ACheckpointChimesAndACrashCriesOutAndCrashes) {
