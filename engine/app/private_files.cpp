@@ -37,6 +37,15 @@ bool CreatePrivateFolders(const std::filesystem::path& folder, std::string* erro
     return true;
 }
 
+bool CreatePrivateFile(const std::filesystem::path& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return ::close(fd) == 0 ||
+               Fail(error, "cannot create " + path.string() + ": " + std::strerror(errno));
+    if (errno == EEXIST) return true;
+    return Fail(error, "cannot create " + path.string() + ": " + std::strerror(errno));
+}
+
 bool AppendToFile(const std::filesystem::path& path, std::string_view contents, std::string* error) {
     if (path.has_parent_path() && !CreatePrivateFolders(path.parent_path(), error)) return false;
     // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.

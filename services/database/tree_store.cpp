@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/private_files.h"
 #include "engine/base/log.h"
 #include "services/core/bounded_json.h"
 
@@ -230,6 +231,8 @@ public:
 
 private:
     bool Open(const std::string& file) {
+        // The player's data: made 0600 before SQLite creates it with the process's default mode.
+        if (file != ":memory:" && !engine::CreatePrivateFile(file, &error_)) return false;
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
             Fail();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "services/cloudsave/local_cloud_save.h"
 #include "tests/engine/app/temp_folder.h"
 #include "tests/services/database_fixture.h"
 
@@ -107,6 +108,24 @@ TEST(LocalDatabase, AFileThatIsNotADatabaseIsMovedAsideAndANewOneMade) {
         AwaitResult<DbWriteResult>(queue, [&](auto done) { database.Set(Path("a"), 1, done); });
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->Ok()) << written->Describe();
+}
+
+TEST(LocalDatabase, ItsFilesAndTheAccountStoresAreThePlayersAlone) {
+    TempFolder folder;
+    MainThreadQueue queue;
+    LocalDatabase database(queue, folder / "realtime.db");
+    LocalCloudSave cloud(queue, folder / "cloudsave.db");
+    ASSERT_TRUE(AwaitResult<DbWriteResult>(queue, [&](auto done) { database.Set(Path("a"), 1, done); }));
+    ASSERT_TRUE(AwaitResult<CloudLoginResult>(
+        queue, [&](auto done) { cloud.LoginWithCustomId("player-one", true, done); }));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+        EXPECT_EQ(entry.status().permissions() & others, std::filesystem::perms::none);
+    }
+    EXPECT_GE(files, 4);  // both databases and their write-ahead logs
 }
 
 }  // namespace
