@@ -39,10 +39,7 @@ bool CreatePrivateFolders(const std::filesystem::path& folder, std::string* erro
 
 bool CreatePrivateFile(const std::filesystem::path& path, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        return ::close(fd) == 0 ||
-               Fail(error, "cannot create " + path.string() + ": " + std::strerror(errno));
-    if (errno == EEXIST) return true;
+    if (fd < 0 ? errno == EEXIST : ::close(fd) == 0) return true;
     return Fail(error, "cannot create " + path.string() + ": " + std::strerror(errno));
 }
 

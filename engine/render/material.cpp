@@ -21,9 +21,9 @@ void Material::SetColor(const std::string& property, Color c) {
     colors_[property] = c;
 }
 
-float Material::GetFloat(const std::string& property) const {
+float Material::GetFloat(const std::string& property, float unset) const {
     auto it = floats_.find(property);
-    return it == floats_.end() ? 0.0f : it->second;
+    return it == floats_.end() ? unset : it->second;
 }
 
 void Material::SetFloat(const std::string& property, float v) {

@@ -21,10 +21,10 @@ class Texture;
 // "_SunColor" and "_SunSize" degrees (radius, default 2.5) where the directional light comes from, the band
 // at the horizon taking the fog colour by "_HorizonFog" (0..1) while fog is on, and the main texture, if
 // any, over it by its alpha (clouds).
-// Every fogged kind reads "_FogScale" (a float, 1 when unset): the fog takes the fragment as that times as far
-// as it is, so that far scenery keeps some colour inside the fog's end (0.5: half as far).
-// Every kind also reads "_LayerByUV2" (a float: when non-zero the secondary texture, tinted by "_Color",
-// blends in by the second texture channel's y, a layer weight, instead of its own alpha) and the part colours
+// Every fogged kind reads "_FogScale" (a float, 1 when unset): the fog takes the fragment as that times as
+// far as it is, so that far scenery keeps some colour inside the fog's end (0.5: half as far). Every kind
+// also reads "_LayerByUV2" (a float: when non-zero the secondary texture, tinted by "_Color", blends in by
+// the second texture channel's y, a layer weight, instead of its own alpha) and the part colours
 // "_PartsColorR", "_PartsColorG", "_PartsColorB", "_PartsColorA" (when any is set, the vertex colour's
 // r, g, b and a channels weigh these four colours instead of tinting directly).
 enum class ShaderKind { Lit, Unlit, Transparent, Particle, Sky };
@@ -61,7 +61,8 @@ public:
 
     Color GetColor(const std::string& property) const;  // white when unset
     void SetColor(const std::string& property, Color c);
-    float GetFloat(const std::string& property) const;  // 0 when unset
+    float GetFloat(const std::string& property) const { return GetFloat(property, 0.0f); }
+    float GetFloat(const std::string& property, float unset) const;
     void SetFloat(const std::string& property, float v);
     std::shared_ptr<Texture> GetTexture(const std::string& property) const;
     void SetTexture(const std::string& property, std::shared_ptr<Texture> t);

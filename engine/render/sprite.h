@@ -20,6 +20,9 @@ public:
     // The whole texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> tex, Vector2 pivotPoint = {0.5f, 0.5f},
                                           float unitsPixels = 100.0f);
+    // The whole image at a content path; nullptr for an empty path or one that does not load, logged once
+    // per path as "No <what> <path>: <reason>" (what: "menu picture", say).
+    static std::shared_ptr<Sprite> LoadPicture(const std::string& path, const std::string& what);
 
     std::string name;
     std::shared_ptr<Texture> texture;

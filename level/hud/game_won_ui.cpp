@@ -6,6 +6,7 @@
 #include "core/catalogues/level_meta_data.h"
 #include "core/progress/item_data_manager.h"
 #include "core/progress/level_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/anim/animator.h"
 #include "engine/base/random.h"
 #include "engine/base/text_format.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using widgets::SetText;
+
 // A stored or authored time that is no time (negative, not a number) reads as none.
 float TimeOrNone(float t) {
     return std::isfinite(t) && t >= 0.0f ? std::min(t, GameWonUI::kNoBestTime) : GameWonUI::kNoBestTime;
@@ -30,10 +33,6 @@ float TargetTime(float t) {
 }
 
 }  // namespace
-
-void GameWonUI::SetText(const engine::Ref<engine::Text>& text, std::string value) {
-    if (engine::Text* t = text.Get()) t->text = std::move(value);
-}
 
 void GameWonUI::SetGameWonUI() {
     LevelController* level = LevelController::Instance();

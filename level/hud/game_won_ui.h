@@ -73,7 +73,6 @@ protected:
 
 private:
     engine::Routine StarRoutine();
-    void SetText(const engine::Ref<engine::Text>& text, std::string value);
 
     engine::RoutineHandle starAppearIenumerator;
     bool starRoutineRunning_ = false;

@@ -35,9 +35,6 @@ public:
     // To the versus lobby with the result and both times.
     void OnContinuePressed();
 
-    ::GameResult Result() const { return result; }
-    const std::string& OpponentTimeString() const { return opponentTimeString; }
-
 protected:
     void OnEnable() override;
     void Update() override;

@@ -1,13 +1,8 @@
 #include "level/hud/pvp_name_holder.h"
 
-#include <set>
-
 #include "core/catalogues/game_data.h"
 #include "core/helpers/helpers.h"
-#include "engine/base/log.h"
 #include "engine/render/sprite.h"
-#include "engine/render/texture.h"
-#include "engine/scene/asset_ref.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -19,16 +14,7 @@ namespace {
 std::shared_ptr<engine::Sprite> FlagSprite(const std::optional<std::string>& flag) {
     const GameData* data = GameData::Instance();
     if (data == nullptr) return nullptr;
-    const std::string path = data->GetFlagSprite(flag.value_or(""));
-    if (path.empty()) return nullptr;
-    std::string error;
-    std::shared_ptr<engine::Texture> texture = engine::AssetLoaders::Load<engine::Texture>(path, error);
-    if (texture == nullptr) {
-        static std::set<std::string> logged;
-        if (logged.insert(path).second) engine::Log::Warning("No flag picture " + path + ": " + error);
-        return nullptr;
-    }
-    return engine::Sprite::Create(texture);
+    return engine::Sprite::LoadPicture(data->GetFlagSprite(flag.value_or("")), "flag picture");
 }
 
 // The object shown with the time: the text's parent, or the text itself at the top.
@@ -68,12 +54,6 @@ void PvpNameHolder::DisableTimes() {
         engine::SceneObject* holder = TimeHolder(*text);
         if (holder->activeSelf()) holder->SetActive(false);
     }
-}
-
-const std::string& PvpNameHolder::ShownTime() const {
-    static const std::string none;
-    const engine::Text* text = Time.Get();
-    return text != nullptr ? text->text : none;
 }
 
 REFLECT(PvpNameHolder, FIELD(Name), FIELD(Time), FIELD(FlagImage));

@@ -29,5 +29,4 @@ public:
     void SetProfile(const PlayerProfile& profile);
     void SetTime(const std::string& time, bool enable);
     void DisableTimes();
-    const std::string& ShownTime() const;
 };

@@ -84,7 +84,9 @@ void CustomizePlayerUI::SetSingleItemPreviewSlots(bool shouldHighlight) {
         cell->gameObject().SetActive(at < count);
         if (at < count) cell->SetItem(items[static_cast<std::size_t>(at)], this, shouldHighlight);
     }
-    SetButtonAvailabilityColors(endIndex<count - 1, startIndex> 0);
+    const bool hasNext = endIndex < count - 1;
+    const bool hasPrevious = startIndex > 0;
+    SetButtonAvailabilityColors(hasNext, hasPrevious);
 }
 
 void CustomizePlayerUI::SetButtonAvailabilityColors(bool isNextAvailable, bool isPreviousAvailable) {

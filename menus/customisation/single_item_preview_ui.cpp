@@ -103,11 +103,6 @@ void SingleItemPreviewUI::DeselectItem() {
     ShowObjectOf(SelectedImage, false);
 }
 
-bool SingleItemPreviewUI::IsSelected() const {
-    const engine::Image* selected = SelectedImage.Get();
-    return selected != nullptr && selected->gameObject().activeSelf();
-}
-
 void SingleItemPreviewUI::SetItemAsEmpty() {
     ownItemId = -1;
     price = -1;

@@ -34,5 +34,4 @@ public:
     void OnItemClicked();
     void DeselectItem();
     void SetItemAsEmpty();
-    bool IsSelected() const;
 };

@@ -1,26 +1,13 @@
 #include "menus/tournament/tournament_pictures.h"
 
-#include <set>
-
 #include "core/catalogues/game_data.h"
 #include "core/progress/item_data_manager.h"
-#include "engine/base/log.h"
 #include "engine/render/sprite.h"
-#include "engine/render/texture.h"
-#include "engine/scene/asset_ref.h"
 
 namespace tournament_pictures {
 
 std::shared_ptr<engine::Sprite> Picture(const std::string& path) {
-    if (path.empty()) return nullptr;
-    std::string error;
-    std::shared_ptr<engine::Texture> texture = engine::AssetLoaders::Load<engine::Texture>(path, error);
-    if (texture == nullptr) {
-        static std::set<std::string> logged;
-        if (logged.insert(path).second) engine::Log::Warning("No picture " + path + ": " + error);
-        return nullptr;
-    }
-    return engine::Sprite::Create(texture);
+    return engine::Sprite::LoadPicture(path, "picture");
 }
 
 std::shared_ptr<engine::Sprite> Flag(const std::optional<std::string>& region) {

@@ -1,18 +1,15 @@
 // Every level of the levels resource is finished by its scripted input, with three stars, and the bike
 // comes to rest on the ground after the goal; the gas alone earns no three stars on any of them. One test per
 // level, so they run side by side.
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bike/bike_controller.h"
 #include "core/progress/level_data_manager.h"
 #include "core/store/player_prefs_helper.h"
 #include "engine/base/vector3.h"
 #include "level/level_controller.h"
+#include "level/level_script_check.h"
 #include "level/scene_controller.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
@@ -21,16 +18,6 @@ namespace {
 
 constexpr int kLoadFrames = 600;     // 10 s of frames for any start-up or level load
 constexpr int kRunFrames = 60 * 60;  // a minute of riding at most
-
-std::vector<int> ShippedLevels() {
-    std::ifstream in(std::string(TB_CONTENT_DIR) + "/Json/Levels.json");
-    const nlohmann::json levels = nlohmann::json::parse(in, nullptr, false);
-    std::vector<int> out;
-    if (!levels.is_array()) return out;
-    for (const nlohmann::json& level : levels)
-        if (level.contains("Index") && level["Index"].is_number_integer()) out.push_back(level["Index"]);
-    return out;
-}
 
 bool RunOver() {
     const LevelController* level = LevelController::Instance();
@@ -103,7 +90,7 @@ TEST_P(EveryLevel, GasAloneEarnsNoThreeStars) {
     EXPECT_FALSE(won && level.GetStarsGot() == 3) << RunState();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevelIndexes(TB_CONTENT_DIR)),
                          [](const ::testing::TestParamInfo<int>& level) {
                              return "Level" + std::to_string(level.param);
                          });

@@ -37,6 +37,7 @@
 #include "menus/mainmenu/main_menu_ui.h"
 #include "online/ads/ad_consent.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/hidden_gl_window.h"
 
 namespace {
 
@@ -146,17 +147,7 @@ protected:
         PlayerPrefsHelper::SetIsFirstStart(false);
         engine::Preferences::SetInt(AdConsent::kAnswerKey, 1);
         StartGame();
-        render_ = &engine->AddSubsystem(std::make_unique<engine::RenderSystem>());
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        std::string error;
-        auto window = engine::SdlWindow::Create(options, &error);
-        ASSERT_TRUE(window) << "no GL window: " << error;
-        window_ = &engine->AddSubsystem(std::move(window));
-        ASSERT_TRUE(window_->AttachRenderer(*render_, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(AddHiddenGlWindow(*engine, kWidth, kHeight, render_, window_));
         engine->GetSubsystem<engine::UISystem>()->submitOverlay = true;
         ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, 600));
         Frames(5);
@@ -164,13 +155,7 @@ protected:
     // Starts a level from the menu and waits until its bike stands at the start.
     void Play(int index) {
         MainMenuUI::Instance()->StartLevel(index);
-        ASSERT_TRUE(RunUntil(
-            [] {
-                const SceneController* scenes = SceneController::Instance();
-                const LevelController* level = LevelController::Instance();
-                return scenes->IsReady() && level->PlayerBike() != nullptr;
-            },
-            600));
+        ASSERT_TRUE(RunUntil(LevelReady, 600));
         Frames(10);
     }
     static GameUI* hud() { return GameUI::Instance(); }

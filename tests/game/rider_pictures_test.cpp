@@ -32,6 +32,7 @@
 #include "level/scene_controller.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/hidden_gl_window.h"
 
 // Mesa's llvmpipe keeps a few hundred bytes per context that LeakSanitizer reports from driver stacks.
 extern "C" const char* __lsan_default_options() {
@@ -54,17 +55,7 @@ protected:
         }
         PlayerPrefsHelper::SetIsFirstStart(false);
         StartGame(LevelScript(1));
-        render_ = &engine->AddSubsystem(std::make_unique<engine::RenderSystem>());
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        std::string error;
-        auto window = engine::SdlWindow::Create(options, &error);
-        ASSERT_TRUE(window) << "no GL window: " << error;
-        window_ = &engine->AddSubsystem(std::move(window));
-        ASSERT_TRUE(window_->AttachRenderer(*render_, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(AddHiddenGlWindow(*engine, kWidth, kHeight, render_, window_));
     }
 
     // Renderers of a rider model and of the body parts it let go.

@@ -28,6 +28,7 @@
 #include "online/ads/ad_consent.h"
 #include "online/tournament/tournament_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/hidden_gl_window.h"
 
 namespace {
 
@@ -54,16 +55,8 @@ protected:
     }
     void Boot() {
         StartGame();
-        render_ = &engine->AddSubsystem(std::make_unique<engine::RenderSystem>());
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        std::string error;
-        auto window = engine::SdlWindow::Create(options, &error);
-        ASSERT_TRUE(window) << "no GL window: " << error;
-        ASSERT_TRUE(engine->AddSubsystem(std::move(window)).AttachRenderer(*render_, &error)) << error;
+        engine::SdlWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(AddHiddenGlWindow(*engine, kWidth, kHeight, render_, window));
         engine->GetSubsystem<engine::UISystem>()->submitOverlay = true;  // the screens are the point
     }
     // The next frame written as name.png; the share of its pixels in the buttons' green and its shades.

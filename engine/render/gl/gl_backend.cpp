@@ -136,7 +136,7 @@ void SkyUniforms(const MeshProgram& p, const Material& m) {
     Uniform3(p.skyHorizon, m.GetColor("_HorizonColor"));
     Uniform3(p.skyBottom, m.GetColor("_BottomColor"));
     const Color sun = m.colors().count("_SunColor") != 0 ? m.GetColor("_SunColor") : Color(0, 0, 0, 1);
-    const float radius = (m.floats().count("_SunSize") != 0 ? m.GetFloat("_SunSize") : 2.5f) * Mathf::Deg2Rad;
+    const float radius = m.GetFloat("_SunSize", 2.5f) * Mathf::Deg2Rad;
     glUniform4f(p.sunColor, sun.r, sun.g, sun.b, radius);
     glUniform1f(p.horizonFog, m.GetFloat("_HorizonFog"));
     glUniform1i(p.skyLayer, m.mainTexture() ? 1 : 0);
@@ -397,7 +397,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, MeshProgram& p, RenderSta
         SkyUniforms(p, m);
     }
     glUniform4f(p.mainST, scale.x, scale.y, offset.x, offset.y);
-    glUniform1f(p.fogScale, m.floats().count("_FogScale") != 0 ? m.GetFloat("_FogScale") : 1.0f);
+    glUniform1f(p.fogScale, m.GetFloat("_FogScale", 1.0f));
     BindTexture(0, m.mainTexture().get());
     auto secondary = m.GetTexture("_SecondaryTex");
     glUniform1i(p.hasSecondary, secondary ? 1 : 0);

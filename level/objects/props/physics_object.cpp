@@ -41,10 +41,6 @@ engine::SoftJointLimit Limit(float value) {
     return l;
 }
 
-bool ValidAxis(Axis a) {
-    return a == Axis::X || a == Axis::Y || a == Axis::Z;
-}
-
 }  // namespace
 
 void PhysicsObject::Start() {
@@ -233,40 +229,21 @@ void PhysicsObject::SetValues() {
 
 namespace engine {
 
-namespace {
-
-// The records read through ReadRecord; an axis outside X, Y, Z is refused after it like any bad value.
-template <class T>
-bool CheckAxis(T& value, const T& read, ReadContext& ctx) {
-    if (!ValidAxis(read.Axis)) {
-        ctx.error = "Axis must be 0 (X), 1 (Y) or 2 (Z)";
-        return false;
-    }
-    value = read;
-    return true;
-}
-
-}  // namespace
-
 bool FieldTraits<MovingAxisParameters>::Read(MovingAxisParameters& value, const nlohmann::json& json,
                                              ReadContext& ctx) {
     using P = MovingAxisParameters;
-    P read = value;
-    return ReadRecord(read, json, ctx, Member("Axis", &P::Axis), Member("MoveAmount", &P::MoveAmount),
-                      Member("UseSpring", &P::UseSpring), Member("SpringForce", &P::SpringForce)) &&
-           CheckAxis(value, read, ctx);
+    return ReadRecord(value, json, ctx, Member("Axis", &P::Axis), Member("MoveAmount", &P::MoveAmount),
+                      Member("UseSpring", &P::UseSpring), Member("SpringForce", &P::SpringForce));
 }
 
 bool FieldTraits<RotationParameters>::Read(RotationParameters& value, const nlohmann::json& json,
                                            ReadContext& ctx) {
     using P = RotationParameters;
-    P read = value;
-    return ReadRecord(read, json, ctx, Member("Axis", &P::Axis),
+    return ReadRecord(value, json, ctx, Member("Axis", &P::Axis),
                       Member("OverrideAnchoredPosition", &P::OverrideAnchoredPosition),
                       Member("OverrideAnchoredPositionTransform", &P::OverrideAnchoredPositionTransform),
                       Member("UseMaxAngle", &P::UseMaxAngle), Member("MaxAngle", &P::MaxAngle),
-                      Member("UseSpring", &P::UseSpring), Member("SpringForce", &P::SpringForce)) &&
-           CheckAxis(value, read, ctx);
+                      Member("UseSpring", &P::UseSpring), Member("SpringForce", &P::SpringForce));
 }
 
 void FieldTraits<RotationParameters>::Clone(RotationParameters& copy, const RotationParameters& original,

@@ -192,7 +192,6 @@ TEST_F(GlRenderTest, FogScaleThinsTheFogOfOneMaterial) {
     // Depth 16 of 20: a fifth of the colour left; as if at depth 4: four fifths.
     ExpectColor(PixelAt(*shot, left), 51, 51, 255);
     ExpectColor(PixelAt(*shot, right), 204, 204, 255);
-    RenderSettings::fog = false;
 }
 
 TEST_F(GlRenderTest, SpriteAlphaBlendsOverTheBackground) {
