@@ -2,7 +2,6 @@
 // linked. Each call reaches whichever screen exists at that moment.
 #include "menus/mainmenu/main_menu_ui.h"
 #include "menus/notifications/player_information_holder_ui.h"
-#include "menus/tournament/tournament_screen_ui.h"
 #include "online/online_menu_hooks.h"
 
 namespace {
@@ -22,10 +21,6 @@ public:
         if (holder == nullptr) return;
         holder->SetPlayerName();
         holder->StartNextNotification();
-    }
-    int TournamentRoundIndex() const override {
-        const TournamentScreenUI* tournament = TournamentScreenUI::Instance();
-        return tournament != nullptr ? tournament->currentRoundIndex : 0;
     }
 };
 

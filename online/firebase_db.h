@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "online/data_packet_to_firebase_statistics.h"
 #include "services/database/db_path.h"
 
@@ -13,6 +15,7 @@ class RealtimeDatabase;
 }
 struct PlayerProfile;
 struct TrackData;
+struct TrackDataCompressed;
 
 // The realtime database and statistics client: the paths of the tree under "PROD", the one remote
 // setting (the statistics switch on the level controller), and statistics sent to the "statistics"
@@ -77,6 +80,8 @@ public:
     static void GetTournamentChildCountForLevel(int lvl, CountCallback callback,
                                                 ErrorCallback errorCallback = {});
     // Writes the drive's compressed record as an object to the slot; `callback` once it is written.
+    // A slot's drive as the tree stores it.
+    static nlohmann::json DriveRecordJson(const TrackDataCompressed& record);
     static void SendTournamentDrive(const TrackData& data, int lvl, int round, int slot,
                                     std::function<void()> callback = {});
     // The drive in the slot; a missing slot goes to the error callback.

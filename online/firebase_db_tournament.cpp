@@ -17,11 +17,6 @@
 
 namespace {
 
-nlohmann::json DriveRecordJson(const TrackDataCompressed& record) {
-    return nlohmann::json{
-        {"T", record.T}, {"K", record.K}, {"D", record.D}, {"P", record.P}, {"B", record.B}};
-}
-
 std::optional<int> IntMember(const nlohmann::json& node, const char* key) {
     const auto it = node.find(key);
     if (it == node.end() || !it->is_number_integer()) return std::nullopt;
@@ -89,6 +84,11 @@ void Fail(const FirebaseDb::ErrorCallback& errorCallback) {
 }
 
 }  // namespace
+
+nlohmann::json FirebaseDb::DriveRecordJson(const TrackDataCompressed& record) {
+    return nlohmann::json{
+        {"T", record.T}, {"K", record.K}, {"D", record.D}, {"P", record.P}, {"B", record.B}};
+}
 
 void FirebaseDb::SetTournamentChildCountForLevel(int lvl, int childCount) {
     services::RealtimeDatabase* database = DatabaseRef();

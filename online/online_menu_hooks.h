@@ -3,8 +3,7 @@
 #include "core/helpers/hook_slot.h"
 
 // What the online services ask of the main menu: its counters and shop slots after a purchase or the
-// store's start, the player card after a cloud restore, and the tournament bracket's round for a versus
-// race's upload. The inert default is a game without menus.
+// store's start, and the player card after a cloud restore. The inert default is a game without menus.
 class OnlineMenuHooks : public HookSlot<OnlineMenuHooks> {
 public:
     virtual ~OnlineMenuHooks() = default;
@@ -17,6 +16,4 @@ public:
     virtual void InitializeShopIAPItems() {}
     // The player card's level, bar and name, after the stored progress changed under it.
     virtual void RefreshPlayerInformation() {}
-    // The bracket's current round, counted from 0; 0 without a bracket screen.
-    virtual int TournamentRoundIndex() const { return 0; }
 };

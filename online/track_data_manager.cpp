@@ -9,9 +9,9 @@
 #include "engine/scene/singleton.h"
 #include "level/level_controller.h"
 #include "level/level_path.h"
+#include "level/menu_hooks.h"
 #include "online/drive_sample.h"
 #include "online/local_ghost_file.h"
-#include "online/online_menu_hooks.h"
 #include "online/tournament/local_player_profile.h"
 #include "online/tournament/tournament_manager.h"
 
@@ -156,7 +156,7 @@ void TrackDataManager::StopRecording() {
     if (level->IsVersusLevel) {
         if (tournament != nullptr)
             tournament->SaveTournamentDrive(*lastDrive_, index,
-                                            OnlineMenuHooks::Current().TournamentRoundIndex());
+                                            LevelMenuHooks::Current().TournamentRoundIndex());
         return;
     }
     if (level->DEBUG_TESTAUSTILA) return;

@@ -93,8 +93,7 @@ void BikeCustomizationUI::ShowModel(int bikeId, bool on) {
         if (bikes == nullptr || spot == nullptr) return;
         slot = bikes->SpawnBikeUnderTransform(*spot, bikeId);
     }
-    if (engine::SceneObject* model = slot.Get(); model != nullptr && model->activeSelf() != on)
-        model->SetActive(on);
+    Show(slot, on);
 }
 
 void BikeCustomizationUI::InitializeBikeGarage() {
@@ -326,7 +325,7 @@ void BikeCustomizationUI::SetTestDriveButton() {
     const Bike bike = static_cast<Bike>(currentBikeId);
     if (::TestDriveButton* button = TestDriveButton.Get()) {
         const bool offered = IsTestDriveAvailableLater(bike) && !CanEquipBike(bike);
-        if (button->gameObject().activeSelf() != offered) button->gameObject().SetActive(offered);
+        Show(&button->gameObject(), offered);
         const bool open = GetTestDriveActivityForBike(bike);
         button->SetText(open, bikeTestDriveUnlockAtLevelSO.GetBikeTestDriveLevel(bike),
                         !open && IsTestDriveLevelReached(bike));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/progress/bike_data_manager.h"
+#include "core/ui/widget_switches.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
@@ -115,7 +116,7 @@ void BikeSelectionSlider::HighLightBikeSelectButtonWithIndex(int index) {
 
 void BikeSelectionSlider::OnChangeBikePressed() {
     isOpen = !isOpen;
-    if (engine::SceneObject* strip = BikeButtonScroll.Get()) strip->SetActive(isOpen);
+    widgets::Show(BikeButtonScroll, isOpen);
 }
 
 void BikeSelectionSlider::OnEnable() {
@@ -131,7 +132,7 @@ void BikeSelectionSlider::OnEnable() {
             preview->SetBikeButton(*data, currentBikeIndex, BikeCustomization.Get());
     }
     isOpen = false;
-    if (engine::SceneObject* strip = BikeButtonScroll.Get()) strip->SetActive(false);
+    widgets::Show(BikeButtonScroll, false);
 }
 
 void BikeSelectionSlider::OnDisable() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/helpers/helpers.h"
+#include "core/ui/widget_switches.h"
 #include "engine/base/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -15,6 +16,9 @@
 
 namespace {
 
+using widgets::SetText;
+using widgets::Show;
+
 std::string Seconds(const std::string& number) {
     return number + Helpers::GetStringInSmallerSizeByPercent(50, "s");
 }
@@ -22,8 +26,7 @@ std::string Seconds(const std::string& number) {
 }  // namespace
 
 void MainMenuUI::SetTimeLeftTillNextRoundTo(float time, bool activate) {
-    if (engine::SceneObject* holder = TournamentTimeLeftObject.Get(); holder != nullptr)
-        holder->SetActive(activate);
+    Show(TournamentTimeLeftObject, activate);
     if (activate) AnimatorCalls::Trigger(TimeLeftAnimator.Get(), "Appear");
     timeLeftNextRound = time;
     shouldStartGameTournament = activate;
@@ -39,18 +42,16 @@ void MainMenuUI::Update() {
 
 void MainMenuUI::CountDownTournamentRound() {
     const float t = timeLeftNextRound;
-    engine::Text* text = TournamentTimeLeftText.Get();
     if (t > 0.0f) {
         timeLeftNextRound = t - engine::Time::unscaledDeltaTime();
-        if (text != nullptr)
-            text->text = Seconds(std::to_string(static_cast<int>(std::trunc(timeLeftNextRound))));
+        SetText(TournamentTimeLeftText,
+                Seconds(std::to_string(static_cast<int>(std::trunc(timeLeftNextRound)))));
         return;
     }
     timeLeftNextRound = 0.0f;
-    if (text != nullptr) text->text = Seconds("0.00");
+    SetText(TournamentTimeLeftText, Seconds("0.00"));
     shouldStartGameTournament = false;
-    if (engine::SceneObject* holder = TournamentTimeLeftObject.Get(); holder != nullptr)
-        holder->SetActive(false);
+    Show(TournamentTimeLeftObject, false);
     if (t < -3.0f) {
         if (TournamentScreenUI* tournament = TournamentScreenUI::Instance())
             tournament->OnTournamentLost(false);

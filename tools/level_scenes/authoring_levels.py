@@ -227,9 +227,7 @@ GOOD_RUNS = {
 
 
 def star_times(index):
-    good = GOOD_RUNS[index][0]
-    up = lambda t: math.ceil(t * 2) / 2
-    return up(good * 1.35), up(good * 1.10)
+    return m.star_times_of(GOOD_RUNS[index][0])
 
 
 def levels():

@@ -442,24 +442,12 @@ def crates(index):
 
 
 def run_script(index, description):
-    """The good run: full gas from the script's start, pressed again every half second, and a tap of the jump
-    key at each of the level's jump frames (frames after the start)."""
-    events = []
-    for f in range(m.SCRIPT_START, m.SCRIPT_START + 60 * 60, 30):
-        events += [(f, "down", "W"), (f + 29, "up", "W")]
-    for j in GOOD_RUNS[index][1]:
-        events += [(m.SCRIPT_START + j, "down", "Space"), (m.SCRIPT_START + j + 5, "up", "Space")]
-    events.sort(key=lambda e: e[0])
-    lines = ["# " + line for line in description.split("\n")]
-    lines += ["%d key %s %s" % e for e in events]
-    return "\n".join(lines) + "\n"
+    """The good run: full gas and a tap of the jump key at each of the level's jump frames."""
+    return m.jump_script(GOOD_RUNS[index][1], description)
 
 
 def star_times(index):
-    """(two-star, three-star) times: the good run's time plus 35 % and 10 %, rounded up to half seconds."""
-    good = GOOD_RUNS[index][0]
-    up = lambda t: math.ceil(t * 2) / 2
-    return up(good * 1.35), up(good * 1.10)
+    return m.star_times_of(GOOD_RUNS[index][0])
 
 
 def scripts():

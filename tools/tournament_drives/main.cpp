@@ -50,6 +50,7 @@
 #include "level/level_path.h"
 #include "level/scene_controller.h"
 #include "menus/mainmenu/main_menu_ui.h"
+#include "online/firebase_db.h"
 #include "online/tournament/tournament_manager.h"
 #include "online/track_data_manager.h"
 
@@ -326,10 +327,6 @@ std::vector<PlayerProfile> MakeProfiles() {
     return profiles;
 }
 
-nlohmann::json DriveRecordJson(const TrackDataCompressed& r) {
-    return nlohmann::json{{"T", r.T}, {"K", r.K}, {"D", r.D}, {"P", r.P}, {"B", r.B}};
-}
-
 // The skills tried in turn, best first; a level keeps the first seven that finish at distinct times
 // within what the tournament accepts.
 std::vector<Skill> SkillLadder() {
@@ -476,7 +473,7 @@ int main(int argc, char** argv) {
             if (!record) continue;
             node["R_" + std::to_string(i / TournamentManager::NumberOfSlotsPerRound)]
                 ["D_" + std::to_string(i % TournamentManager::NumberOfSlotsPerRound)] =
-                    DriveRecordJson(*record);
+                    FirebaseDb::DriveRecordJson(*record);
         }
         seed["levels"][std::to_string(levelIndex)] = std::move(node);
     }
