@@ -160,7 +160,8 @@ void TournamentManager::CheckTournamentLevelOnFirebase(int level, bool isTodaysT
 void TournamentManager::OnLevelCount(int level, bool isTodaysTournament, int count) {
     if (count < kDrivesPerLevel) {
         _doesTournamentNeedDrives = true;
-        _levelsNeedingDrives.push_back(level);
+        // A refresh counts the level again; listed twice, it would still need drives once full.
+        if (!Contains(_levelsNeedingDrives, level)) _levelsNeedingDrives.push_back(level);
         if (isTodaysTournament) {
             _isTournamentAvailable = count > 0 && IsPlayableLevel(level);
             _tournamentChildCounts[level] = count;

@@ -381,6 +381,22 @@ TEST_F(TournamentTest, TheThirtiethDriveFillsTheLevel) {
     }
 }
 
+TEST_F(TournamentTest, ALevelCheckedAgainWhileFillingIsFullAfterItsThirtiethDrive) {
+    InitializeClient();
+    SetCount(1, 29);
+    TournamentManager& manager = Manager();
+    manager.RefreshTournament();  // counts the same level a second time
+    Frames(2);
+    ASSERT_TRUE(manager.DoesTournamentNeedDrives(1));
+    manager.SaveSinglePlayerDriveForTournament(Drive(18.0f), 1);
+    ASSERT_TRUE(RunUntilServed([&] {
+        const std::optional<json> count =
+            Read(FirebaseDb::GetTournamentRef(1).Child(FirebaseDb::TournamentChildCountKey));
+        return count && *count == 30;
+    }));
+    EXPECT_FALSE(manager.DoesTournamentNeedDrives(1));
+}
+
 TEST_F(TournamentTest, AFillingLevelsDrawLeavesOutThePlayersOwnUploads) {
     InitializeClient();
     Put(FirebaseDb::GetTournamentRef(2), json(nullptr));
