@@ -50,6 +50,9 @@ BodyRec* PhysicsWorld::CreateBody(const Pose& objectPose, void* user) {
     anyDirty_ = true;
     bodies_.emplace(b->id, std::move(rec));
     bodyListStale_ = true;
+    Stir(b);
+    b->poseListed = true;
+    poseChanged_.push_back(b);
     return b;
 }
 
@@ -70,6 +73,8 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
         AddColliderObject(c);
     }
     if (b->inWorld) world_->removeRigidBody(b->body.get());
+    if (b->stirred) std::erase(stirred_, b);
+    if (b->poseListed) std::erase(poseChanged_, b);
     bodies_.erase(b->id);
     bodyListStale_ = true;
 }
@@ -202,8 +207,9 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
     const btTransform bodyWorld = objectWorld * b->principal;
     body->setWorldTransform(bodyWorld);
     body->setInterpolationWorldTransform(bodyWorld);
-    ++b->poseVersion;
+    BumpPoseVersion(b);
     b->touchedThisStep = true;
+    Stir(b);
     ApplyMassToBullet(b);
 
     if (b->ccd != CollisionDetectionMode::Discrete && !solids.empty()) {
@@ -267,12 +273,38 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
 const std::vector<BodyRec*>& PhysicsWorld::BodyList() {
     if (bodyListStale_) {
         bodyList_.clear();
+        rigidList_.clear();
         bodyList_.reserve(bodies_.size());
-        for (auto& [id, b] : bodies_)
+        rigidList_.reserve(bodies_.size());
+        stepMarks_.clear();
+        for (auto& [id, b] : bodies_) {
+            b->listIndex = bodyList_.size();
             bodyList_.push_back(b.get());
+            rigidList_.push_back(b->body.get());
+            stepMarks_.push_back(b->wasActive ? kAwakeLastStep : 0);
+        }
         bodyListStale_ = false;
     }
     return bodyList_;
+}
+
+void PhysicsWorld::Stir(BodyRec* b) {
+    if (b->stirred) return;
+    b->stirred = true;
+    stirred_.push_back(b);
+}
+
+void PhysicsWorld::BumpPoseVersion(BodyRec* b) {
+    ++b->poseVersion;
+    if (b->poseListed) return;
+    b->poseListed = true;
+    poseChanged_.push_back(b);
+}
+
+void PhysicsWorld::ClearPoseChangedBodies() {
+    for (BodyRec* b : poseChanged_)
+        b->poseListed = false;
+    poseChanged_.clear();
 }
 
 std::uint64_t PhysicsWorld::PoseVersion(const BodyRec* b) const {
@@ -299,7 +331,7 @@ void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
     const btTransform t = ToBt(p) * b->principal;
     body->setWorldTransform(t);
     body->setInterpolationWorldTransform(t);
-    ++b->poseVersion;
+    BumpPoseVersion(b);
     body->updateInertiaTensor();
     if (b->inWorld) world_->updateSingleAabb(body);
     if (!b->isKinematic) body->activate(true);
@@ -312,6 +344,7 @@ void PhysicsWorld::MovePosition(BodyRec* b, Vector3 position) {
     if (Refuse(b->user, "MovePosition target", position)) return;
     b->hasTargetPosition = true;
     b->targetPosition = position;
+    Stir(b);
 }
 
 void PhysicsWorld::MoveRotation(BodyRec* b, Quaternion rotation) {
@@ -321,6 +354,7 @@ void PhysicsWorld::MoveRotation(BodyRec* b, Quaternion rotation) {
     }
     b->hasTargetRotation = true;
     b->targetRotation = rotation.Normalized();
+    Stir(b);
 }
 
 void PhysicsWorld::SetMass(BodyRec* b, float mass) {
@@ -507,6 +541,7 @@ Vector3 PhysicsWorld::GetPointVelocity(const BodyRec* b, Vector3 worldPoint) con
 void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
     if (Refuse(b->user, "force", force)) return;
     b->mayHavePending = true;
+    Stir(b);
     switch (mode) {
         case ForceMode::Force:
             b->force += force;
@@ -526,6 +561,7 @@ void PhysicsWorld::AddForce(BodyRec* b, Vector3 force, ForceMode mode) {
 void PhysicsWorld::AddTorque(BodyRec* b, Vector3 torque, ForceMode mode) {
     if (Refuse(b->user, "torque", torque)) return;
     b->mayHavePending = true;
+    Stir(b);
     switch (mode) {
         case ForceMode::Force:
             b->torque += torque;

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_system.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/constant_force.h"
@@ -104,6 +105,20 @@ const std::vector<Rigidbody*>& PhysicsSystem::Ordered() {
     if (orderDirty_) {
         ordered_ = ByDepth(bodies_);
         orderDirty_ = false;
+        std::unordered_map<const Transform*, std::uint32_t> place;
+        for (std::uint32_t i = 0; i < ordered_.size(); ++i) {
+            ordered_[i]->orderIndex_ = i;
+            place.emplace(&ordered_[i]->transform(), i);
+        }
+        below_.assign(ordered_.size(), {});
+        for (std::uint32_t i = 0; i < ordered_.size(); ++i) {
+            for (const Transform* p = ordered_[i]->transform().Parent(); p != nullptr; p = p->Parent()) {
+                auto it = place.find(p);
+                if (it != place.end()) below_[it->second].push_back(i);
+            }
+        }
+        // A new order: every body gets its look in the next write-back.
+        pending_.assign(ordered_.size(), 1);
     }
     return ordered_;
 }
@@ -150,9 +165,13 @@ void PhysicsSystem::ReattachColliders(Transform& root) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-    for (Rigidbody* rb : Ordered()) {
+    const std::vector<Rigidbody*>& ordered = Ordered();
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        Rigidbody* rb = ordered[i];
         Transform& t = rb->transform();
         const std::uint32_t count = t.ChangeCount();
+        if (count == rb->writtenChangeCount_ && !rb->interpolated_) continue;
+        pending_[i] = 1;
         if (count == rb->writtenChangeCount_) continue;
         if (rb->interpolated_ && count == rb->interpolatedChangeCount_) continue;
         // Moved by the game (or by a moving parent): the body jumps there.
@@ -175,13 +194,23 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
 
 void PhysicsSystem::WriteBack() {
     const std::vector<Rigidbody*>& ordered = Ordered();
+    // Only bodies whose pose changed in the world, whose transform moved, or that sit below a body written
+    // here can need anything: for the others (sleeping props) both loops below would change nothing.
+    for (BodyRec* rec : world_.PoseChangedBodies()) {
+        auto* rb = static_cast<Rigidbody*>(static_cast<Component*>(world_.BodyUser(rec)));
+        if (rb && rb->rec_ == rec && rb->orderIndex_ < ordered.size() && ordered[rb->orderIndex_] == rb)
+            pending_[rb->orderIndex_] = 1;
+    }
+    world_.ClearPoseChangedBodies();
     follows_.assign(ordered.size(), false);
     for (size_t i = 0; i < ordered.size(); ++i) {
+        if (!pending_[i]) continue;
         Rigidbody* rb = ordered[i];
         Transform& t = rb->transform();
         // A kinematic body the step did not move follows its transform, which a body above it may be
         // moving right now: the next step takes the transform's pose instead of this one.
-        if (world_.IsKinematic(rb->rec_) && Same(world_.GetPose(rb->rec_), world_.GetPreviousPose(rb->rec_))) {
+        if (world_.IsKinematic(rb->rec_) &&
+            Same(world_.GetPose(rb->rec_), world_.GetPreviousPose(rb->rec_))) {
             follows_[i] = true;
             continue;
         }
@@ -195,8 +224,12 @@ void PhysicsSystem::WriteBack() {
         t.SetPositionAndRotation(p.position, p.rotation);
         rb->writtenPose_ = p;
         rb->interpolated_ = false;
+        for (std::uint32_t child : below_[i])
+            pending_[child] = 1;
     }
     for (size_t i = 0; i < ordered.size(); ++i) {
+        if (!pending_[i]) continue;
+        pending_[i] = 0;
         Rigidbody* rb = ordered[i];
         rb->transform().Position();  // settles the cached world pose so later parent moves count again
         if (!follows_[i]) rb->writtenChangeCount_ = rb->transform().ChangeCount();

@@ -73,7 +73,12 @@ private:
     OrderedPointerSet<ConstantForce> constantForces_;
     bool interpolating_ = false;
     std::vector<Rigidbody*> ordered_;  // bodies with parents after their ancestors
-    std::vector<bool> follows_;        // per ordered body, during WriteBack: kinematic, left to its transform
+    // Per ordered body: the ordered bodies below it in the hierarchy (a write there moves them too).
+    std::vector<std::vector<std::uint32_t>> below_;
+    std::vector<bool> follows_;  // per ordered body, during WriteBack: kinematic, left to its transform
+    // Per ordered body, from SyncTransforms to WriteBack: its transform was moved by the game, or its pose
+    // changed in the world, or a body above it was written. The others are left as they are.
+    std::vector<std::uint8_t> pending_;
     bool orderDirty_ = true;
 };
 

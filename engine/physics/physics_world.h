@@ -20,6 +20,7 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
+class btRigidBody;
 
 namespace engine {
 
@@ -272,6 +273,10 @@ public:
     void Step(float dt);
     const std::vector<PairEvent>& Events() const { return events_; }
     int StepCount() const { return stepCount_; }
+    // Bodies whose PoseVersion changed since the list was last cleared (made, moved, rebuilt, awake in a
+    // step), in no particular order: the others kept the pose read before.
+    const std::vector<BodyRec*>& PoseChangedBodies() const { return poseChanged_; }
+    void ClearPoseChangedBodies();
 
     // --- contact modification ---
     // The hook sees every contact point of a pair that touches one of body's colliders when either
@@ -323,8 +328,11 @@ private:
     void SyncAttachedTriggers(BodyRec* body);
     void RebuildDirty();
     void MarkDirty(BodyRec* body);
-    void FoldForces(float dt);
-    void GuardFinite();
+    void FoldForces(float dt, const std::vector<BodyRec*>& bodies);
+    void GuardFinite(const std::vector<BodyRec*>& bodies);
+    // The body has work in the next step even while asleep (a target, a push, a rebuild to report).
+    void Stir(BodyRec* body);
+    void BumpPoseVersion(BodyRec* body);
     void GatherEvents();
     void UpdateJointFrames(BodyRec* body);
     void ConfigureJoint(JointRec* joint);
@@ -360,6 +368,16 @@ private:
     std::map<int, std::unique_ptr<BodyRec>> bodies_;  // by id: deterministic order
     std::vector<BodyRec*> bodyList_;                  // the same, for iterating
     bool bodyListStale_ = true;
+    // Beside bodyList_: the Bullet bodies (their activation is all a step looks at for a sleeping body) and
+    // scratch marks of the bodies the step works on.
+    std::vector<btRigidBody*> rigidList_;
+    static constexpr std::uint8_t kAwakeLastStep = 1;  // the body's wasActive
+    static constexpr std::uint8_t kInStep = 2;
+    std::vector<std::uint8_t> stepMarks_;
+    std::vector<BodyRec*> stepBodies_;   // awake at the start, awake in the step before, or stirred
+    std::vector<BodyRec*> afterBodies_;  // those and the ones the step woke
+    std::vector<BodyRec*> stirred_;
+    std::vector<BodyRec*> poseChanged_;
     std::vector<int> movedStatics_;  // ids of static colliders added or moved since the last step
     int staticsAdded_ = 0;           // since the static tree was last looked at
     int stepsSinceStaticAdded_ = 0;

@@ -155,6 +155,7 @@ private:
     std::uint64_t writtenPoseVersion_ = 0;  // the world's pose version writtenPose_ was compared at
     bool interpolated_ = false;
     std::uint32_t interpolatedChangeCount_ = 0;
+    std::size_t orderIndex_ = 0;  // place in PhysicsSystem's parents-first order
 };
 
 }  // namespace engine

@@ -61,8 +61,24 @@ void PhysicsWorld::Step(float dt) {
     brokenJoints_.clear();
     RebuildDirty();
 
-    const std::vector<BodyRec*>& bodies = BodyList();
-    for (BodyRec* b : bodies) {
+    // The step's loops visit only the bodies that can have work: awake now or at the last step's start,
+    // kinematic, or stirred since (a target, a push, a rebuild). For any other body each loop below would
+    // leave everything as it is.
+    const std::vector<BodyRec*>& all = BodyList();
+    for (BodyRec* b : stirred_) {
+        b->stirred = false;
+        stepMarks_[b->listIndex] |= kInStep;
+    }
+    stirred_.clear();
+    stepBodies_.clear();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const btRigidBody* body = rigidList_[i];
+        if (body->isActive() || body->isKinematicObject() || stepMarks_[i] != 0) {
+            stepMarks_[i] |= kInStep;
+            stepBodies_.push_back(all[i]);
+        }
+    }
+    for (BodyRec* b : stepBodies_) {
         // A body asleep since before the last step has not moved: its previous pose stands.
         const bool active = b->body->isActive();
         if (active || b->wasActive) b->previousPose = GetPose(b);
@@ -82,17 +98,23 @@ void PhysicsWorld::Step(float dt) {
             SetPose(b, target);
         }
     }
-    for (BodyRec* b : bodies)
+    for (BodyRec* b : stepBodies_)
         SyncAttachedTriggers(b);
 
-    FoldForces(dt);
+    FoldForces(dt, stepBodies_);
     // Bullet keeps the time before sleep in one process-wide setting; each world sets its own per step.
     gDeactivationTime = sleep_.time;
     world_->stepSimulation(dt, 0, dt);
-    GuardFinite();
 
-    for (BodyRec* b : bodies) {
-        if (b->wasActive || b->body->isActive()) ++b->poseVersion;
+    // The step may have woken sleeping bodies (touched by awake ones): they join the ones worked on.
+    afterBodies_.clear();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if ((stepMarks_[i] & kInStep) != 0 || rigidList_[i]->isActive()) afterBodies_.push_back(all[i]);
+    }
+    GuardFinite(afterBodies_);
+
+    for (BodyRec* b : afterBodies_) {
+        if (b->wasActive || b->body->isActive()) BumpPoseVersion(b);
         SyncAttachedTriggers(b);
     }
     for (auto& [id, joint] : joints_) {
@@ -103,7 +125,12 @@ void PhysicsWorld::Step(float dt) {
     }
     GatherEvents();
     BalanceStaticTree();
-    for (BodyRec* b : bodies)
+    for (BodyRec* b : afterBodies_) {
+        b->touchedThisStep = false;
+        stepMarks_[b->listIndex] = b->wasActive ? kAwakeLastStep : 0;
+    }
+    // Rebuilt during the step (a query from a contact hook): reported like the others.
+    for (BodyRec* b : stirred_)
         b->touchedThisStep = false;
     for (int id : movedStatics_) {
         auto it = colliders_.find(id);
@@ -114,8 +141,8 @@ void PhysicsWorld::Step(float dt) {
 }
 
 // A solver blow-up (a degenerate joint, say) must not spread NaN into the game's transforms.
-void PhysicsWorld::GuardFinite() {
-    for (BodyRec* b : BodyList()) {
+void PhysicsWorld::GuardFinite(const std::vector<BodyRec*>& bodies) {
+    for (BodyRec* b : bodies) {
         btRigidBody* body = b->body.get();
         if (!body->isActive()) continue;
         const btTransform& t = body->getWorldTransform();
@@ -139,8 +166,8 @@ void PhysicsWorld::GuardFinite() {
 // Drag is the linear factor 1 - drag*dt that the game's tuning expects (not 1 / (1 + drag*dt), which
 // damps a little less); it is applied before the step's forces rather than after them, a difference of
 // drag * a * dt^2 in velocity.
-void PhysicsWorld::FoldForces(float dt) {
-    for (BodyRec* b : BodyList()) {
+void PhysicsWorld::FoldForces(float dt, const std::vector<BodyRec*>& bodies) {
+    for (BodyRec* b : bodies) {
         btRigidBody* body = b->body.get();
         if (b->isKinematic) {
             ClearPending(b);

@@ -136,9 +136,13 @@ struct BodyRec {
     bool wasActive = true;  // awake when the last step began
     // Bumped whenever the Bullet pose may have changed (a step it was awake in, a teleport, a rebuild).
     std::uint64_t poseVersion = 1;
-    bool touchedThisStep = true;
+    bool touchedThisStep = true;  // rebuilt since the last step's events (its pairs were dropped)
     bool sleepRequested = false;  // Sleep() came before a pending rebuild, which then keeps the body asleep
-                                  // // rebuilt since the last step's events (its pairs were dropped)
+    // Per-step bookkeeping: a body asleep through the last two steps and left alone is skipped by the step's
+    // loops, so the world's lists say which bodies need a look.
+    bool stirred = false;       // in the list of bodies given work since the last step's start
+    bool poseListed = false;    // in the list of bodies whose pose version changed since it was last taken
+    std::size_t listIndex = 0;  // place in the id-ordered body list
     Vector3 preSolveVelocity;
     bool dirty = true;  // compound or mass properties need a rebuild
 };
