@@ -8,37 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-// What the world ray test's bridge does with a triangle hit: the normal into world space, the triangle
-// named in the shape info.
-class BridgeCallback : public btTriangleRaycastCallback {
-public:
-    BridgeCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback* result,
-                   const btCollisionObject* object, const btTransform& objectWorld)
-        : btTriangleRaycastCallback(from, to, result->m_flags),
-          result_(result),
-          object_(object),
-          objectWorld_(objectWorld) {}
-
-    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
-                       int triangleIndex) override {
-        btCollisionWorld::LocalShapeInfo shapeInfo;
-        shapeInfo.m_shapePart = partId;
-        shapeInfo.m_triangleIndex = triangleIndex;
-        const btVector3 hitNormalWorld = objectWorld_.getBasis() * hitNormalLocal;
-        btCollisionWorld::LocalRayResult rayResult(object_, &shapeInfo, hitNormalWorld, hitFraction);
-        return result_->addSingleResult(rayResult, true);
-    }
-
-private:
-    btCollisionWorld::RayResultCallback* result_;
-    const btCollisionObject* object_;
-    btTransform objectWorld_;
-};
-
-}  // namespace
-
 void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, const btVector3& hi) {
     object_ = object;
     mesh_ = static_cast<const btBvhTriangleMeshShape*>(object->getCollisionShape());
@@ -125,7 +94,46 @@ void MeshRayFan::Fetch(Leaf& leaf) const {
         }
     }
     meshData->unLockReadOnlyVertexBase(leaf.part);
+    const btVector3 v10 = leaf.triangle[1] - leaf.triangle[0];
+    const btVector3 v20 = leaf.triangle[2] - leaf.triangle[0];
+    leaf.normal = v10.cross(v20);
+    leaf.offset = leaf.triangle[0].dot(leaf.normal);
+    leaf.sideStamp = 0;
     leaf.fetched = true;
+}
+
+btScalar MeshRayFan::HitTriangle(const Leaf& leaf, const btVector3& from, const btVector3& to,
+                                 btScalar endSide, btScalar closest,
+                                 btCollisionWorld::RayResultCallback& callback) const {
+    const btScalar startSide = leaf.startSide;
+    const unsigned int flags = callback.m_flags;
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && startSide <= btScalar(0.0))
+        return closest;
+    const btScalar distance = startSide / (startSide - endSide);
+    if (!(distance < closest)) return closest;
+    // Bullet's tolerance for a ray through an edge, scaled to the triangle.
+    btScalar tolerance = leaf.normal.length2();
+    tolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, distance);
+    const btVector3 v0p = leaf.triangle[0] - point;
+    const btVector3 v1p = leaf.triangle[1] - point;
+    if (!(v0p.cross(v1p).dot(leaf.normal) >= tolerance)) return closest;
+    const btVector3 v2p = leaf.triangle[2] - point;
+    if (!(v1p.cross(v2p).dot(leaf.normal) >= tolerance)) return closest;
+    if (!(v2p.cross(v0p).dot(leaf.normal) >= tolerance)) return closest;
+    btVector3 normal = leaf.normal;
+    normal.normalize();
+    // Hit from behind: the normal faces the ray unless the caller keeps it as the triangle has it.
+    if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && startSide <= btScalar(0.0))
+        normal = -normal;
+    // What the world ray test's bridge reports: the normal in world space, the triangle in the shape info.
+    btCollisionWorld::LocalShapeInfo shapeInfo;
+    shapeInfo.m_shapePart = leaf.part;
+    shapeInfo.m_triangleIndex = leaf.triangleIndex;
+    const btVector3 normalWorld = object_->getWorldTransform().getBasis() * normal;
+    btCollisionWorld::LocalRayResult result(object_, &shapeInfo, normalWorld, distance);
+    return callback.addSingleResult(result, true);
 }
 
 void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& callback) {
@@ -135,11 +143,10 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
         start_ = ray.from;
         localStart_ = worldToObject_ * ray.from;
         haveStart_ = true;
+        ++startStamp_;
     }
     const btVector3& from = localStart_;
     const btVector3 to = worldToObject_ * ray.to;
-    BridgeCallback bridge(from, to, &callback, object_, object_->getWorldTransform());
-    bridge.m_hitFraction = callback.m_closestHitFraction;
 
     // The mesh tree's own ray walk: the ray's quantized box, then the slab test of each node it keeps.
     btVector3 inverse = to - from;
@@ -156,13 +163,22 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
     unsigned short qhi[3];
     tree_->quantizeWithClamp(qlo, lo, 0);
     tree_->quantizeWithClamp(qhi, hi, 1);
+    // Rejections need no order: the plane test, which most leaves fail, comes before the slab test.
+    btScalar closest = callback.m_closestHitFraction;
     for (Leaf& leaf : leaves_) {
         if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.quantizedMin, leaf.quantizedMax)) continue;
+        if (!leaf.fetched) Fetch(leaf);
+        if (leaf.sideStamp != startStamp_) {
+            leaf.startSide = leaf.normal.dot(from);
+            leaf.startSide -= leaf.offset;
+            leaf.sideStamp = startStamp_;
+        }
+        btScalar endSide = leaf.normal.dot(to);
+        endSide -= leaf.offset;
+        if (leaf.startSide * endSide >= btScalar(0.0)) continue;  // both ends on one side
         btScalar param = 1.0;
         if (!btRayAabb2(from, inverse, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
-        if (!leaf.fetched) Fetch(leaf);
-        btVector3 triangle[3] = {leaf.triangle[0], leaf.triangle[1], leaf.triangle[2]};
-        bridge.processTriangle(triangle, leaf.part, leaf.triangleIndex);
+        closest = HitTriangle(leaf, from, to, endSide, closest, callback);
     }
 }
 

@@ -2,10 +2,13 @@
 
 // Rays of one fan against one triangle mesh: the mesh's tree is searched once for the triangles near the
 // whole fan, then each ray tests only those, with the culling and per-triangle test of Bullet's own
-// mesh ray query, so that every ray finds exactly the triangle that query would report.
+// mesh ray query, so that every ray finds exactly the triangle that query would report. The triangle test
+// is Bullet's, in the same float operations, with what does not depend on the ray (the plane, and the
+// start's side of it) worked out once per fan.
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/internal/ray_tests.h"
@@ -30,9 +33,18 @@ private:
         int part;
         int triangleIndex;
         bool fetched;
-        btVector3 triangle[3];  // read on first use
+        // Read on first use: the corners, the unnormalised normal and the plane's offset along it.
+        btVector3 triangle[3];
+        btVector3 normal;
+        btScalar offset;
+        btScalar startSide;       // the start's signed distance to the plane, as Bullet's test has it
+        std::uint64_t sideStamp;  // the start startSide belongs to
     };
     void Fetch(Leaf& leaf) const;
+    // Bullet's triangle test of one ray against a leaf that passed the tree's culling; a hit goes to the
+    // callback and returns the new closest fraction.
+    btScalar HitTriangle(const Leaf& leaf, const btVector3& from, const btVector3& to, btScalar endSide,
+                         btScalar closest, btCollisionWorld::RayResultCallback& callback) const;
 
     const btCollisionObject* object_ = nullptr;
     const btBvhTriangleMeshShape* mesh_ = nullptr;
@@ -41,6 +53,8 @@ private:
     bool haveStart_ = false;
     btVector3 start_;  // the last ray's start in world space and in the mesh's frame
     btVector3 localStart_;
+    std::uint64_t startStamp_ =
+        0;                      // counts the starts seen, so that a leaf knows whether its side is current
     std::vector<Leaf> leaves_;  // in the tree's walk order
 };
 
