@@ -148,8 +148,7 @@ void Collider::SyncPose() {
     if (!rec_) return;
     const Transform& t = transform();
     if (t.ChangeCount() == syncedChangeCount_) return;
-    const Pose pose{t.Position(), t.Rotation()};
-    const Vector3 scale = t.LossyScale();
+    const Vector3 scale = t.LossyScale();  // also settles t's world pose, as every branch below needs
     syncedChangeCount_ = t.ChangeCount();
     PhysicsWorld& w = system_->world();
     if (!(scale == syncedScale_)) {
@@ -157,9 +156,15 @@ void Collider::SyncPose() {
         w.SetColliderShape(rec_, ScaledShape());
     }
     if (body_ && w.ColliderBody(rec_)) {
-        w.SetAttachedPose(rec_, PoseInBody());
+        // On the body's own object (a body the physics just wrote back, mostly) the pose in the body is the
+        // body frame itself: what PoseInBody composes, without the walk.
+        if (&t == &body_->transform()) {
+            w.SetAttachedPose(rec_, {Vector3::Scale(scale, Vector3::zero()), Quaternion::identity()});
+        } else {
+            w.SetAttachedPose(rec_, PoseInBody());
+        }
     } else {
-        w.SetColliderPose(rec_, pose);
+        w.SetColliderPose(rec_, {t.Position(), t.Rotation()});
     }
 }
 

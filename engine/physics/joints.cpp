@@ -94,7 +94,11 @@ void Joint::Build(JointDesc& d) {
 
 bool Joint::Sync() {
     if (!system_) return false;
-    Rigidbody* body = gameObject().GetComponent<Rigidbody>();
+    if (ownBodyGeneration_ != Rigidbody::Generation()) {
+        ownBody_ = gameObject().GetComponent<Rigidbody>();
+        ownBodyGeneration_ = Rigidbody::Generation();
+    }
+    Rigidbody* body = ownBody_;
     Rigidbody* connected = connectedBody.Get();
     const bool ready = body && body->rec() && (!connected || connected->rec());
     if (!ready || body != builtBody_ || connected != builtConnected_) Release();

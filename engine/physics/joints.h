@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 
 #include "engine/physics/physics_types.h"
@@ -51,6 +52,9 @@ private:
     PhysicsSystem* system_ = nullptr;
     Rigidbody* builtBody_ = nullptr;
     Rigidbody* builtConnected_ = nullptr;
+    // The Rigidbody on this object, as last looked up, and the body generation of that lookup.
+    Rigidbody* ownBody_ = nullptr;
+    std::uint64_t ownBodyGeneration_ = ~std::uint64_t{0};
     JointDesc applied_;  // bytes of the settings the world joint was last given
     Vector3 builtAnchor_;
     Vector3 basisAxis_;

@@ -22,6 +22,27 @@ Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The two specs differ at most in the centre, and the shape is a primitive built from its size fields.
+bool OnlyCentreMoved(const ShapeSpec& was, const ShapeSpec& now) {
+    if (was.kind != now.kind || !Same(was.scale, now.scale)) return false;
+    switch (now.kind) {
+        case ShapeKind::Box:
+            return Same(was.size, now.size);
+        case ShapeKind::Sphere:
+            return was.radius == now.radius;
+        case ShapeKind::Capsule:
+            return was.radius == now.radius && was.height == now.height && was.direction == now.direction;
+        case ShapeKind::Mesh:
+        case ShapeKind::ConvexMesh:
+            return false;
+    }
+    return false;
+}
+
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -193,8 +214,15 @@ void PhysicsWorld::SetColliderShape(ColliderRec* c, const ShapeSpec& shape) {
     }
     DetachLeaf(c);
     RemoveColliderObject(c);
-    c->spec = shape;
-    RebuildColliderShape(c);
+    if (OnlyCentreMoved(c->spec, shape) && c->shape) {
+        // A primitive is made from its size alone: the shape stands, only its offset in the frame moves.
+        c->spec = shape;
+        c->shapeOffset =
+            btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(shape.scale, shape.center)));
+    } else {
+        c->spec = shape;
+        RebuildColliderShape(c);
+    }
     if (c->body) {
         MarkDirty(c->body);
     } else {

@@ -9,10 +9,21 @@
 
 namespace engine {
 
-Rigidbody::Rigidbody() = default;
+namespace {
+std::uint64_t generation = 0;
+}  // namespace
+
+Rigidbody::Rigidbody() {
+    ++generation;
+}
 
 Rigidbody::~Rigidbody() {
+    ++generation;
     DestroyRec();
+}
+
+std::uint64_t Rigidbody::Generation() {
+    return generation;
 }
 
 PhysicsWorld* Rigidbody::World() const {

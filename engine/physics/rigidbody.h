@@ -30,6 +30,10 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
+    // Grows whenever a Rigidbody is made or destroyed anywhere, so that a lookup of an object's body can
+    // be kept until it changes.
+    static std::uint64_t Generation();
+
     float Mass() const { return mass; }  // kg
     void SetMass(float value);
     // Linear damping per second: each step velocity *= max(0, 1 - drag * dt).

@@ -180,6 +180,44 @@ TEST_F(World, CentreOfMassAndInertiaComeFromTheSolidColliders) {
     EXPECT_NEAR(world.InertiaTensor(b).y, inertia.y * 2.0f, 1e-3f);
 }
 
+// A centre moved on a body after it was built keeps the shape object: the bounds, the centre of mass and
+// the trigger must still follow the new centre, and a later size change must still reach the shape.
+TEST_F(World, ColliderCentreMovedOnABuiltBody) {
+    world.SetGravity(Vector3::zero());
+    BodyRec* b = Body({0, 2, 0}, 2.0f);
+    ColliderRec* box = AddBox(b, {1, 0.5f, 2});
+    ColliderSettings trigger;
+    trigger.isTrigger = true;
+    ColliderRec* sensor = AddSphere(b, 0.4f, trigger);
+    StaticBox({0, 0, 0}, {4, 0.5f, 4});  // top at y = 0.25, beyond the sensor until it is lowered
+    Steps(2);
+    EXPECT_TRUE(world.Events().empty());
+
+    ShapeSpec boxShape = world.ColliderShape(box);
+    boxShape.center = {0.5f, 0, -0.25f};
+    world.SetColliderShape(box, boxShape);
+    ShapeSpec sphere = world.ColliderShape(sensor);
+    sphere.center = {0, -1.6f, 0};  // reaches 0.8 below the body: into the static box
+    world.SetColliderShape(sensor, sphere);
+    world.Step(0.02f);
+    EXPECT_NEAR(world.CenterOfMass(b).x, 0.5f, 1e-5f);
+    EXPECT_NEAR(world.CenterOfMass(b).z, -0.25f, 1e-5f);
+    Vector3 lo, hi;
+    ASSERT_TRUE(world.ColliderBounds(sensor, lo, hi));
+    EXPECT_NEAR((lo.y + hi.y) * 0.5f, 0.4f, 1e-4f);
+    ASSERT_EQ(world.Events().size(), 1u);
+    EXPECT_TRUE(world.Events()[0].trigger);
+    EXPECT_EQ(world.Events()[0].phase, ContactPhase::Enter);
+    auto hit = world.Raycast({0.5f, 2, 5}, {0, 0, -1}, 10, ~0u, false);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.z, 0.75f, 5e-3f);  // the box's far face, moved by its centre
+
+    sphere.radius = 0.8f;  // a new size after the centre-only change builds a new sphere
+    world.SetColliderShape(sensor, sphere);
+    ASSERT_TRUE(world.ColliderBounds(sensor, lo, hi));
+    EXPECT_NEAR(hi.x - lo.x, 1.6f, 1e-4f);
+}
+
 TEST_F(World, SixDofSpringSagsByWeightOverStiffness) {
     struct Case {
         float mass;
