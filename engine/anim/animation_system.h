@@ -9,6 +9,8 @@ namespace engine {
 
 class Animator;
 class PoseConstraint;
+class RigBuilder;
+class SceneObject;
 
 // Runs the enabled animators in the Animate phase, then the pose constraints. Add it at start-up: it is
 // added on first use only outside the subsystem phases.
@@ -23,8 +25,17 @@ public:
     void Register(PoseConstraint& constraint);
 
 private:
+    // PoseConstraint::RigEnabled, with the rig found above a constraint's object shared by its sibling
+    // constraints within one pass (constraints only move transforms, so the answer holds for the pass).
+    bool RigEnabled(const PoseConstraint& constraint);
+
+    struct RigAbove {
+        const SceneObject* object;
+        const RigBuilder* rig;
+    };
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<PoseConstraint>> constraints_;
+    std::vector<RigAbove> rigsAbove_;
 };
 
 }  // namespace engine

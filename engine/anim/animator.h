@@ -196,6 +196,7 @@ private:
     std::map<const AnimationClip*, std::vector<int>> clipBindings_;
     std::vector<std::shared_ptr<AnimationClip>> boundClips_;  // keeps clipBindings_ keys alive
     std::vector<PendingEvent> pendingEvents_;
+    std::vector<float> sampleSum_, sampleMask_;  // SamplePose's per-layer sums, kept to spare allocations
     mutable std::set<std::string> logged_;
 };
 

@@ -156,7 +156,10 @@ void Animator::SamplePose() {
     const size_t n = bindings_.size();
     for (Binding& b : bindings_)
         b.driven = false;
-    std::vector<float> sum(n), mask(n);
+    std::vector<float>& sum = sampleSum_;
+    std::vector<float>& mask = sampleMask_;
+    sum.resize(n);
+    mask.resize(n);
     for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
         const LayerRuntime& r = layers_[static_cast<size_t>(l)];
         const float layerWeight = l == 0 ? 1.0f : r.weight;
@@ -171,7 +174,8 @@ void Animator::SamplePose() {
             const AnimatorState* s = StateAt(l, p->state);
             const auto clip = s ? ClipOf(*s) : nullptr;
             if (!clip) continue;
-            const std::vector<int> indices = BindingsOf(*clip);  // copy: binding may grow the tables
+            // Stays valid while the loop runs: the table is a map and nothing below binds.
+            const std::vector<int>& indices = BindingsOf(*clip);
             const float t = ClipTime(*clip, p->time, StateLoops(l, p->state));
             for (size_t i = 0; i < indices.size() && i < clip->curves.size(); ++i) {
                 const int bi = indices[i];

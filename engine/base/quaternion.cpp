@@ -165,8 +165,9 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     }
     float wa;
     float wb;
-    if (dot > 0.9999f) {
-        // Nearly the same rotation: sin(theta) is too small to divide by.
+    if (dot > 0.9999f || ((t == 0.0f || t == 1.0f) && dot >= 0.0f)) {
+        // Nearly the same rotation: sin(theta) is too small to divide by. At either end the sines below
+        // come out as exactly 0 and 1, so those skip them too.
         wa = 1.0f - t;
         wb = t;
     } else {

@@ -95,9 +95,12 @@ Transform::Transform() = default;
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
-    dirty_ = true;
     ++changeCount_;
     hasChanged = true;
+    // A dirty transform has only dirty descendants (a world pose is settled parent first), and marking a
+    // dirty one again does not reach them either.
+    if (dirty_) return;
+    dirty_ = true;
     for (Transform* child : children_) {
         if (!child->dirty_) child->MarkDirty();
     }
