@@ -141,12 +141,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     return Normalize({c.x / s, c.y / s, c.z / s, s * 0.5f});
 }
 
-Quaternion Quaternion::Normalize(Quaternion q) {
-    const float mag = std::sqrt(Dot(q, q));
-    if (mag < Mathf::Epsilon) return identity();
-    return {q.x / mag, q.y / mag, q.z / mag, q.w / mag};
-}
-
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     const float dot = Mathf::Min(std::fabs(Dot(a, b)), 1.0f);
     if (dot > 1.0f - kEpsilon) return 0.0f;

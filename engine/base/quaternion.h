@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/base/vector3.h"
 
 namespace engine {
@@ -43,7 +45,12 @@ struct Quaternion {
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     // Conjugate, the inverse of a unit quaternion.
     static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
-    static Quaternion Normalize(Quaternion q);
+    // Inline: it runs for every rotation a transform takes, and a call costs more than the division.
+    static Quaternion Normalize(Quaternion q) {
+        const float mag = std::sqrt(Dot(q, q));
+        if (mag < Mathf::Epsilon) return identity();
+        return {q.x / mag, q.y / mag, q.z / mag, q.w / mag};
+    }
     Quaternion Normalized() const { return Normalize(*this); }
     void Normalize() { *this = Normalize(*this); }
     // Angle in degrees between two rotations, [0, 180].
