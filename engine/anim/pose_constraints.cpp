@@ -108,6 +108,8 @@ void TwoBoneIKConstraint::Apply() {
             bones[i]->SetLocalRotation(base[i]);
         }
     }
+    // Solved in world space from the chain's poses read once; the locals are written once at the end.
+    Quaternion solved[3] = {root->LocalRotation(), mid->LocalRotation(), tip->LocalRotation()};
     Vector3 target;
     const Transform* first = sources.empty() ? nullptr : sources[0].Get();
     if (SourcePosition(target)) {
@@ -126,19 +128,35 @@ void TwoBoneIKConstraint::Apply() {
                 std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.0f, 1.0f);
             const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
             const Vector3 elbow = a + (dir * cosA + side * sinA) * upper;
+            // The root turns about a, carrying the tip along; then the middle joint turns the tip onto the
+            // target.
+            const Quaternion rootTurn = Quaternion::FromToRotation(b - a, elbow - a);
+            const Vector3 turnedTip = a + rootTurn * (c - a);
+            const Quaternion midTurn = Quaternion::FromToRotation(turnedTip - elbow, a + dir * d - elbow);
+            const Transform* above = root->Parent();
+            const Quaternion aboveWorld = above != nullptr ? above->Rotation() : Quaternion::identity();
             const Quaternion tipWorld = tip->Rotation();
-            root->SetRotation(Quaternion::FromToRotation(b - a, elbow - a) * root->Rotation());
-            const Vector3 newTip = tip->Position();
-            mid->SetRotation(Quaternion::FromToRotation(newTip - elbow, a + dir * d - elbow) *
-                             mid->Rotation());
             const Quaternion wanted = first != nullptr ? first->Rotation() : tipWorld;
-            tip->SetRotation(Quaternion::Slerp(tipWorld, wanted, std::clamp(tipRotationWeight, 0.0f, 1.0f)));
+            // Each local against its parent's world rotation as the hierarchy will compose it.
+            solved[0] = (Quaternion::Inverse(aboveWorld) * (rootTurn * root->Rotation())).Normalized();
+            const Quaternion rootWorld = aboveWorld * solved[0];
+            solved[1] =
+                (Quaternion::Inverse(rootWorld) * (midTurn * (rootTurn * mid->Rotation()))).Normalized();
+            const Quaternion midWorld = rootWorld * solved[1];
+            solved[2] = (Quaternion::Inverse(midWorld) *
+                         Quaternion::Slerp(tipWorld, wanted, std::clamp(tipRotationWeight, 0.0f, 1.0f)))
+                            .Normalized();
         }
     }
     const float w = std::clamp(weight, 0.0f, 1.0f);
     for (int i = 0; i < 3; ++i) {
-        const Quaternion solved = bones[i]->LocalRotation();
-        bones[i]->SetLocalRotation(Quaternion::Slerp(base[i], solved, w));
+        Quaternion q = solved[i];
+        if (w < 1.0f) {
+            q = Quaternion::Slerp(base[i], q, w);
+        } else if (Quaternion::Dot(base[i], q) < 0.0f) {
+            q = {-q.x, -q.y, -q.z, -q.w};  // the same turn, on the found pose's side as a blend would keep it
+        }
+        bones[i]->SetLocalRotation(q);
         lastWritten_[i] = bones[i]->LocalRotation();
         lastBase_[i] = base[i];
     }
