@@ -102,18 +102,28 @@ void TwoBoneIKConstraint::Apply() {
         base[i] = bones[i]->LocalRotation();
         unchanged = unchanged && Same(base[i], lastWritten_[i]);
     }
-    if (unchanged) {  // nothing rewrote the limb since our last write: solve from the pose we found then
-        for (int i = 0; i < 3; ++i) {
-            base[i] = lastBase_[i];
-            bones[i]->SetLocalRotation(base[i]);
-        }
-    }
-    // Solved in world space from the chain's poses read once; the locals are written once at the end.
-    Quaternion solved[3] = {root->LocalRotation(), mid->LocalRotation(), tip->LocalRotation()};
+    // Nothing rewrote the limb since our last write: solve from the pose we found then. The solve reads
+    // the chain's world poses from the found pose directly, so the bones are written once, at the end.
+    if (unchanged) std::copy(lastBase_, lastBase_ + 3, base);
+    Quaternion solved[3] = {base[0], base[1], base[2]};
     Vector3 target;
     const Transform* first = sources.empty() ? nullptr : sources[0].Get();
     if (SourcePosition(target)) {
-        const Vector3 a = root->Position(), b = mid->Position(), c = tip->Position();
+        const Transform* above = root->Parent();
+        const Quaternion aboveWorld = above != nullptr ? above->Rotation() : Quaternion::identity();
+        const Quaternion rootWorld = aboveWorld * base[0];
+        const Quaternion midWorld = rootWorld * base[1];
+        const Quaternion tipWorld = midWorld * base[2];
+        // Segments as the parents' scales stretch them, then turned into the parent space of the root.
+        const Vector3 rootScale = root->LocalScale();
+        const Vector3 upperArm = base[0] * Vector3::Scale(rootScale, mid->LocalPosition());
+        const Vector3 lowerArm =
+            base[0] *
+            Vector3::Scale(rootScale, base[1] * Vector3::Scale(mid->LocalScale(), tip->LocalPosition()));
+        const Vector3 a =
+            above != nullptr ? above->TransformPoint(root->LocalPosition()) : root->LocalPosition();
+        const Vector3 b = a + (above != nullptr ? above->TransformVector(upperArm) : upperArm);
+        const Vector3 c = b + (above != nullptr ? above->TransformVector(lowerArm) : lowerArm);
         const float upper = Vector3::Distance(a, b), lower = Vector3::Distance(b, c);
         const Vector3 reach = target - a;
         const float d = std::clamp(reach.Magnitude(), 1e-4f, (upper + lower) * 0.9999f);
@@ -133,17 +143,13 @@ void TwoBoneIKConstraint::Apply() {
             const Quaternion rootTurn = Quaternion::FromToRotation(b - a, elbow - a);
             const Vector3 turnedTip = a + rootTurn * (c - a);
             const Quaternion midTurn = Quaternion::FromToRotation(turnedTip - elbow, a + dir * d - elbow);
-            const Transform* above = root->Parent();
-            const Quaternion aboveWorld = above != nullptr ? above->Rotation() : Quaternion::identity();
-            const Quaternion tipWorld = tip->Rotation();
             const Quaternion wanted = first != nullptr ? first->Rotation() : tipWorld;
             // Each local against its parent's world rotation as the hierarchy will compose it.
-            solved[0] = (Quaternion::Inverse(aboveWorld) * (rootTurn * root->Rotation())).Normalized();
-            const Quaternion rootWorld = aboveWorld * solved[0];
-            solved[1] =
-                (Quaternion::Inverse(rootWorld) * (midTurn * (rootTurn * mid->Rotation()))).Normalized();
-            const Quaternion midWorld = rootWorld * solved[1];
-            solved[2] = (Quaternion::Inverse(midWorld) *
+            solved[0] = (Quaternion::Inverse(aboveWorld) * (rootTurn * rootWorld)).Normalized();
+            const Quaternion rootSolved = aboveWorld * solved[0];
+            solved[1] = (Quaternion::Inverse(rootSolved) * (midTurn * (rootTurn * midWorld))).Normalized();
+            const Quaternion midSolved = rootSolved * solved[1];
+            solved[2] = (Quaternion::Inverse(midSolved) *
                          Quaternion::Slerp(tipWorld, wanted, std::clamp(tipRotationWeight, 0.0f, 1.0f)))
                             .Normalized();
         }
