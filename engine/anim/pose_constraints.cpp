@@ -76,10 +76,18 @@ void MultiAimConstraint::Apply() {
         const Transform* parent = t->Parent();
         const Quaternion parentRotation = parent != nullptr ? parent->Rotation() : Quaternion::identity();
         const Quaternion baseWorld = parentRotation * base;
-        const Vector3 direction = target - t->Position();
+        // Its position, as its world pose would give it, without composing the rotation about to change.
+        const Vector3 position =
+            parent != nullptr ? parent->TransformPoint(t->LocalPosition()) : t->LocalPosition();
+        const Vector3 direction = target - position;
         if (direction.SqrMagnitude() > 1e-12f) {
-            const Quaternion aimed = Quaternion::FromToRotation(baseWorld * axis, direction) * baseWorld *
-                                     Quaternion::Euler(offset);
+            if (!offsetTurnValid_ || !Same(offset, offsetTurnFor_)) {
+                offsetTurn_ = Quaternion::Euler(offset);
+                offsetTurnFor_ = offset;
+                offsetTurnValid_ = true;
+            }
+            const Quaternion aimed =
+                Quaternion::FromToRotation(baseWorld * axis, direction) * baseWorld * offsetTurn_;
             const Quaternion local = Quaternion::Inverse(parentRotation) * aimed;
             result = Quaternion::Slerp(base, local, std::clamp(weight, 0.0f, 1.0f));
         }

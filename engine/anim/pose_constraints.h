@@ -60,6 +60,9 @@ private:
     bool written_ = false;
     Quaternion lastWritten_;
     Quaternion lastBase_;
+    bool offsetTurnValid_ = false;
+    Vector3 offsetTurnFor_;
+    Quaternion offsetTurn_;  // Euler(offset), kept while offset stays
 };
 
 // Bends a two-segment limb so that its end reaches the weighted sources: the constrained object is the end
