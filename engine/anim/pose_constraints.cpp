@@ -1,6 +1,7 @@
 #include "engine/anim/pose_constraints.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/animation_system.h"
 #include "engine/scene/reflection.h"
@@ -15,6 +16,16 @@ bool Same(Vector3 a, Vector3 b) {
 }
 bool Same(Quaternion a, Quaternion b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// The shortest turn taking direction from to direction to, as Quaternion::FromToRotation, with one square
+// root instead of three normalisations: the half-way quaternion (from x to, |from||to| + from . to).
+Quaternion TurnBetween(Vector3 from, Vector3 to) {
+    const float dot = Vector3::Dot(from, to);
+    const float lengths = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
+    if (!(dot + lengths > 1e-6f * lengths)) return Quaternion::FromToRotation(from, to);  // opposite or zero
+    const Vector3 axis = Vector3::Cross(from, to);
+    return Quaternion::Normalize({axis.x, axis.y, axis.z, lengths + dot});
 }
 
 }  // namespace
@@ -148,9 +159,9 @@ void TwoBoneIKConstraint::Apply() {
             const Vector3 elbow = a + (dir * cosA + side * sinA) * upper;
             // The root turns about a, carrying the tip along; then the middle joint turns the tip onto the
             // target.
-            const Quaternion rootTurn = Quaternion::FromToRotation(b - a, elbow - a);
+            const Quaternion rootTurn = TurnBetween(b - a, elbow - a);
             const Vector3 turnedTip = a + rootTurn * (c - a);
-            const Quaternion midTurn = Quaternion::FromToRotation(turnedTip - elbow, a + dir * d - elbow);
+            const Quaternion midTurn = TurnBetween(turnedTip - elbow, a + dir * d - elbow);
             const Quaternion wanted = first != nullptr ? first->Rotation() : tipWorld;
             // Each local against its parent's world rotation as the hierarchy will compose it.
             solved[0] = (Quaternion::Inverse(aboveWorld) * (rootTurn * rootWorld)).Normalized();

@@ -50,6 +50,44 @@ TEST_F(PoseConstraintTest, PositionFollowsTheSourceWithAParentSpaceOffsetAndWeig
     ExpectNear(hips.transform().LocalPosition(), {0, 1, 0.5f});
 }
 
+// Sibling constraints share the look-up of the rig above them, but the rig on one's own object decides
+// for that one alone; a rig switched back on applies from the next frame.
+TEST_F(PoseConstraintTest, ARigHoldsOnlyTheConstraintsOnAndBelowIt) {
+    SceneObject& constraints = CreateObject("Constraints");
+    constraints.transform().SetParent(rig.transform());
+    SceneObject& spine = CreateObject("Spine");
+    spine.transform().SetParent(rig.transform());
+    SceneObject& held = CreateObject("Held");
+    SceneObject& free = CreateObject("Free");
+    held.transform().SetParent(constraints.transform());
+    free.transform().SetParent(constraints.transform());
+    auto& heldC = held.AddComponent<MultiPositionConstraint>();
+    heldC.constrainedObject.Reset(&hips.transform());
+    heldC.sources.emplace_back(target.transform());
+    auto& freeC = free.AddComponent<MultiPositionConstraint>();
+    freeC.constrainedObject.Reset(&spine.transform());
+    freeC.sources.emplace_back(target.transform());
+    RigBuilder& own = held.AddComponent<RigBuilder>();
+    own.SetEnabled(false);
+    RigBuilder& above = rig.AddComponent<RigBuilder>();
+    target.transform().SetPosition({10, 3, 0});
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().LocalPosition(), {0, 0, 0});
+    ExpectNear(spine.transform().Position(), {10, 3, 0});
+
+    above.SetEnabled(false);
+    target.transform().SetPosition({10, 5, 0});
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().LocalPosition(), {0, 0, 0});
+    ExpectNear(spine.transform().Position(), {10, 3, 0});
+
+    above.SetEnabled(true);
+    own.SetEnabled(true);
+    engine.Frame(0.125f);
+    ExpectNear(hips.transform().Position(), {10, 5, 0});
+    ExpectNear(spine.transform().Position(), {10, 5, 0});
+}
+
 TEST_F(PoseConstraintTest, AimTurnsTheAxisTowardsTheTarget) {
     auto& c = hips.AddComponent<MultiAimConstraint>();
     c.sources.emplace_back(target.transform());
@@ -100,6 +138,20 @@ TEST(TwoBoneIKTest, TheHandReachesTheTargetWithTheElbowTowardTheHint) {
         engine.Frame(0.125f);
     ExpectNear(wrist.transform().Position(), half);  // blends from the pose found, without creeping
     EXPECT_GT(Vector3::Distance(half, {1, -1, 0}), 0.1f);
+
+    // Under a turned body at twice the size the segments are two metres long, and the target follows.
+    SceneObject& body = CreateObject("Body");
+    body.transform().SetPosition({0, 3, 0});
+    body.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    body.transform().SetLocalScale({2, 2, 2});
+    shoulder.transform().SetParent(body.transform(), false);
+    ik.weight = 1.0f;
+    for (const Vector3 reach : {Vector3{2, 0, 2}, Vector3{0, -3, 1}}) {
+        grip.transform().SetPosition(Vector3{0, 3, 0} + reach);
+        engine.Frame(0.125f);
+        ExpectNear(wrist.transform().Position(), grip.transform().Position());
+        EXPECT_NEAR(Vector3::Distance(elbow.transform().Position(), {0, 3, 0}), 2.0f, 1e-4f);
+    }
 }
 
 }  // namespace

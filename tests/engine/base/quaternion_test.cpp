@@ -146,5 +146,28 @@ TEST(QuaternionTest, InterpolationTakesTheShortArc) {
                        Quaternion::Euler(0, 90, 0));
 }
 
+// The ends of a slerp are the end rotations themselves, bit for bit, on the start's side of the sphere:
+// poses blended at weight 0 or 1 must not drift from the unblended ones.
+TEST(QuaternionTest, SlerpEndsAreTheEndRotationsExactly) {
+    const Quaternion from = Quaternion::Euler(10, 20, 30);
+    const Quaternion cases[] = {Quaternion::Euler(10, 20, 30.001f), Quaternion::Euler(0, 90, 0),
+                                Quaternion::Euler(170, -40, 5), Quaternion{-0.3f, 0.5f, -0.1f, -0.8f}};
+    auto expectSame = [](Quaternion a, Quaternion b) {
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.z, b.z);
+        EXPECT_EQ(a.w, b.w);
+    };
+    for (const Quaternion& to : cases) {
+        const Quaternion near =
+            Quaternion::Dot(from, to) < 0.0f ? Quaternion{-to.x, -to.y, -to.z, -to.w} : to;
+        const Quaternion zero{0.0f * from.x, 0.0f * from.y, 0.0f * from.z, 0.0f * from.w};
+        expectSame(
+            Quaternion::Slerp(from, to, 1.0f),
+            Quaternion::Normalize({zero.x + near.x, zero.y + near.y, zero.z + near.z, zero.w + near.w}));
+        expectSame(Quaternion::Slerp(from, to, 0.0f), Quaternion::Normalize(from));
+    }
+}
+
 }  // namespace
 }  // namespace engine

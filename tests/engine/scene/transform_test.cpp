@@ -142,6 +142,26 @@ TEST_F(TransformTest, MovingAParentCountsAsAChangeOfItsChildren) {
     ExpectNear(child.Position(), {1, 0, 0});
 }
 
+// Several moves up the hierarchy before anything reads: the grandchild still composes all of them, and once
+// read, the next move up counts as its change again (what the physics relies on to resync a body).
+TEST_F(TransformTest, RepeatedMovesAboveReachTheGrandchildOnceRead) {
+    Transform& root = Make("Root");
+    Transform& middle = Make("Middle", &root);
+    Transform& leaf = Make("Leaf", &middle);
+    leaf.SetLocalPosition({0, 0, 1});
+    (void)leaf.Position();
+    const auto settled = leaf.ChangeCount();
+    root.SetLocalPosition({1, 0, 0});
+    middle.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    root.SetLocalPosition({2, 0, 0});
+    EXPECT_NE(leaf.ChangeCount(), settled);
+    ExpectNear(leaf.Position(), {3, 0, 0});
+    const auto read = leaf.ChangeCount();
+    root.SetLocalPosition({4, 0, 0});
+    EXPECT_NE(leaf.ChangeCount(), read);
+    ExpectNear(leaf.Position(), {5, 0, 0});
+}
+
 TEST_F(TransformTest, RotateTranslateAndLookAt) {
     Transform& t = Make("T");
     t.Rotate({0, 90, 0});
