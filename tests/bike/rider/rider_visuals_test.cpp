@@ -195,7 +195,9 @@ TEST_F(RiderVisualsTest, MoodsPlayTheirClipsAndTheBodyTypePicksTheIdle) {
     moods.SetAnimationState(CharacterAnimationState::Greeting);
     const auto greeting = moods.animatorOverrideController->GetClip("Greeting");
     EXPECT_TRUE(greeting == moods.GreetingClips[0].asset || greeting == moods.GreetingClips[1].asset);
-    Frames(20);
+    // A trigger waits for the running cross-fade, and fades slow down with the drawn speed (0.9 at the
+    // least): 20 frames were too few below 1.
+    Frames(40);
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Greeting"));
     Frames(180);
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Idle")) << "a mood plays once";
