@@ -264,6 +264,23 @@ TEST_F(PhysicsComponents, KinematicPlatformCarriesAndTeleportsMove) {
     EXPECT_NEAR(crate.GetComponent<Rigidbody>()->Position().x, 20.0f, 0.1f);
 }
 
+// A body asleep under a body that falls keeps its place, transform and all: the parent's write-back moves
+// the child's transform, which must not pass for a move by the game (that would teleport and wake it).
+TEST_F(PhysicsComponents, ASleepingBodyUnderAFallingBodyStaysWhereItSlept) {
+    SceneObject& cart = Crate("Cart", {0, 10, 0});
+    SceneObject& passenger = Crate("Passenger", {3, 10, 0});
+    passenger.transform().SetParent(&cart.transform(), true);
+    Rigidbody& body = *passenger.GetComponent<Rigidbody>();
+    Frames(1);
+    body.Sleep();
+    const float slept = body.Position().y;
+    Frames(10);
+    EXPECT_LT(cart.transform().Position().y, slept - 0.2f);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_EQ(body.Position().y, slept);
+    EXPECT_EQ(passenger.transform().Position().y, slept);
+}
+
 // A kinematic body given a velocity travels by it each step, carries what rests on it and reports it;
 // a move target wins for its step; switching kinematic stops it.
 TEST_F(PhysicsComponents, KinematicBodyTravelsAtTheVelocitySetOnIt) {
