@@ -32,5 +32,3 @@ public:
         return JsonHelpers::DeserializeObject<T>(*text);
     }
 };
-
-bool IsValidUtf8(std::string_view text);

@@ -6,39 +6,10 @@
 
 #include "core/catalogues/item_catalogue.h"
 #include "core/progress/item_data_manager.h"
+#include "engine/base/unicode.h"
 
 namespace received_profile {
 namespace {
-
-// The next code point of well-formed UTF-8 at `at`, moving past it; nothing for a malformed sequence.
-std::optional<std::uint32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    int length = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
-    for (int i = 1; i < length; ++i) {
-        const unsigned char c = byte(at + i);
-        if ((c & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    at += length;
-    return cp;
-}
 
 // Control characters, line and paragraph separators and the direction overrides, which could turn the
 // text around it.
@@ -53,7 +24,7 @@ std::string CleanName(std::string_view name) {
     std::vector<std::string_view> kept;  // one entry per character
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t start = at;
-        const std::optional<std::uint32_t> cp = NextCodePoint(name, at);
+        const std::optional<std::uint32_t> cp = engine::NextUtf8CodePoint(name, at);
         if (!cp) return {};
         if (!IsUnshowable(*cp)) kept.push_back(name.substr(start, at - start));
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/unicode.h"
+
 namespace services {
 
 // True for 1..maxLength characters of [0-9A-Za-z_-]: safe as a database key, a file or folder name
@@ -11,7 +13,7 @@ namespace services {
 bool IsPlainName(std::string_view text, std::size_t maxLength = 64);
 
 // Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
+using engine::IsValidUtf8;
 
 // True when the text holds a byte below 0x20 or the byte 0x7F.
 bool HasControlCharacters(std::string_view text);
