@@ -134,12 +134,14 @@ void UISystem::CollectNode(Transform& t, float alpha, bool blocks, bool clipped,
 }
 
 void UISystem::Collect() {
+    visibleStale_ = false;
     visible_.clear();
     for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
         CollectNode(c->transform(), 1.0f, true, false, Rect());
 }
 
 SceneObject* UISystem::RaycastTopmost(Vector2 p) {
+    if (visibleStale_) Collect();
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
         // Handlers run between collection and this raycast may have hidden or destroyed widgets.
         Graphic* g = it->graphic.Get();
@@ -194,9 +196,11 @@ void UISystem::FeedKeyboard() {
 
 void UISystem::UpdateUI(float) {
     RefreshLayout();
-    Collect();
-
+    // What is shown is gathered for the pointers' raycasts; a frame without any (most frames of a headless
+    // run) leaves it to the first raycast that asks.
+    visibleStale_ = true;
     const std::vector<PointerInput> pointers = ReadPointers();
+    if (!pointers.empty()) Collect();
     // A press outside the focused field ends its edit.
     if (InputField* f = focused_.Get()) {
         for (const PointerInput& p : pointers) {

@@ -75,6 +75,7 @@ private:
     OverlayBatch batch_;
     UiMesh mesh_;
     std::vector<Visible> visible_;
+    bool visibleStale_ = true;  // not collected since the last frame's layout: the next raycast collects it
     Ref<InputField> focused_;
     ImmediateGui gui_;
 };
