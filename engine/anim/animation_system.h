@@ -25,8 +25,9 @@ public:
     void Register(PoseConstraint& constraint);
 
 private:
-    // PoseConstraint::RigEnabled, with the rig found above a constraint's object shared by its sibling
-    // constraints within one pass (constraints only move transforms, so the answer holds for the pass).
+    // False while the nearest RigBuilder on the constraint's object or above is switched off; the rig found
+    // above an object is shared by its sibling constraints within one pass (constraints only move
+    // transforms, so the answer holds for the pass).
     bool RigEnabled(const PoseConstraint& constraint);
 
     struct RigAbove {

@@ -11,13 +11,6 @@
 namespace engine {
 namespace {
 
-bool Same(Vector3 a, Vector3 b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-bool Same(Quaternion a, Quaternion b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
 // The shortest turn taking direction from to direction to, as Quaternion::FromToRotation, with one square
 // root instead of three normalisations: the half-way quaternion (from x to, |from||to| + from . to).
 Quaternion TurnBetween(Vector3 from, Vector3 to) {
@@ -29,11 +22,6 @@ Quaternion TurnBetween(Vector3 from, Vector3 to) {
 }
 
 }  // namespace
-
-bool PoseConstraint::RigEnabled() const {
-    const RigBuilder* rig = GetComponentInParent<RigBuilder>(true);
-    return rig == nullptr || rig->enabled();
-}
 
 void PoseConstraint::OnEnable() {
     if (AnimationSystem* system = AnimationSystem::Current()) system->Register(*this);
@@ -62,7 +50,7 @@ bool PoseConstraint::SourcePosition(Vector3& out) const {
 void MultiPositionConstraint::Apply() {
     Transform* t = Constrained();
     const Vector3 current = t->LocalPosition();
-    const Vector3 base = written_ && Same(current, lastWritten_) ? lastBase_ : current;
+    const Vector3 base = written_ && Identical(current, lastWritten_) ? lastBase_ : current;
     Vector3 world;
     Vector3 result = base;
     if (SourcePosition(world)) {
@@ -79,7 +67,7 @@ void MultiPositionConstraint::Apply() {
 void MultiAimConstraint::Apply() {
     Transform* t = Constrained();
     const Quaternion current = t->LocalRotation();
-    const Quaternion base = written_ && Same(current, lastWritten_) ? lastBase_ : current;
+    const Quaternion base = written_ && Identical(current, lastWritten_) ? lastBase_ : current;
     Quaternion result = base;
     Vector3 target;
     const Vector3 axis = aimAxis.Normalized();
@@ -92,7 +80,7 @@ void MultiAimConstraint::Apply() {
             parent != nullptr ? parent->TransformPoint(t->LocalPosition()) : t->LocalPosition();
         const Vector3 direction = target - position;
         if (direction.SqrMagnitude() > 1e-12f) {
-            if (!offsetTurnValid_ || !Same(offset, offsetTurnFor_)) {
+            if (!offsetTurnValid_ || !Identical(offset, offsetTurnFor_)) {
                 offsetTurn_ = Quaternion::Euler(offset);
                 offsetTurnFor_ = offset;
                 offsetTurnValid_ = true;
@@ -119,7 +107,7 @@ void TwoBoneIKConstraint::Apply() {
     bool unchanged = written_;
     for (int i = 0; i < 3; ++i) {
         base[i] = bones[i]->LocalRotation();
-        unchanged = unchanged && Same(base[i], lastWritten_[i]);
+        unchanged = unchanged && Identical(base[i], lastWritten_[i]);
     }
     // Nothing rewrote the limb since our last write: solve from the pose we found then. The solve reads
     // the chain's world poses from the found pose directly, so the bones are written once, at the end.

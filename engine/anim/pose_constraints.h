@@ -24,8 +24,6 @@ public:
     std::vector<float> sourceWeights;  // per source; missing entries count 1
     float weight = 1.0f;               // 0..1
 
-    // False while a RigBuilder on this object or above is switched off.
-    bool RigEnabled() const;
     virtual void Apply() = 0;
 
 protected:

@@ -90,5 +90,9 @@ inline bool operator==(Quaternion a, Quaternion b) {
 inline bool operator!=(Quaternion a, Quaternion b) {
     return !(a == b);
 }
+// Exact: every component equal (operator== takes q and -q as one rotation).
+inline bool Identical(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 
 }  // namespace engine

@@ -188,5 +188,9 @@ inline bool operator==(Vector3 a, Vector3 b) {
 inline bool operator!=(Vector3 a, Vector3 b) {
     return !(a == b);
 }
+// Exact: every component equal, as a cache of derived values must compare.
+inline bool Identical(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace engine

@@ -156,13 +156,7 @@ void Collider::SyncPose() {
         w.SetColliderShape(rec_, ScaledShape());
     }
     if (body_ && w.ColliderBody(rec_)) {
-        // On the body's own object (a body the physics just wrote back, mostly) the pose in the body is the
-        // body frame itself: what PoseInBody composes, without the walk.
-        if (&t == &body_->transform()) {
-            w.SetAttachedPose(rec_, {Vector3::Scale(scale, Vector3::zero()), Quaternion::identity()});
-        } else {
-            w.SetAttachedPose(rec_, PoseInBody());
-        }
+        w.SetAttachedPose(rec_, PoseInBody());
     } else {
         w.SetColliderPose(rec_, {t.Position(), t.Rotation()});
     }

@@ -29,9 +29,7 @@ int Depth(const Transform& t) {
 }
 
 bool Same(const Pose& a, const Pose& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
-           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
-           a.rotation.w == b.rotation.w;
+    return Identical(a.position, b.position) && Identical(a.rotation, b.rotation);
 }
 
 // Bodies with parents after their ancestors, so that writing a parent never moves a child written before.

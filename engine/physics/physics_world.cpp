@@ -22,16 +22,12 @@ Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-bool Same(Vector3 a, Vector3 b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 // The two specs differ at most in the centre, and the shape is a primitive built from its size fields.
 bool OnlyCentreMoved(const ShapeSpec& was, const ShapeSpec& now) {
-    if (was.kind != now.kind || !Same(was.scale, now.scale)) return false;
+    if (was.kind != now.kind || !Identical(was.scale, now.scale)) return false;
     switch (now.kind) {
         case ShapeKind::Box:
-            return Same(was.size, now.size);
+            return Identical(was.size, now.size);
         case ShapeKind::Sphere:
             return was.radius == now.radius;
         case ShapeKind::Capsule:

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/private_files.h"
 #include "engine/base/log.h"
+#include "services/core/private_sqlite.h"
 #include "services/core/text_safety.h"
 
 namespace services {
@@ -98,14 +98,7 @@ public:
 
 private:
     bool Open(const std::string& file) {
-        // The player's data: made 0600 before SQLite creates it with the process's default mode.
-        if (file != ":memory:" && !engine::CreatePrivateFile(file, &error_)) return false;
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
-            error_ = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
-            return false;
-        }
-        sqlite3_busy_timeout(db_, 2000);
+        if (!OpenPrivateSqlite(file, &db_, error_)) return false;
         const char* schema =
             "PRAGMA journal_mode=WAL;"
             "CREATE TABLE IF NOT EXISTS accounts (custom_id TEXT PRIMARY KEY, player_id TEXT NOT NULL "

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/private_files.h"
 #include "engine/base/log.h"
 #include "services/core/bounded_json.h"
+#include "services/core/private_sqlite.h"
 
 namespace services {
 
@@ -231,14 +231,7 @@ public:
 
 private:
     bool Open(const std::string& file) {
-        // The player's data: made 0600 before SQLite creates it with the process's default mode.
-        if (file != ":memory:" && !engine::CreatePrivateFile(file, &error_)) return false;
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
-            Fail();
-            return false;
-        }
-        sqlite3_busy_timeout(db_, 2000);
+        if (!OpenPrivateSqlite(file, &db_, error_)) return false;
         // WAL with NORMAL sync: a commit costs no fsync, and a crash loses at most the last commits.
         const bool ready =
             Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") &&
