@@ -38,6 +38,17 @@ btVector3 Bt(Vector3 v) {
     return {v.x, v.y, v.z};
 }
 
+// A fan of directions fixed in a wheel's frame, worked out once as the wheel does.
+template <int N>
+struct FanDirections {
+    Vector3 directions[N];
+    FanDirections(float from, float step) {
+        for (int k = 0; k < N; ++k)
+            directions[k] = Quaternion::AngleAxis(from + step * static_cast<float>(k), Vector3::right()) *
+                            Vector3::down();
+    }
+};
+
 // The rays one wheel casts in a step and its frame: 21 suspension rays, 25 around the tyre, the visual
 // wheel's ray down and, when that hits, 20 more from where the tyre would sit.
 class WheelRays {
@@ -45,29 +56,29 @@ public:
     WheelRays(const Wheel& wheel, const engine::Transform& rayStart) : wheel_(wheel), start_(rayStart) {}
 
     int Cast(btCollisionWorld& world) const {
+        static const FanDirections<21> suspensionFan(-15.0f, 1.5f);
+        static const FanDirections<25> tyreFan(0.0f, 15.0f);
+        static const FanDirections<20> visualFan(-45.0f, 90.0f / 19.0f);
         const Vector3 origin = start_.Position();
         const Quaternion turn = start_.Rotation();
         const float suspension = wheel_.SuspensionTravel + wheel_.Radius;
         int hits = 0;
-        for (int k = 0; k < 21; ++k)
-            hits += Ray(world, origin, turn * Fanned(-15.0f + 1.5f * k), suspension) >= 0.0f;
+        for (const Vector3& d : suspensionFan.directions)
+            hits += Ray(world, origin, turn * d, suspension) >= 0.0f;
         const Quaternion wheelTurn = wheel_.transform().Rotation();
-        for (int k = 0; k < 25; ++k)
-            hits +=
-                Ray(world, wheel_.Position(), wheelTurn * Fanned(15.0f * k), wheel_.Radius + 0.01f) >= 0.0f;
+        const Vector3 hub = wheel_.Position();
+        for (const Vector3& d : tyreFan.directions)
+            hits += Ray(world, hub, wheelTurn * d, wheel_.Radius + 0.01f) >= 0.0f;
         const Vector3 up = start_.Up();
         const float down = Ray(world, origin, -up, suspension);
         if (down < 0.0f) return hits;
         const Vector3 target = origin - up * (down - wheel_.Radius);
-        for (int i = 0; i < 20; ++i)
-            hits += Ray(world, target, turn * Fanned(-45.0f + 90.0f * i / 19.0f), wheel_.Radius) >= 0.0f;
+        for (const Vector3& d : visualFan.directions)
+            hits += Ray(world, target, turn * d, wheel_.Radius) >= 0.0f;
         return hits + 1;
     }
 
 private:
-    static Vector3 Fanned(float degrees) {
-        return Quaternion::AngleAxis(degrees, Vector3::right()) * Vector3::down();
-    }
 
     // Distance to the nearest hit outside the bike's layers, or -1.
     static float Ray(btCollisionWorld& world, Vector3 from, Vector3 dir, float length) {

@@ -184,10 +184,16 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     const bool end = edge == Edge::Top || edge == Edge::Right;
     const float anchor = end ? 1.0f : 0.0f;
     Sync();
+    const float position = end ? -inset - size * (1.0f - pivot[axis]) : inset + size * pivot[axis];
+    // Layout groups set every child every frame, mostly to where it already is: then nothing below it
+    // moves, and the walk of its subtree is skipped.
+    if (anchorMin[axis] == anchor && anchorMax[axis] == anchor && sizeDelta[axis] == size &&
+        anchoredPosition[axis] == position)
+        return;
     anchorMin[axis] = anchor;
     anchorMax[axis] = anchor;
     sizeDelta[axis] = size;
-    anchoredPosition[axis] = end ? -inset - size * (1.0f - pivot[axis]) : inset + size * pivot[axis];
+    anchoredPosition[axis] = position;
     ApplyResized();
 }
 

@@ -98,6 +98,14 @@ void MeshRayFan::Fetch(Leaf& leaf) const {
     const btVector3 v20 = leaf.triangle[2] - leaf.triangle[0];
     leaf.normal = v10.cross(v20);
     leaf.offset = leaf.triangle[0].dot(leaf.normal);
+    // Bullet's tolerance for a ray through an edge, scaled to the triangle.
+    leaf.tolerance = leaf.normal.length2();
+    leaf.tolerance *= btScalar(-0.0001);
+    btVector3 unit = leaf.normal;
+    unit.normalize();
+    const btMatrix3x3& basis = object_->getWorldTransform().getBasis();
+    leaf.worldNormal[0] = basis * unit;
+    leaf.worldNormal[1] = basis * -unit;
     leaf.sideStamp = 0;
     leaf.fetched = true;
 }
@@ -111,9 +119,7 @@ btScalar MeshRayFan::HitTriangle(const Leaf& leaf, const btVector3& from, const 
         return closest;
     const btScalar distance = startSide / (startSide - endSide);
     if (!(distance < closest)) return closest;
-    // Bullet's tolerance for a ray through an edge, scaled to the triangle.
-    btScalar tolerance = leaf.normal.length2();
-    tolerance *= btScalar(-0.0001);
+    const btScalar tolerance = leaf.tolerance;
     btVector3 point;
     point.setInterpolate3(from, to, distance);
     const btVector3 v0p = leaf.triangle[0] - point;
@@ -122,17 +128,14 @@ btScalar MeshRayFan::HitTriangle(const Leaf& leaf, const btVector3& from, const 
     const btVector3 v2p = leaf.triangle[2] - point;
     if (!(v1p.cross(v2p).dot(leaf.normal) >= tolerance)) return closest;
     if (!(v2p.cross(v0p).dot(leaf.normal) >= tolerance)) return closest;
-    btVector3 normal = leaf.normal;
-    normal.normalize();
     // Hit from behind: the normal faces the ray unless the caller keeps it as the triangle has it.
-    if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && startSide <= btScalar(0.0))
-        normal = -normal;
+    const bool flip =
+        (flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && startSide <= btScalar(0.0);
     // What the world ray test's bridge reports: the normal in world space, the triangle in the shape info.
     btCollisionWorld::LocalShapeInfo shapeInfo;
     shapeInfo.m_shapePart = leaf.part;
     shapeInfo.m_triangleIndex = leaf.triangleIndex;
-    const btVector3 normalWorld = object_->getWorldTransform().getBasis() * normal;
-    btCollisionWorld::LocalRayResult result(object_, &shapeInfo, normalWorld, distance);
+    btCollisionWorld::LocalRayResult result(object_, &shapeInfo, leaf.worldNormal[flip ? 1 : 0], distance);
     return callback.addSingleResult(result, true);
 }
 
@@ -149,12 +152,11 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
     const btVector3 to = worldToObject_ * ray.to;
 
     // The mesh tree's own ray walk: the ray's quantized box, then the slab test of each node it keeps.
-    btVector3 inverse = to - from;
-    inverse.normalize();
-    const btScalar lambdaMax = inverse.dot(to - from);
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = inverse[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / inverse[i];
-    const unsigned int sign[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    // The slab test's inverse direction waits for the first leaf whose plane the ray crosses.
+    btVector3 inverse;
+    btScalar lambdaMax = 0;
+    unsigned int sign[3] = {0, 0, 0};
+    bool slabReady = false;
     btVector3 lo = from;
     lo.setMin(to);
     btVector3 hi = from;
@@ -176,6 +178,17 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
         btScalar endSide = leaf.normal.dot(to);
         endSide -= leaf.offset;
         if (leaf.startSide * endSide >= btScalar(0.0)) continue;  // both ends on one side
+        if (!slabReady) {
+            inverse = to - from;
+            inverse.normalize();
+            lambdaMax = inverse.dot(to - from);
+            for (int i = 0; i < 3; ++i) {
+                inverse[i] =
+                    inverse[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / inverse[i];
+                sign[i] = inverse[i] < 0.0;
+            }
+            slabReady = true;
+        }
         btScalar param = 1.0;
         if (!btRayAabb2(from, inverse, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
         closest = HitTriangle(leaf, from, to, endSide, closest, callback);

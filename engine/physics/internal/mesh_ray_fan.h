@@ -33,10 +33,13 @@ private:
         int part;
         int triangleIndex;
         bool fetched;
-        // Read on first use: the corners, the unnormalised normal and the plane's offset along it.
+        // Read on first use: the corners, the unnormalised normal and the plane's offset along it, the
+        // edge tolerance, and the hit normal in world space as seen from the front and from behind.
         btVector3 triangle[3];
         btVector3 normal;
         btScalar offset;
+        btScalar tolerance;
+        btVector3 worldNormal[2];
         btScalar startSide;       // the start's signed distance to the plane, as Bullet's test has it
         std::uint64_t sideStamp;  // the start startSide belongs to
     };

@@ -7,12 +7,6 @@
 
 namespace engine {
 
-void RaySetup::Set(const btVector3& rayFrom, const btVector3& rayTo) {
-    from = rayFrom;
-    to = rayTo;
-    walkReady = false;
-}
-
 void RaySetup::PrepareWalk() {
     walkReady = true;
     btVector3 direction = to - from;

@@ -20,7 +20,11 @@ struct RaySetup {
 
     RaySetup() = default;
     RaySetup(const btVector3& from, const btVector3& to) { Set(from, to); }
-    void Set(const btVector3& from, const btVector3& to);
+    void Set(const btVector3& rayFrom, const btVector3& rayTo) {
+        from = rayFrom;
+        to = rayTo;
+        walkReady = false;
+    }
     void PrepareWalk();
 
     // Whether the broadphase walk reaches a tree node of this volume (its slab test, no margin).
