@@ -519,9 +519,9 @@ void PhysicsWorld::BalanceStaticTree() {
     btDbvt& fixed = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
     if (fixed.m_leaves < 64) return;
     const int balanced = static_cast<int>(std::ceil(std::log2(static_cast<float>(fixed.m_leaves))));
-    // Splitting top-down down to groups of 32 leaves: Bullet's default of 128 pairs leaves up bottom-up in
-    // cubic time per group, ten times as long for a tree as deep (7.5 ms against 0.7 ms for 1,000 leaves).
-    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 8) fixed.optimizeTopDown(32);
+    // Bullet's own grouping (bottom-up below 128 leaves) on purpose: smaller groups balance ten times
+    // faster but the looser tree finds contact pairs in another order, and the bodies then move otherwise.
+    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 8) fixed.optimizeTopDown();
 }
 
 void PhysicsWorld::RemoveColliderObject(ColliderRec* c) {
