@@ -41,6 +41,24 @@ public:
     }
 };
 
+// Bullet keeps bodies joined without collision apart by the constraints they refer to, so only the
+// bodies themselves: a body's trigger is an object of its own and would still meet the other body (a
+// wheel's trigger tyre reported its own bike frame every step).
+class PairDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+        if (!btCollisionDispatcher::needsCollision(o0, o1)) return false;
+        const auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+        const auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+        if (!t0 || !t1 || !(t0->trigger || t1->trigger) || !t0->body || !t1->body) return true;
+        const btRigidBody* b0 = t0->body->body.get();
+        const btRigidBody* b1 = t1->body->body.get();
+        return b0->checkCollideWith(b1) && b1->checkCollideWith(b0);
+    }
+};
+
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
     if (s0->getUserIndex() == kPlaceholderShapeIndex || s1->getUserIndex() == kPlaceholderShapeIndex)
         return false;
@@ -54,6 +72,10 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter(PhysicsWorld*) {
     return std::make_unique<PairFilter>();
+}
+
+std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration* config) {
+    return std::make_unique<PairDispatcher>(config);
 }
 
 void InstallChildPairFilter() {

@@ -68,7 +68,7 @@ protected:
 PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xffffffffu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = MakeDispatcher(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<ContactSolver>(this);
     world_ = std::make_unique<SleepingBodiesStayPut>(dispatcher_.get(), broadphase_.get(), solver_.get(),

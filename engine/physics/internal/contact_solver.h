@@ -38,6 +38,8 @@ private:
 };
 
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter(PhysicsWorld* world);
+// The world's dispatcher: Bullet's, with the pairs of joined bodies' triggers left out too.
+std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration* config);
 // Installs the process-wide compound child filter (layer matrix per collider inside compounds).
 void InstallChildPairFilter();
 

@@ -121,6 +121,39 @@ TEST(WorldPairRules, EventsFollowTheBodyKindsOfBothSides) {
     }
 }
 
+// A wheel's trigger sphere inside the frame it is joined to: the joint keeps the two apart, triggers and
+// all, unless it lets them collide; the trigger still reports the ground.
+TEST(WorldPairRules, TriggersOfJoinedBodiesMeetOnlyWhenTheJointLetsThemCollide) {
+    for (const bool enableCollision : {false, true}) {
+        WorldFixture f;
+        ColliderRec* ground = f.Ground();
+        f.world.SetGravity(Vector3::zero());
+        BodyRec* frame = f.BoxBody({0, 0.6f, 0}, {1, 0.4f, 2});
+        BodyRec* wheel = f.Body({0, 0.4f, 0.8f});
+        ColliderSettings trigger;
+        trigger.isTrigger = true;
+        ColliderRec* tyre = f.AddSphere(wheel, 0.45f, trigger);
+        JointDesc d;
+        d.frameOnConnected = {{0, -0.2f, 0.8f}, Quaternion::identity()};
+        for (auto& m : d.linear)
+            m = ConfigurableJointMotion::Locked;
+        d.enableCollision = enableCollision;
+        f.world.CreateJoint(wheel, frame, d);
+        bool withFrame = false;
+        bool withGround = false;
+        for (int i = 0; i < 5; ++i) {
+            f.world.Step(0.02f);
+            for (const PairEvent& e : f.world.Events()) {
+                if (!e.trigger || (e.a != tyre && e.b != tyre)) continue;
+                const ColliderRec* other = e.a == tyre ? e.b : e.a;
+                (other == ground ? withGround : withFrame) = true;
+            }
+        }
+        EXPECT_EQ(withFrame, enableCollision);
+        EXPECT_TRUE(withGround);
+    }
+}
+
 TEST_F(WorldContacts, LandingGivesOneCollisionEnterWithUpwardNormalAndImpulse) {
     ColliderRec* ground = Ground();
     BoxBody({0, 1.5f, 0}, {1, 1, 1}, 3.0f);
