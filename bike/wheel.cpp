@@ -10,6 +10,7 @@
 #include "bike/custom_ground.h"
 #include "bike/effects/object_pool.h"
 #include "bike/ghost/ghost_bike_controller.h"
+#include "bike/wheel_fan.h"
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/physics/colliders.h"
@@ -36,16 +37,10 @@ constexpr int kSuspensionRays = 21;
 constexpr int kProbeRays = 25;
 constexpr int kAboveGroundRays = 20;
 
-// A fan of ray directions in a wheel's own frame: down turned about its right axis by from + k * step
-// degrees.
 template <int N>
-struct Fan {
-    Vector3 directions[N];
-    Fan(float from, float step) {
-        for (int k = 0; k < N; ++k)
-            directions[k] = Quaternion::AngleAxis(from + step * static_cast<float>(k), Vector3::right()) *
-                            Vector3::down();
-    }
+struct Fan : WheelFan<N> {
+    using WheelFan<N>::WheelFan;
+    using WheelFan<N>::directions;
     // The fan turned by `rotation` from `origin`, in one query: hits[k] for direction k.
     void Cast(Vector3 origin, Quaternion rotation, float length, std::optional<RaycastHit> (&hits)[N]) const {
         Vector3 turned[N];

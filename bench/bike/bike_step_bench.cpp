@@ -16,6 +16,7 @@
 #include "bike/bike_controller.h"
 #include "bike/bike_run_context.h"
 #include "bike/wheel.h"
+#include "bike/wheel_fan.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
@@ -38,17 +39,6 @@ btVector3 Bt(Vector3 v) {
     return {v.x, v.y, v.z};
 }
 
-// A fan of directions fixed in a wheel's frame, worked out once as the wheel does.
-template <int N>
-struct FanDirections {
-    Vector3 directions[N];
-    FanDirections(float from, float step) {
-        for (int k = 0; k < N; ++k)
-            directions[k] = Quaternion::AngleAxis(from + step * static_cast<float>(k), Vector3::right()) *
-                            Vector3::down();
-    }
-};
-
 // The rays one wheel casts in a step and its frame: 21 suspension rays, 25 around the tyre, the visual
 // wheel's ray down and, when that hits, 20 more from where the tyre would sit.
 class WheelRays {
@@ -56,9 +46,10 @@ public:
     WheelRays(const Wheel& wheel, const engine::Transform& rayStart) : wheel_(wheel), start_(rayStart) {}
 
     int Cast(btCollisionWorld& world) const {
-        static const FanDirections<21> suspensionFan(-15.0f, 1.5f);
-        static const FanDirections<25> tyreFan(0.0f, 15.0f);
-        static const FanDirections<20> visualFan(-45.0f, 90.0f / 19.0f);
+        // Worked out once, as the wheels do.
+        static const WheelFan<21> suspensionFan(-15.0f, 1.5f);
+        static const WheelFan<25> tyreFan(0.0f, 15.0f);
+        static const WheelFan<20> visualFan(-45.0f, 90.0f / 19.0f);
         const Vector3 origin = start_.Position();
         const Quaternion turn = start_.Rotation();
         const float suspension = wheel_.SuspensionTravel + wheel_.Radius;
@@ -79,7 +70,6 @@ public:
     }
 
 private:
-
     // Distance to the nearest hit outside the bike's layers, or -1.
     static float Ray(btCollisionWorld& world, Vector3 from, Vector3 dir, float length) {
         const btVector3 a = Bt(from);

@@ -146,7 +146,7 @@ Pose Collider::PoseInBody() const {
 
 void Collider::SyncPose() {
     if (!rec_) return;
-    const Transform& t = gameObject().transform();  // inline: every collider is looked at every step
+    const Transform& t = transform();
     if (t.ChangeCount() == syncedChangeCount_) return;
     const Vector3 scale = t.LossyScale();  // also settles t's world pose, as every branch below needs
     syncedChangeCount_ = t.ChangeCount();

@@ -166,8 +166,7 @@ void PhysicsSystem::SyncTransforms() {
     const std::vector<Rigidbody*>& ordered = Ordered();
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         Rigidbody* rb = ordered[i];
-        // Every body is looked at every step, most of them asleep: the object's transform inline.
-        Transform& t = rb->gameObject().transform();
+        Transform& t = rb->transform();
         const std::uint32_t count = t.ChangeCount();
         if (count == rb->writtenChangeCount_ && !rb->interpolated_) continue;
         pending_[i] = 1;

@@ -16,9 +16,6 @@ Component::Component() : owner_(detail::ConstructingOwner()) {}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
 const std::string& Component::name() const {
     return owner_->name();
 }

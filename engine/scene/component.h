@@ -20,7 +20,8 @@ public:
     ~Component() override;
 
     SceneObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    // Inline, defined with SceneObject: it runs for every body and collider in every physics step.
+    inline Transform& transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

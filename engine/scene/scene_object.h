@@ -233,6 +233,9 @@ std::vector<T*> SceneObject::GetComponentsInParent(bool includeInactive) const {
     return out;
 }
 
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();

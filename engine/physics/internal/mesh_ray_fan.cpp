@@ -119,15 +119,14 @@ btScalar MeshRayFan::HitTriangle(const Leaf& leaf, const btVector3& from, const 
         return closest;
     const btScalar distance = startSide / (startSide - endSide);
     if (!(distance < closest)) return closest;
-    const btScalar tolerance = leaf.tolerance;
     btVector3 point;
     point.setInterpolate3(from, to, distance);
     const btVector3 v0p = leaf.triangle[0] - point;
     const btVector3 v1p = leaf.triangle[1] - point;
-    if (!(v0p.cross(v1p).dot(leaf.normal) >= tolerance)) return closest;
+    if (!(v0p.cross(v1p).dot(leaf.normal) >= leaf.tolerance)) return closest;
     const btVector3 v2p = leaf.triangle[2] - point;
-    if (!(v1p.cross(v2p).dot(leaf.normal) >= tolerance)) return closest;
-    if (!(v2p.cross(v0p).dot(leaf.normal) >= tolerance)) return closest;
+    if (!(v1p.cross(v2p).dot(leaf.normal) >= leaf.tolerance)) return closest;
+    if (!(v2p.cross(v0p).dot(leaf.normal) >= leaf.tolerance)) return closest;
     // Hit from behind: the normal faces the ray unless the caller keeps it as the triangle has it.
     const bool flip =
         (flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && startSide <= btScalar(0.0);

@@ -56,8 +56,8 @@ private:
     bool haveStart_ = false;
     btVector3 start_;  // the last ray's start in world space and in the mesh's frame
     btVector3 localStart_;
-    std::uint64_t startStamp_ =
-        0;                      // counts the starts seen, so that a leaf knows whether its side is current
+    // Counts the starts seen, so that a leaf knows whether its side is current.
+    std::uint64_t startStamp_ = 0;
     std::vector<Leaf> leaves_;  // in the tree's walk order
 };
 
