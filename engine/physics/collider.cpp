@@ -28,7 +28,9 @@ void Collider::SetIsTrigger(bool value) {
 void Collider::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (rec_) system_->world().SetColliderEnabled(rec_, value);
+    if (!rec_) return;
+    if (value) PushPose();
+    system_->world().SetColliderEnabled(rec_, value);
 }
 
 void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> value) {
@@ -59,7 +61,9 @@ Bounds Collider::GetBounds() const {
 }
 
 Vector3 Collider::ClosestPoint(Vector3 position) const {
-    return rec_ ? system_->world().ClosestPoint(rec_, position) : position;
+    if (!rec_) return position;
+    if (!enabled_) const_cast<Collider*>(this)->PushPose();
+    return system_->world().ClosestPoint(rec_, position);
 }
 
 ColliderSettings Collider::Settings() const {
@@ -145,6 +149,10 @@ Pose Collider::PoseInBody() const {
 }
 
 void Collider::SyncPose() {
+    if (enabled_) PushPose();
+}
+
+void Collider::PushPose() {
     if (!rec_) return;
     const Transform& t = transform();
     if (t.ChangeCount() == syncedChangeCount_) return;

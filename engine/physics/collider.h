@@ -76,8 +76,10 @@ private:
     ShapeSpec ScaledShape() const;
     // Finds the body this collider moves with and tells the world.
     void Attach();
-    // Pushes a moved transform or a new lossy scale into the world.
+    // Pushes a moved transform or a new lossy scale into the world; a switched-off collider waits until
+    // it is switched on or read (nothing else sees where it is).
     void SyncPose();
+    void PushPose();
     Pose PoseInBody() const;
 
     bool enabled_ = true;

@@ -104,6 +104,8 @@ bool Joint::Sync() {
     if (!ready || body != builtBody_ || connected != builtConnected_) Release();
     if (!ready) return false;
     PhysicsWorld& w = system_->world();
+    // Between two dormant bodies the joint holds nothing: new settings wait until one of them wakes.
+    if (rec_ && w.IsDormant(body->rec()) && (!connected || w.IsDormant(connected->rec()))) return true;
     // Built on zeroed bytes so that padding compares equal below.
     alignas(JointDesc) unsigned char storage[sizeof(JointDesc)];
     std::memset(storage, 0, sizeof storage);

@@ -63,6 +63,7 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
     for (auto it = internals_->modifiers.begin(); it != internals_->modifiers.end();) {
         it = it->second.body == b ? internals_->modifiers.erase(it) : std::next(it);
     }
+    Settle(b);
     const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
     const std::vector<ColliderRec*> attached = b->colliders;
     for (ColliderRec* c : attached) {
@@ -153,6 +154,7 @@ void PhysicsWorld::ApplyMassToBullet(BodyRec* b) {
 }
 
 void PhysicsWorld::RebuildBody(BodyRec* b) {
+    Settle(b);
     btRigidBody* body = b->body.get();
     const btTransform objectWorld = body->getWorldTransform() * b->principalInverse;
     std::vector<ColliderRec*> solids;
@@ -312,11 +314,16 @@ std::uint64_t PhysicsWorld::PoseVersion(const BodyRec* b) const {
 }
 
 Pose PhysicsWorld::GetPose(const BodyRec* b) const {
+    Settle(b);
     return FromBt(b->body->getWorldTransform() * b->principalInverse);
 }
 
 Pose PhysicsWorld::GetPreviousPose(const BodyRec* b) const {
-    return b->previousPose;
+    return b->previousIsPose ? GetPose(b) : b->previousPose;
+}
+
+bool PhysicsWorld::PreviousIsPose(const BodyRec* b) const {
+    return b->previousIsPose;
 }
 
 void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
@@ -325,6 +332,39 @@ void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
             Log::Error("Physics: refused non-finite rotation on '{}'", NameOf(b->user));
         return;
     }
+    if (b->previousIsPose) {
+        b->previousPose = GetPose(b);
+        b->previousIsPose = false;
+    }
+    b->poseDeferred = false;  // this pose stands instead
+    ApplyPose(b, pose);
+}
+
+bool PhysicsWorld::IsDormant(const BodyRec* b) const {
+    if (b->inWorld || !b->isKinematic || b->dirty || b->stirred || b->mayHavePending || b->hasTargetPosition ||
+        b->hasTargetRotation || b->kinematicVelocity.SqrMagnitude() != 0.0f ||
+        b->kinematicAngularVelocity.SqrMagnitude() != 0.0f) {
+        return false;
+    }
+    return std::none_of(b->joints.begin(), b->joints.end(), [](const JointRec* j) { return j->inWorld; });
+}
+
+void PhysicsWorld::DeferPose(BodyRec* b) {
+    b->poseDeferred = true;
+}
+
+void PhysicsWorld::Settle(const BodyRec* body) const {
+    if (!body->poseDeferred) return;
+    auto* b = const_cast<BodyRec*>(body);
+    b->poseDeferred = false;
+    Pose p;
+    if (!poseSource_ || !poseSource_(b, p)) return;
+    if (Refuse(b->user, "position", p.position) || !Finite(p.rotation)) return;
+    // A previous pose that is the pose (a step passed the body by) moves with it.
+    const_cast<PhysicsWorld*>(this)->ApplyPose(b, p);
+}
+
+void PhysicsWorld::ApplyPose(BodyRec* b, const Pose& pose) {
     Pose p = pose;
     p.rotation = p.rotation.Normalized();
     btRigidBody* body = b->body.get();
@@ -455,6 +495,7 @@ void PhysicsWorld::ResetCenterOfMass(BodyRec* b) {
 }
 
 Vector3 PhysicsWorld::WorldCenterOfMass(const BodyRec* b) const {
+    Settle(b);
     if (b->dirty) {
         const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
         const Vector3 com = b->comOverridden ? b->comOverride : b->computedCom;
@@ -534,6 +575,7 @@ void PhysicsWorld::SetAngularVelocity(BodyRec* b, Vector3 angularVelocity) {
 
 Vector3 PhysicsWorld::GetPointVelocity(const BodyRec* b, Vector3 worldPoint) const {
     if (Refuse(b->user, "point", worldPoint)) return Vector3::zero();
+    Settle(b);
     const btVector3 rel = ToBt(worldPoint) - b->body->getWorldTransform().getOrigin();
     return FromBt(b->body->getVelocityInLocalPoint(rel));
 }

@@ -55,6 +55,15 @@ int PhysicsReflectionAnchor();
 PhysicsSystem::PhysicsSystem() {
     [[maybe_unused]] static const int linked = PhysicsReflectionAnchor();
     world_.SetNameResolver([](void* user) { return static_cast<Component*>(user)->name(); });
+    // A dormant body's pose is its transform's, taken when the world needs it.
+    world_.SetPoseSource([this](BodyRec* rec, Pose& pose) {
+        auto* rb = static_cast<Rigidbody*>(static_cast<Component*>(world_.BodyUser(rec)));
+        if (rb == nullptr || rb->rec_ != rec) return false;
+        const Transform& t = rb->transform();
+        pose = {t.Position(), t.Rotation()};
+        rb->writtenChangeCount_ = t.ChangeCount();
+        return true;
+    });
     if (Engine* engine = Engine::Current()) {
         const ProjectSettings& s = engine->Settings();
         for (int a = 0; a < ProjectSettings::kLayerCount; ++a) {
@@ -169,6 +178,13 @@ void PhysicsSystem::SyncTransforms() {
         Transform& t = rb->transform();
         const std::uint32_t count = t.ChangeCount();
         if (count == rb->writtenChangeCount_ && !rb->interpolated_) continue;
+        // Nothing sees a dormant body move but a read, so its pose waits for one (a body the frame
+        // interpolates is posed as before: interpolation compares its poses).
+        if (!rb->interpolated_ && rb->interpolation == RigidbodyInterpolation::None &&
+            world_.IsDormant(rb->rec_)) {
+            world_.DeferPose(rb->rec_);
+            continue;
+        }
         pending_[i] = 1;
         if (count == rb->writtenChangeCount_) continue;
         if (rb->interpolated_ && count == rb->interpolatedChangeCount_) continue;
@@ -208,7 +224,8 @@ void PhysicsSystem::WriteBack() {
         // A kinematic body the step did not move follows its transform, which a body above it may be
         // moving right now: the next step takes the transform's pose instead of this one.
         if (world_.IsKinematic(rb->rec_) &&
-            Same(world_.GetPose(rb->rec_), world_.GetPreviousPose(rb->rec_))) {
+            (world_.PreviousIsPose(rb->rec_) ||
+             Same(world_.GetPose(rb->rec_), world_.GetPreviousPose(rb->rec_)))) {
             follows_[i] = true;
             continue;
         }
@@ -228,9 +245,10 @@ void PhysicsSystem::WriteBack() {
     for (size_t i = 0; i < ordered.size(); ++i) {
         if (!pending_[i]) continue;
         pending_[i] = 0;
+        if (follows_[i]) continue;
         Rigidbody* rb = ordered[i];
         rb->transform().Position();  // settles the cached world pose so later parent moves count again
-        if (!follows_[i]) rb->writtenChangeCount_ = rb->transform().ChangeCount();
+        rb->writtenChangeCount_ = rb->transform().ChangeCount();
     }
 }
 

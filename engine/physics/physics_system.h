@@ -24,6 +24,8 @@ class Transform;
 class PhysicsSystem : public EngineSubsystem {
 public:
     PhysicsSystem();
+    PhysicsSystem(const PhysicsSystem&) = delete;  // the world's pose source holds this
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
     ~PhysicsSystem() override;
 
     // The running engine's physics (added on first use); null when no engine runs.

@@ -198,6 +198,8 @@ public:
     std::uint64_t PoseVersion(const BodyRec* body) const;
     // Pose before the last step, for render interpolation.
     Pose GetPreviousPose(const BodyRec* body) const;
+    // The last step passed the body by and nothing has moved it since: its previous pose is its pose.
+    bool PreviousIsPose(const BodyRec* body) const;
     // Teleport: no velocity results, kinematic or not.
     void SetPose(BodyRec* body, const Pose& objectPose);
     // Kinematic bodies travel to the target during the next step and push what they meet; dynamic
@@ -215,6 +217,17 @@ public:
     bool UseGravity(const BodyRec* body) const;
     void SetKinematic(BodyRec* body, bool kinematic);
     bool IsKinematic(const BodyRec* body) const;
+    // Kinematic, out of the world (no collider switched on), with nothing of its own to do in a step (no
+    // target, velocity, push, rebuild or joint in the solver): steps pass it by, and nothing but a read
+    // can see where it is.
+    bool IsDormant(const BodyRec* body) const;
+    // The owner of a dormant body has moved it and will give the pose through the pose source when the
+    // world next needs it (a read, a rebuild, a joint), instead of now.
+    void DeferPose(BodyRec* body);
+    // Gives a deferred body's pose; false leaves the body where it is.
+    void SetPoseSource(std::function<bool(BodyRec* body, Pose& pose)> source) {
+        poseSource_ = std::move(source);
+    }
     void SetConstraints(BodyRec* body, RigidbodyConstraints constraints);
     RigidbodyConstraints Constraints(const BodyRec* body) const;
     void SetMaxAngularVelocity(BodyRec* body, float radiansPerSecond);
@@ -326,6 +339,9 @@ private:
     void UpdateMassProperties(BodyRec* body, const std::vector<ColliderRec*>& solids);
     void ApplyMassToBullet(BodyRec* body);
     void SyncAttachedTriggers(BodyRec* body);
+    // Takes a deferred pose from the pose source; every reader of a body's Bullet pose settles it first.
+    void Settle(const BodyRec* body) const;
+    void ApplyPose(BodyRec* body, const Pose& pose);
     void RebuildDirty();
     void MarkDirty(BodyRec* body);
     void FoldForces(float dt, const std::vector<BodyRec*>& bodies);
@@ -352,6 +368,7 @@ private:
     SleepSettings sleep_;
     std::uint32_t layerMatrix_[32];
     std::function<std::string(void*)> nameResolver_;
+    std::function<bool(BodyRec*, Pose&)> poseSource_;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -373,6 +390,7 @@ private:
     std::vector<btRigidBody*> rigidList_;
     static constexpr std::uint8_t kAwakeLastStep = 1;  // the body's wasActive
     static constexpr std::uint8_t kInStep = 2;
+    static constexpr std::uint8_t kPassedBy = 4;  // dormant when the step began
     std::vector<std::uint8_t> stepMarks_;
     std::vector<BodyRec*> stepBodies_;   // awake at the start, awake in the step before, or stirred
     std::vector<BodyRec*> afterBodies_;  // those and the ones the step woke

@@ -111,6 +111,9 @@ void PhysicsWorld::ConfigureJoint(JointRec* j) {
         ReleaseJointConstraint(j);
         j->constraint.reset();
     }
+    // Bullet's constraint reads both bodies' poses when it is made.
+    Settle(j->body);
+    if (j->connected) Settle(j->connected);
     // Body A is the connected body (or the world), body B this joint's own body, so limits and
     // targets describe this body relative to what it hangs on.
     const btTransform frameB = j->body->principalInverse * ToBt(d.frameOnBody);

@@ -73,6 +73,16 @@ void PhysicsWorld::Step(float dt) {
     stepBodies_.clear();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const btRigidBody* body = rigidList_[i];
+        BodyRec* b = all[i];
+        if ((stepMarks_[i] & kInStep) == 0 && IsDormant(b)) {
+            // Nothing in the step moves it: only what the step notes of every body is noted.
+            const bool active = body->isActive();
+            if (active || b->wasActive) b->previousIsPose = true;
+            b->wasActive = active;
+            b->preSolveVelocity = Vector3::zero();
+            stepMarks_[i] = kPassedBy;
+            continue;
+        }
         if (body->isActive() || body->isKinematicObject() || stepMarks_[i] != 0) {
             stepMarks_[i] |= kInStep;
             stepBodies_.push_back(all[i]);
@@ -81,7 +91,10 @@ void PhysicsWorld::Step(float dt) {
     for (BodyRec* b : stepBodies_) {
         // A body asleep since before the last step has not moved: its previous pose stands.
         const bool active = b->body->isActive();
-        if (active || b->wasActive) b->previousPose = GetPose(b);
+        if (active || b->wasActive) {
+            b->previousPose = GetPose(b);
+            b->previousIsPose = false;
+        }
         b->wasActive = active;
         if (b->isKinematic) b->preSolveVelocity = Vector3::zero();
         if (b->isKinematic && !b->hasTargetPosition && !b->hasTargetRotation) SetKinematicTarget(b, dt);
@@ -109,6 +122,11 @@ void PhysicsWorld::Step(float dt) {
     // The step may have woken sleeping bodies (touched by awake ones): they join the ones worked on.
     afterBodies_.clear();
     for (std::size_t i = 0; i < all.size(); ++i) {
+        if (stepMarks_[i] == kPassedBy && IsDormant(all[i])) {
+            stepMarks_[i] = all[i]->wasActive ? kAwakeLastStep : 0;
+            all[i]->touchedThisStep = false;
+            continue;
+        }
         if ((stepMarks_[i] & kInStep) != 0 || rigidList_[i]->isActive()) afterBodies_.push_back(all[i]);
     }
     GuardFinite(afterBodies_);

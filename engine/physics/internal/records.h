@@ -133,7 +133,10 @@ struct BodyRec {
     Vector3 kinematicAngularVelocity;
 
     Pose previousPose;
-    bool wasActive = true;  // awake when the last step began
+    bool previousIsPose = false;  // a step passed the body by: its previous pose is its pose
+    bool wasActive = true;        // awake when the last step began
+    // Dormant and moved by its owner, who gives the pose when the world asks (PhysicsWorld::DeferPose).
+    bool poseDeferred = false;
     // Bumped whenever the Bullet pose may have changed (a step it was awake in, a teleport, a rebuild).
     std::uint64_t poseVersion = 1;
     bool touchedThisStep = true;  // rebuilt since the last step's events (its pairs were dropped)

@@ -1,5 +1,5 @@
-// A rider-like chain of jointed body parts: kinematic triggers carried by a moving vehicle while alive, then
-// let go as free bodies.
+// A rider-like chain of jointed body parts: kinematic triggers (or parts with their colliders off) carried by
+// a moving vehicle while alive, then let go as free bodies.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,8 +29,9 @@ protected:
         g.AddComponent<BoxCollider>().SetSize({100, 1, 400});
     }
 
-    // A sliding box with, optionally, a three-part chain standing on it (pelvis, chest, head).
-    Cart MakeCart(bool withRider) {
+    // A sliding box with, optionally, a three-part chain standing on it (pelvis, chest, head), whose
+    // colliders are triggers or switched off.
+    Cart MakeCart(bool withRider, bool collidersOff = false) {
         Cart cart;
         cart.body = &CreateObject("Cart");
         cart.body->transform().SetPosition({0, 0.25f, 0});
@@ -48,6 +49,7 @@ protected:
             capsule.SetRadius(0.12f);
             capsule.SetHeight(0.4f);
             capsule.SetIsTrigger(true);
+            capsule.SetEnabled(!collidersOff);
             auto& rb = part.AddComponent<Rigidbody>();
             rb.SetMass(8);
             rb.SetAngularDrag(0.5f);  // no rolling friction: a capsule on its side would roll on for ever
@@ -97,8 +99,9 @@ TEST_F(RagdollTest, CarriedKinematicTriggersFollowAndLeaveTheCarrierAlone) {
     }
 }
 
+// Carried with their colliders off, as the rider is: out of the world until let go.
 TEST_F(RagdollTest, ReleasedPartsFallAsOneJointedBodyAndComeToRest) {
-    Cart cart = MakeCart(true);
+    Cart cart = MakeCart(true, true);
     Frames(1);
     Rigidbody& carrier = *cart.body->GetComponent<Rigidbody>();
     carrier.SetVelocity({0, 0, 6});
@@ -111,6 +114,7 @@ TEST_F(RagdollTest, ReleasedPartsFallAsOneJointedBodyAndComeToRest) {
         part->transform().SetParent(nullptr, true);
         part->SetIsKinematic(false);
         part->GetComponent<CapsuleCollider>()->SetIsTrigger(false);
+        part->GetComponent<CapsuleCollider>()->SetEnabled(true);
         part->SetVelocity(speed);
         part->AddForce({0, 100, 0}, ForceMode::Acceleration);
     }
@@ -143,10 +147,13 @@ TEST_F(RagdollTest, AnIdlePartRejoinsTheWorldWithItsCollider) {
     part.transform().SetPosition({0, 3, 0});  // follows its transform all the same
     Frames(1);
     EXPECT_NEAR(body.Position().y, 3.0f, 1e-5f);
+    part.transform().SetPosition({-2, 3, 0});
+    Frames(1);
     capsule.SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast({-2, 5, 0}, {0, -1, 0}, 2.5f)) << "found at once, where it was moved";
     body.SetIsKinematic(false);
     Frames(1);
-    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 2.5f));
+    EXPECT_TRUE(Physics::Raycast({-2, 5, 0}, {0, -1, 0}, 2.5f));
     Frames(150);
     EXPECT_NEAR(part.transform().Position().y, 1.0f, 0.05f) << "fallen onto the ground, standing on end";
 }
