@@ -341,8 +341,8 @@ void PhysicsWorld::SetPose(BodyRec* b, const Pose& pose) {
 }
 
 bool PhysicsWorld::IsDormant(const BodyRec* b) const {
-    if (b->inWorld || !b->isKinematic || b->dirty || b->stirred || b->mayHavePending || b->hasTargetPosition ||
-        b->hasTargetRotation || b->kinematicVelocity.SqrMagnitude() != 0.0f ||
+    if (b->inWorld || !b->isKinematic || b->dirty || b->stirred || b->mayHavePending ||
+        b->hasTargetPosition || b->hasTargetRotation || b->kinematicVelocity.SqrMagnitude() != 0.0f ||
         b->kinematicAngularVelocity.SqrMagnitude() != 0.0f) {
         return false;
     }
