@@ -78,10 +78,13 @@ void Wheel::UpdateVisualWheel() {
     const Vector3 origin = start->Position();
     visual->SetPosition(origin - up * offset_);
     Vector3 target;
-    RaycastHit hit;
-    if (Physics::Raycast(origin, down, hit, SuspensionTravel + Radius, BikeMask(),
-                         QueryTriggerInteraction::Ignore)) {
-        target = ProjectPositionOnWheelUp(origin - up * (hit.distance - Radius));
+    // A fan of one: it finds what a lone ray finds, with a cheaper search of the ground's meshes.
+    std::optional<RaycastHit> hit;
+    Physics::RaycastFan(origin, std::span<const Vector3>(&down, 1),
+                        std::span<std::optional<RaycastHit>>(&hit, 1), SuspensionTravel + Radius, BikeMask(),
+                        QueryTriggerInteraction::Ignore);
+    if (hit) {
+        target = ProjectPositionOnWheelUp(origin - up * (hit->distance - Radius));
         static const VisualFan<kVisualRays> fan;
         static const VisualFan<kGhostVisualRays> ghostFan;
         const Vector3* directions = isGhost_ ? ghostFan.directions : fan.directions;

@@ -106,13 +106,12 @@ void PhysicsWorld::Step(float dt) {
         if (b->isKinematic) {
             // Only the current transform moves: Bullet derives the push velocity from the old one.
             b->body->setWorldTransform(ToBt(target) * b->principal);
+            SyncAttachedTriggers(b);
             b->preSolveVelocity = (target.position - b->previousPose.position) / dt;
         } else {
-            SetPose(b, target);
+            SetPose(b, target);  // the body's triggers go with it
         }
     }
-    for (BodyRec* b : stepBodies_)
-        SyncAttachedTriggers(b);
 
     FoldForces(dt, stepBodies_);
     // Bullet keeps the time before sleep in one process-wide setting; each world sets its own per step.

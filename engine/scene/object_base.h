@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -20,14 +21,20 @@ public:
     // True once Destroy has been requested (the object still exists until the end of the frame).
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    // True while (slot, generation) names a live object.
-    static bool IsAlive(std::uint32_t slot, std::uint32_t generation);
+    // True while (slot, generation) names a live object. Inline: every weak reference asks, many times a
+    // frame.
+    static bool IsAlive(std::uint32_t slot, std::uint32_t generation) {
+        return slot != 0 && slot < generations_.size() && generations_[slot] == generation;
+    }
 
 protected:
     Object();
 
 private:
     friend class Lifecycle;
+    // Generation per slot, odd while its object lives; slot 0 is never used, so a default Ref names nothing.
+    // Main thread only.
+    static inline std::vector<std::uint32_t> generations_;
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
     bool destroyRequested_ = false;
