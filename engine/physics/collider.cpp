@@ -155,19 +155,35 @@ void Collider::SyncPose() {
 void Collider::PushPose() {
     if (!rec_) return;
     const Transform& t = transform();
-    if (t.ChangeCount() == syncedChangeCount_) return;
-    const Vector3 scale = t.LossyScale();  // also settles t's world pose, as every branch below needs
-    syncedChangeCount_ = t.ChangeCount();
     PhysicsWorld& w = system_->world();
+    // On a body, only what lies between the collider and the body (and scales above) can move it: the
+    // body's own moves, every step, leave it alone.
+    const bool attached = body_ && w.ColliderBody(rec_);
+    if (attached ? !MovedInBody() : t.ChangeCount() == syncedChangeCount_) return;
+    const Vector3 scale = t.LossyScale();  // also settles t's world pose, as the change count needs
+    syncedChangeCount_ = t.ChangeCount();
+    syncedStamp_ = Transform::LatestStamp();
     if (!(scale == syncedScale_)) {
         syncedScale_ = scale;
         w.SetColliderShape(rec_, ScaledShape());
     }
-    if (body_ && w.ColliderBody(rec_)) {
+    if (attached) {
         w.SetAttachedPose(rec_, PoseInBody());
     } else {
         w.SetColliderPose(rec_, {t.Position(), t.Rotation()});
     }
+}
+
+bool Collider::MovedInBody() const {
+    const Transform* bodyTransform = &body_->transform();
+    const Transform* t = &transform();
+    for (; t != nullptr && t != bodyTransform; t = t->Parent()) {
+        if (t->LocalStamp() > syncedStamp_) return true;
+    }
+    for (; t != nullptr; t = t->Parent()) {
+        if (t->ScaleStamp() > syncedStamp_) return true;
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -81,6 +81,9 @@ private:
     void SyncPose();
     void PushPose();
     Pose PoseInBody() const;
+    // Whether the pose in the body or the lossy scale may differ from the ones pushed last: a change of a
+    // transform from this one up to the body, or one that may have scaled a transform above.
+    bool MovedInBody() const;
 
     bool enabled_ = true;
     bool hasModifiableContacts_ = false;
@@ -89,6 +92,7 @@ private:
     PhysicsSystem* system_ = nullptr;
     Rigidbody* body_ = nullptr;
     std::uint32_t syncedChangeCount_ = 0;
+    std::uint64_t syncedStamp_ = 0;  // Transform::LatestStamp() when the attached pose was pushed
     Vector3 syncedScale_;
 };
 

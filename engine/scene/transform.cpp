@@ -94,7 +94,13 @@ float SafeDivide(float a, float b) {
 Transform::Transform() = default;
 Transform::~Transform() = default;
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool scaleMayChange) {
+    localStamp_ = ++latestStamp_;
+    if (scaleMayChange) scaleStamp_ = localStamp_;
+    MarkMoved();
+}
+
+void Transform::MarkMoved() {
     ++changeCount_;
     hasChanged = true;
     // A dirty transform has only dirty descendants (a world pose is settled parent first), and marking a
@@ -102,7 +108,7 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     for (Transform* child : children_) {
-        if (!child->dirty_) child->MarkDirty();
+        if (!child->dirty_) child->MarkMoved();
     }
 }
 
@@ -168,18 +174,18 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 
 void Transform::SetLocalPosition(Vector3 position) {
     localPosition_ = position;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::SetLocalRotation(Quaternion rotation) {
     localRotation_ = rotation.Normalized();
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
     localPosition_ = position;
     localRotation_ = rotation.Normalized();
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::SetLocalScale(Vector3 scale) {

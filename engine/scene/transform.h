@@ -100,6 +100,12 @@ public:
     // Grows whenever the world pose of this transform may have changed (its own or an ancestor's change),
     // so that physics and rendering can tell a moved transform from a still one.
     std::uint32_t ChangeCount() const { return changeCount_; }
+    // Stamps from one count that grows with every change of any transform: the last change of this
+    // transform's own local pose, scale or parent, and the last of those that may have changed its scale or
+    // parent. A stamp above a LatestStamp() read earlier means a change since.
+    std::uint64_t LocalStamp() const { return localStamp_; }
+    std::uint64_t ScaleStamp() const { return scaleStamp_; }
+    static std::uint64_t LatestStamp() { return latestStamp_; }
     // Set on every change; cleared only by whoever reads it.
     bool hasChanged = true;
 
@@ -113,7 +119,9 @@ private:
         float m[3][4];
     };
 
-    void MarkDirty();
+    // A change of this transform itself, which moves its descendants too.
+    void MarkDirty(bool scaleMayChange = true);
+    void MarkMoved();
     void UpdateWorld() const;
     void CopyPoseFrom(const Transform& other);
     Affine ParentWorldInverse() const;
@@ -124,6 +132,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint32_t changeCount_ = 0;
+    std::uint64_t localStamp_ = 0;
+    std::uint64_t scaleStamp_ = 0;
+    static inline std::uint64_t latestStamp_ = 0;  // main thread only
 
     mutable bool dirty_ = true;
     mutable Affine world_{};

@@ -264,6 +264,41 @@ TEST_F(PhysicsComponents, KinematicPlatformCarriesAndTeleportsMove) {
     EXPECT_NEAR(crate.GetComponent<Rigidbody>()->Position().x, 20.0f, 0.1f);
 }
 
+// A collider below a moving body follows every change between it and the body, and every scale above it,
+// while nothing reads its transform in between.
+TEST_F(PhysicsComponents, ACollidersPlaceOnItsBodyFollowsTheTransformsBetweenThem) {
+    SceneObject& carrier = CreateObject("Carrier");
+    carrier.AddComponent<Rigidbody>().SetIsKinematic(true);
+    SceneObject& link = CreateObject("Link");
+    link.transform().SetParent(&carrier.transform(), false);
+    SceneObject& box = CreateObject("Box");
+    box.transform().SetParent(&link.transform(), false);
+    box.AddComponent<BoxCollider>();
+    float z = 0.0f;
+    auto ride = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            z += 0.1f;
+            carrier.transform().SetPosition({0, 0, z});
+            Frames(1);
+        }
+    };
+    auto hitsAt = [&](float x) { return Physics::Raycast({x, 5, z}, {0, -1, 0}, 10.0f); };
+    ride(5);
+    EXPECT_TRUE(hitsAt(0.0f)) << "carried along";
+    link.transform().SetLocalPosition({3, 0, 0});
+    ride(2);
+    EXPECT_TRUE(hitsAt(3.0f)) << "the link between moved it";
+    EXPECT_FALSE(hitsAt(0.0f));
+    EXPECT_FALSE(hitsAt(4.5f));
+    link.transform().SetLocalScale({4, 1, 1});  // the box now spans x 1..5
+    ride(2);
+    EXPECT_TRUE(hitsAt(4.5f)) << "the link's scale widened it";
+    carrier.transform().SetLocalScale({0.5f, 1, 1});  // 0.5..2.5
+    ride(2);
+    EXPECT_TRUE(hitsAt(2.0f)) << "so did the body's own scale";
+    EXPECT_FALSE(hitsAt(4.5f));
+}
+
 // A body asleep under a body that falls keeps its place, transform and all: the parent's write-back moves
 // the child's transform, which must not pass for a move by the game (that would teleport and wake it).
 TEST_F(PhysicsComponents, ASleepingBodyUnderAFallingBodyStaysWhereItSlept) {
