@@ -75,7 +75,7 @@ void PhysicsWorld::Step(float dt) {
         const btRigidBody* body = rigidList_[i];
         BodyRec* b = all[i];
         if ((stepMarks_[i] & kInStep) == 0 && IsDormant(b)) {
-            // Nothing in the step moves it: only what the step notes of every body is noted.
+            // The step would leave a dormant body where it is: only its notes on the body are kept up.
             const bool active = body->isActive();
             if (active || b->wasActive) b->previousIsPose = true;
             b->wasActive = active;
