@@ -80,7 +80,8 @@ public:
     void SetInertiaTensorRotation(Quaternion value);
     void ResetInertiaTensor();
 
-    // The body's pose (the transform follows after each step).
+    // The body's pose (the transform follows after each step). A kinematic body with no collider switched on
+    // and nothing to do in a step is posed from its transform when asked.
     Vector3 Position() const;
     Quaternion Rotation() const;
     // Teleports, with no velocity resulting.
