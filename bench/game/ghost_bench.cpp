@@ -30,7 +30,8 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;  // one physics step per frame, so that a frame is a step
+// The headless executable's frame: the level scripts are timed in it.
+constexpr float kFrameTime = 1.0f / 60.0f;
 
 std::string Script(int level) {
     std::ifstream in(std::string(TB_CONTENT_DIR) + "/input/level-" + std::to_string(level) + ".txt");
@@ -61,12 +62,13 @@ public:
         for (int i = 0; i < 600 && MainMenuUI::Instance() == nullptr; ++i)
             Frame();
         Frame();
+        MainMenuUI::Instance()->SetMainMenuState(MainMenuState::Null);  // as the level map starts a level
         SceneController::Instance()->LoadLevel(level);
         LevelController::Instance()->SetLevelIndex(level);
         for (int i = 0; i < 600 && !SceneController::Instance()->IsReady(); ++i)
             Frame();
     }
-    void Frame() { engine->Frame(kStep); }
+    void Frame() { engine->Frame(kFrameTime); }
     bool Running() const { return LevelController::Instance()->GameState() == GameState::Running; }
     bool Over() const { return LevelController::Instance()->GameState() == GameState::GameOver; }
 
@@ -127,7 +129,10 @@ void BM_VisitFrame(benchmark::State& state) {
             for (int i = 0; i < 600 && !game->Running(); ++i)
                 game->Frame();
             game->Frame();
-            if (withGhost && LevelController::Instance()->Ghost() == nullptr) state.SkipWithError("no ghost");
+            if (withGhost && LevelController::Instance()->Ghost() == nullptr) {
+                state.SkipWithError("no ghost");
+                break;
+            }
             state.ResumeTiming();
         }
         game->Frame();
