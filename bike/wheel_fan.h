@@ -10,8 +10,19 @@ struct WheelFan {
     engine::Vector3 directions[N];
     WheelFan(float from, float step) {
         for (int k = 0; k < N; ++k)
-            directions[k] =
-                engine::Quaternion::AngleAxis(from + step * static_cast<float>(k), engine::Vector3::right()) *
-                engine::Vector3::down();
+            directions[k] = Turned(from + step * static_cast<float>(k));
+    }
+    // From `first` to `last` degrees in even steps, both ends included (the visible wheel's fan).
+    static WheelFan Spread(float first, float last) {
+        WheelFan fan;
+        for (int k = 0; k < N; ++k)
+            fan.directions[k] = Turned(first + (last - first) * static_cast<float>(k) / (N - 1));
+        return fan;
+    }
+
+private:
+    WheelFan() = default;
+    static engine::Vector3 Turned(float degrees) {
+        return engine::Quaternion::AngleAxis(degrees, engine::Vector3::right()) * engine::Vector3::down();
     }
 };

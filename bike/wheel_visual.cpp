@@ -6,6 +6,7 @@
 #include "bike/bike_controller.h"
 #include "bike/ghost/ghost_bike_controller.h"
 #include "bike/wheel.h"
+#include "bike/wheel_fan.h"
 #include "engine/base/mathf.h"
 #include "engine/base/random.h"
 #include "engine/physics/colliders.h"
@@ -25,17 +26,6 @@ using engine::RaycastHit;
 using engine::Vector3;
 
 namespace {
-// Down turned about the right axis from -45 to +45 degrees, in the ray start's frame.
-template <int N>
-struct VisualFan {
-    Vector3 directions[N];
-    VisualFan() {
-        for (int i = 0; i < N; ++i)
-            directions[i] =
-                Quaternion::AngleAxis(-45.0f + 90.0f * static_cast<float>(i) / (N - 1), Vector3::right()) *
-                Vector3::down();
-    }
-};
 // A ghost's wheel makes do with half the rays.
 constexpr int kVisualRays = 20;
 constexpr int kGhostVisualRays = 10;
@@ -85,8 +75,9 @@ void Wheel::UpdateVisualWheel() {
                         QueryTriggerInteraction::Ignore);
     if (hit) {
         target = ProjectPositionOnWheelUp(origin - up * (hit->distance - Radius));
-        static const VisualFan<kVisualRays> fan;
-        static const VisualFan<kGhostVisualRays> ghostFan;
+        // Down turned about the right axis from -45 to +45 degrees, in the ray start's frame.
+        static const auto fan = WheelFan<kVisualRays>::Spread(-45.0f, 45.0f);
+        static const auto ghostFan = WheelFan<kGhostVisualRays>::Spread(-45.0f, 45.0f);
         const Vector3* directions = isGhost_ ? ghostFan.directions : fan.directions;
         const int count = isGhost_ ? kGhostVisualRays : kVisualRays;
         const Quaternion rotation = start->Rotation();

@@ -49,7 +49,7 @@ public:
         // Worked out once, as the wheels do.
         static const WheelFan<21> suspensionFan(-15.0f, 1.5f);
         static const WheelFan<25> tyreFan(0.0f, 15.0f);
-        static const WheelFan<20> visualFan(-45.0f, 90.0f / 19.0f);
+        static const auto visualFan = WheelFan<20>::Spread(-45.0f, 45.0f);
         const Vector3 origin = start_.Position();
         const Quaternion turn = start_.Rotation();
         const float suspension = wheel_.SuspensionTravel + wheel_.Radius;

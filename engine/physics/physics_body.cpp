@@ -63,8 +63,7 @@ void PhysicsWorld::DestroyBody(BodyRec* b) {
     for (auto it = internals_->modifiers.begin(); it != internals_->modifiers.end();) {
         it = it->second.body == b ? internals_->modifiers.erase(it) : std::next(it);
     }
-    Settle(b);
-    const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
+    const btTransform objectWorld = BodyWorld(b) * b->principalInverse;
     const std::vector<ColliderRec*> attached = b->colliders;
     for (ColliderRec* c : attached) {
         RemoveColliderObject(c);
@@ -154,9 +153,8 @@ void PhysicsWorld::ApplyMassToBullet(BodyRec* b) {
 }
 
 void PhysicsWorld::RebuildBody(BodyRec* b) {
-    Settle(b);
     btRigidBody* body = b->body.get();
-    const btTransform objectWorld = body->getWorldTransform() * b->principalInverse;
+    const btTransform objectWorld = BodyWorld(b) * b->principalInverse;
     std::vector<ColliderRec*> solids;
     for (ColliderRec* c : b->colliders) {
         RemoveColliderObject(c);
@@ -265,7 +263,7 @@ void PhysicsWorld::RebuildDirty() {
 
 void PhysicsWorld::SyncAttachedTriggers(BodyRec* b) {
     if (!b->hasAttachedTriggers) return;
-    const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
+    const btTransform objectWorld = BodyWorld(b) * b->principalInverse;
     for (ColliderRec* c : b->colliders) {
         if (!c->inWorld) continue;
         c->object->setWorldTransform(objectWorld * ToBt(c->pose) * c->shapeOffset);
@@ -314,8 +312,7 @@ std::uint64_t PhysicsWorld::PoseVersion(const BodyRec* b) const {
 }
 
 Pose PhysicsWorld::GetPose(const BodyRec* b) const {
-    Settle(b);
-    return FromBt(b->body->getWorldTransform() * b->principalInverse);
+    return FromBt(BodyWorld(b) * b->principalInverse);
 }
 
 Pose PhysicsWorld::GetPreviousPose(const BodyRec* b) const {
@@ -362,6 +359,11 @@ void PhysicsWorld::Settle(const BodyRec* body) const {
     if (Refuse(b->user, "position", p.position) || !Finite(p.rotation)) return;
     // A previous pose that is the pose (a step passed the body by) moves with it.
     const_cast<PhysicsWorld*>(this)->ApplyPose(b, p);
+}
+
+const btTransform& PhysicsWorld::BodyWorld(const BodyRec* b) const {
+    Settle(b);
+    return b->body->getWorldTransform();
 }
 
 void PhysicsWorld::ApplyPose(BodyRec* b, const Pose& pose) {
@@ -495,13 +497,12 @@ void PhysicsWorld::ResetCenterOfMass(BodyRec* b) {
 }
 
 Vector3 PhysicsWorld::WorldCenterOfMass(const BodyRec* b) const {
-    Settle(b);
     if (b->dirty) {
-        const btTransform objectWorld = b->body->getWorldTransform() * b->principalInverse;
+        const btTransform objectWorld = BodyWorld(b) * b->principalInverse;
         const Vector3 com = b->comOverridden ? b->comOverride : b->computedCom;
         return FromBt(objectWorld * ToBt(com));
     }
-    return FromBt(b->body->getWorldTransform().getOrigin());
+    return FromBt(BodyWorld(b).getOrigin());
 }
 
 Vector3 PhysicsWorld::InertiaTensor(const BodyRec* b) const {
@@ -575,8 +576,7 @@ void PhysicsWorld::SetAngularVelocity(BodyRec* b, Vector3 angularVelocity) {
 
 Vector3 PhysicsWorld::GetPointVelocity(const BodyRec* b, Vector3 worldPoint) const {
     if (Refuse(b->user, "point", worldPoint)) return Vector3::zero();
-    Settle(b);
-    const btVector3 rel = ToBt(worldPoint) - b->body->getWorldTransform().getOrigin();
+    const btVector3 rel = ToBt(worldPoint) - BodyWorld(b).getOrigin();
     return FromBt(b->body->getVelocityInLocalPoint(rel));
 }
 

@@ -222,7 +222,8 @@ void PhysicsSystem::WriteBack() {
         Rigidbody* rb = ordered[i];
         Transform& t = rb->transform();
         // A kinematic body the step did not move follows its transform, which a body above it may be
-        // moving right now: the next step takes the transform's pose instead of this one.
+        // moving right now: the next step takes the transform's pose instead of this one. (A body the
+        // step passed by is known not to have moved without comparing its poses.)
         if (world_.IsKinematic(rb->rec_) &&
             (world_.PreviousIsPose(rb->rec_) ||
              Same(world_.GetPose(rb->rec_), world_.GetPreviousPose(rb->rec_)))) {

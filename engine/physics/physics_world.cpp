@@ -256,8 +256,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderRec* c, bool enabled) {
 void PhysicsWorld::SetColliderPose(ColliderRec* c, const Pose& pose) {
     if (Refuse(c->user, "collider position", pose.position) || !Finite(pose.rotation)) return;
     if (c->body) {
-        Settle(c->body);
-        const btTransform objectWorld = c->body->body->getWorldTransform() * c->body->principalInverse;
+        const btTransform objectWorld = BodyWorld(c->body) * c->body->principalInverse;
         const Pose local = FromBt(objectWorld.inverse() * ToBt(pose));
         const float moved = (local.position - c->pose.position).SqrMagnitude();
         const float turned = 1.0f - std::fabs(Quaternion::Dot(local.rotation, c->pose.rotation));
@@ -302,8 +301,7 @@ void PhysicsWorld::AttachCollider(ColliderRec* c, BodyRec* body, const Pose& pos
         auto it = std::lower_bound(body->colliders.begin(), body->colliders.end(), c,
                                    [](const ColliderRec* l, const ColliderRec* r) { return l->id < r->id; });
         body->colliders.insert(it, c);
-        Settle(body);
-        const btTransform objectWorld = body->body->getWorldTransform() * body->principalInverse;
+        const btTransform objectWorld = BodyWorld(body) * body->principalInverse;
         c->pose = FromBt(objectWorld.inverse() * ToBt(pose));
         MarkDirty(body);
     } else {
@@ -328,21 +326,13 @@ void* PhysicsWorld::ColliderUser(const ColliderRec* c) const {
     return c->user;
 }
 
-namespace {
-
-btTransform ColliderWorldTransform(const ColliderRec* c) {
-    if (c->body) {
-        return c->body->body->getWorldTransform() * c->body->principalInverse * ToBt(c->pose) *
-               c->shapeOffset;
-    }
+btTransform PhysicsWorld::ColliderWorldTransform(const ColliderRec* c) const {
+    if (c->body) return BodyWorld(c->body) * c->body->principalInverse * ToBt(c->pose) * c->shapeOffset;
     return ToBt(c->pose) * c->shapeOffset;
 }
 
-}  // namespace
-
 bool PhysicsWorld::ColliderBounds(const ColliderRec* c, Vector3& min, Vector3& max) const {
     if (!c->shape || !c->enabled) return false;
-    if (c->body) Settle(c->body);
     btVector3 lo, hi;
     c->shape->getAabb(ColliderWorldTransform(c), lo, hi);
     min = FromBt(lo);
@@ -352,7 +342,6 @@ bool PhysicsWorld::ColliderBounds(const ColliderRec* c, Vector3& min, Vector3& m
 
 Vector3 PhysicsWorld::ClosestPoint(const ColliderRec* c, Vector3 point) const {
     if (!c->shape) return point;
-    if (c->body) Settle(c->body);
     const btTransform t = ColliderWorldTransform(c);
     const btVector3 local = t.invXform(ToBt(point));
     btVector3 closest = local;
@@ -485,7 +474,6 @@ void PhysicsWorld::AddColliderObject(ColliderRec* c) {
     if (attachedTrigger) {
         flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o->forceActivationState(DISABLE_DEACTIVATION);
-        Settle(c->body);
         o->setWorldTransform(ColliderWorldTransform(c));
     } else {
         flags = btCollisionObject::CF_STATIC_OBJECT;

@@ -21,6 +21,7 @@ class btBroadphaseInterface;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
 class btRigidBody;
+class btTransform;
 
 namespace engine {
 
@@ -339,8 +340,12 @@ private:
     void UpdateMassProperties(BodyRec* body, const std::vector<ColliderRec*>& solids);
     void ApplyMassToBullet(BodyRec* body);
     void SyncAttachedTriggers(BodyRec* body);
-    // Takes a deferred pose from the pose source; every reader of a body's Bullet pose settles it first.
+    // Takes a deferred pose from the pose source.
     void Settle(const BodyRec* body) const;
+    // The body's Bullet pose, settled first: every read of it goes through here.
+    const btTransform& BodyWorld(const BodyRec* body) const;
+    // World pose of a collider's shape (on its body, or its own for a static one).
+    btTransform ColliderWorldTransform(const ColliderRec* collider) const;
     void ApplyPose(BodyRec* body, const Pose& pose);
     void RebuildDirty();
     void MarkDirty(BodyRec* body);

@@ -85,7 +85,7 @@ void PhysicsWorld::Step(float dt) {
         }
         if (body->isActive() || body->isKinematicObject() || stepMarks_[i] != 0) {
             stepMarks_[i] |= kInStep;
-            stepBodies_.push_back(all[i]);
+            stepBodies_.push_back(b);
         }
     }
     for (BodyRec* b : stepBodies_) {
