@@ -148,18 +148,20 @@ Pose Collider::PoseInBody() const {
     return rel;
 }
 
-void Collider::SyncPose() {
-    if (enabled_) PushPose();
-}
-
 void Collider::PushPose() {
     if (!rec_) return;
     const Transform& t = transform();
+    // The count was taken with the world pose settled, so nothing above has changed since (a resting prop
+    // asks this every step).
+    if (t.ChangeCount() == syncedChangeCount_) return;
     PhysicsWorld& w = system_->world();
     // On a body, only what lies between the collider and the body (and scales above) can move it: the
     // body's own moves, every step, leave it alone.
     const bool attached = body_ && w.ColliderBody(rec_);
-    if (attached ? !MovedInBody() : t.ChangeCount() == syncedChangeCount_) return;
+    if (attached && !MovedInBody()) {
+        if (t.WorldPoseSettled()) syncedChangeCount_ = t.ChangeCount();
+        return;
+    }
     const Vector3 scale = t.LossyScale();  // also settles t's world pose, as the change count needs
     syncedChangeCount_ = t.ChangeCount();
     syncedStamp_ = Transform::LatestStamp();

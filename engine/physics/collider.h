@@ -7,6 +7,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 
@@ -78,7 +79,10 @@ private:
     void Attach();
     // Pushes a moved transform or a new lossy scale into the world; a switched-off collider waits until
     // it is switched on or read (nothing else sees where it is).
-    void SyncPose();
+    void SyncPose() {
+        // Inline: a level's resting props ask every step and nearly always have nothing to push.
+        if (enabled_ && rec_ && transform().ChangeCount() != syncedChangeCount_) PushPose();
+    }
     void PushPose();
     Pose PoseInBody() const;
     // Whether the pose in the body or the lossy scale may differ from the ones pushed last: a change of a

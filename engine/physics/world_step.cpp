@@ -10,6 +10,11 @@ namespace engine {
 
 namespace {
 
+// The cheap half of IsDormant: a level's resting props, dynamic and in the world, fail it at once.
+bool MayBeDormant(const BodyRec* b) {
+    return !b->inWorld && b->isKinematic;
+}
+
 bool IsZero(Vector3 v) {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -74,7 +79,7 @@ void PhysicsWorld::Step(float dt) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const btRigidBody* body = rigidList_[i];
         BodyRec* b = all[i];
-        if ((stepMarks_[i] & kInStep) == 0 && IsDormant(b)) {
+        if ((stepMarks_[i] & kInStep) == 0 && MayBeDormant(b) && IsDormant(b)) {
             // The step would leave a dormant body where it is: only its notes on the body are kept up.
             const bool active = body->isActive();
             if (active || b->wasActive) b->previousIsPose = true;

@@ -106,6 +106,9 @@ public:
     std::uint64_t LocalStamp() const { return localStamp_; }
     std::uint64_t ScaleStamp() const { return scaleStamp_; }
     static std::uint64_t LatestStamp() { return latestStamp_; }
+    // Whether the world pose is worked out: while it is, every later change of this transform or of an
+    // ancestor grows ChangeCount() (while it is not, an ancestor's change need not).
+    bool WorldPoseSettled() const { return !dirty_; }
     // Set on every change; cleared only by whoever reads it.
     bool hasChanged = true;
 
