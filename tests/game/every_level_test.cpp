@@ -1,6 +1,6 @@
 // Every level of the levels resource is finished by its scripted input, with three stars, and the bike
-// comes to rest on the ground after the goal; the gas alone earns no three stars on any of them. One test per
-// level, so they run side by side.
+// comes to rest on the ground after the goal; the gas alone earns no three stars on any of them. Each level
+// starts as the level map starts it. One test per level, so they run side by side.
 #include <sstream>
 #include <string>
 
@@ -10,7 +10,6 @@
 #include "engine/base/vector3.h"
 #include "level/level_controller.h"
 #include "level/level_script_check.h"
-#include "level/scene_controller.h"
 #include "menus/mainmenu/main_menu_ui.h"
 #include "tests/game/game_fixture.h"
 
@@ -50,8 +49,7 @@ TEST_P(EveryLevel, IsFinishedByItsScriptWithThreeStars) {
     StartGame(script);
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
     Frames(2);
-    SceneController::Instance()->LoadLevel(index);
-    LevelController::Instance()->SetLevelIndex(index);
+    MainMenuUI::Instance()->StartLevel(index);
     ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
     ASSERT_TRUE(RunUntil(RunOver, kRunFrames)) << RunState();
     LevelController& level = *LevelController::Instance();
@@ -78,9 +76,8 @@ TEST_P(EveryLevel, GasAloneEarnsNoThreeStars) {
     StartGame(gasOnly);
     ASSERT_TRUE(RunUntil([] { return MainMenuUI::Instance() != nullptr; }, kLoadFrames));
     Frames(2);
-    SceneController::Instance()->LoadLevel(index);
+    MainMenuUI::Instance()->StartLevel(index);
     LevelController& level = *LevelController::Instance();
-    level.SetLevelIndex(index);
     ASSERT_TRUE(RunUntil(LevelReady, kLoadFrames));
     // Past the three-star time nothing can earn them any more.
     const float three = LevelDataManager::Instance()->GetTargetTimeFor3Stars(index);
