@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/physics/internal/contact_solver.h"
+#include "engine/physics/internal/indexed_pair_cache.h"
 #include "engine/physics/internal/records.h"
 
 namespace engine {
@@ -69,7 +70,8 @@ PhysicsWorld::PhysicsWorld() : internals_(std::make_unique<Internals>()) {
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xffffffffu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = MakeDispatcher(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairCache_ = std::make_unique<IndexedPairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<ContactSolver>(this);
     world_ = std::make_unique<SleepingBodiesStayPut>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());

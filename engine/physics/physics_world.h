@@ -29,6 +29,7 @@ struct BodyRec;
 struct ColliderRec;
 struct JointRec;
 class ContactSolver;
+class IndexedPairCache;
 
 // A position and rotation in world space (or in a parent's frame where said).
 struct Pose {
@@ -377,6 +378,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<IndexedPairCache> pairCache_;  // outlives the broadphase, which does not own it
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<ContactSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
