@@ -7,6 +7,7 @@
 #include "engine/physics/internal/contact_solver.h"
 #include "engine/physics/internal/indexed_pair_cache.h"
 #include "engine/physics/internal/records.h"
+#include "engine/physics/internal/tree_balance.h"
 
 namespace engine {
 
@@ -514,9 +515,10 @@ void PhysicsWorld::BalanceStaticTree() {
     btDbvt& fixed = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
     if (fixed.m_leaves < 64) return;
     const int balanced = static_cast<int>(std::ceil(std::log2(static_cast<float>(fixed.m_leaves))));
-    // Bullet's own grouping (bottom-up below 128 leaves) on purpose: smaller groups balance ten times
-    // faster but the looser tree finds contact pairs in another order, and the bodies then move otherwise.
-    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 8) fixed.optimizeTopDown();
+    // Bullet's own tree (bottom-up below 128 leaves) on purpose: smaller groups balance ten times faster
+    // but the looser tree finds contact pairs in another order, and the bodies then move otherwise. The
+    // same tree, built with each pair's size kept.
+    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 8) BalanceTopDown(fixed);
 }
 
 void PhysicsWorld::RemoveColliderObject(ColliderRec* c) {
