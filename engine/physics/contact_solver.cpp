@@ -49,6 +49,8 @@ public:
     using btCollisionDispatcher::btCollisionDispatcher;
 
     bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+        // Bullet's own first answer, asked here without a call: a level's resting props are most pairs.
+        if (!o0->isActive() && !o1->isActive()) return false;
         if (!btCollisionDispatcher::needsCollision(o0, o1)) return false;
         const auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
         const auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());

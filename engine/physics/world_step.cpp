@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-// The cheap half of IsDormant: a level's resting props, dynamic and in the world, fail it at once.
+// The cheap half of IsDormant.
 bool MayBeDormant(const BodyRec* b) {
     return !b->inWorld && b->isKinematic;
 }
@@ -78,6 +78,8 @@ void PhysicsWorld::Step(float dt) {
     stepBodies_.clear();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const btRigidBody* body = rigidList_[i];
+        // Asleep, dynamic and unmarked (a resting prop): nothing to do, and its record is not read.
+        if (stepMarks_[i] == 0 && !body->isActive() && !body->isKinematicObject()) continue;
         BodyRec* b = all[i];
         if ((stepMarks_[i] & kInStep) == 0 && MayBeDormant(b) && IsDormant(b)) {
             // The step would leave a dormant body where it is: only its notes on the body are kept up.
