@@ -90,7 +90,7 @@ btDbvtNode* BottomUp(btDbvt& tree, Nodes& nodes) {
                 }
             }
         }
-        if (!found) {  // sizes that never compare below infinity: Bullet would fail here too
+        if (!found) {  // no size compared below infinity (boxes gone NaN): join the first two
             first = 0;
             second = 1;
         }
