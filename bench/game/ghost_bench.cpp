@@ -62,9 +62,7 @@ public:
         for (int i = 0; i < 600 && MainMenuUI::Instance() == nullptr; ++i)
             Frame();
         Frame();
-        MainMenuUI::Instance()->SetMainMenuState(MainMenuState::Null);  // as the level map starts a level
-        SceneController::Instance()->LoadLevel(level);
-        LevelController::Instance()->SetLevelIndex(level);
+        MainMenuUI::Instance()->StartLevel(level);  // as the level map starts it
         for (int i = 0; i < 600 && !SceneController::Instance()->IsReady(); ++i)
             Frame();
     }

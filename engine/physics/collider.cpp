@@ -148,12 +148,8 @@ Pose Collider::PoseInBody() const {
     return rel;
 }
 
-void Collider::PushPose() {
-    if (!rec_) return;
+void Collider::PushChangedPose() {
     const Transform& t = transform();
-    // The count was taken with the world pose settled, so nothing above has changed since (a resting prop
-    // asks this every step).
-    if (t.ChangeCount() == syncedChangeCount_) return;
     PhysicsWorld& w = system_->world();
     // On a body, only what lies between the collider and the body (and scales above) can move it: the
     // body's own moves, every step, leave it alone.

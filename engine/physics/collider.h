@@ -81,9 +81,14 @@ private:
     // it is switched on or read (nothing else sees where it is).
     void SyncPose() {
         // Inline: a level's resting props ask every step and nearly always have nothing to push.
-        if (enabled_ && rec_ && transform().ChangeCount() != syncedChangeCount_) PushPose();
+        if (enabled_ && !PoseUnchanged()) PushChangedPose();
     }
-    void PushPose();
+    void PushPose() {
+        if (!PoseUnchanged()) PushChangedPose();
+    }
+    // The count was taken with the world pose settled, so nothing above has changed since.
+    bool PoseUnchanged() const { return !rec_ || transform().ChangeCount() == syncedChangeCount_; }
+    void PushChangedPose();
     Pose PoseInBody() const;
     // Whether the pose in the body or the lossy scale may differ from the ones pushed last: a change of a
     // transform from this one up to the body, or one that may have scaled a transform above.

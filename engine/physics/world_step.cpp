@@ -10,11 +10,6 @@ namespace engine {
 
 namespace {
 
-// The cheap half of IsDormant.
-bool MayBeDormant(const BodyRec* b) {
-    return !b->inWorld && b->isKinematic;
-}
-
 bool IsZero(Vector3 v) {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -81,7 +76,7 @@ void PhysicsWorld::Step(float dt) {
         // Asleep, dynamic and unmarked (a resting prop): nothing to do, and its record is not read.
         if (stepMarks_[i] == 0 && !body->isActive() && !body->isKinematicObject()) continue;
         BodyRec* b = all[i];
-        if ((stepMarks_[i] & kInStep) == 0 && MayBeDormant(b) && IsDormant(b)) {
+        if ((stepMarks_[i] & kInStep) == 0 && IsDormant(b)) {
             // The step would leave a dormant body where it is: only its notes on the body are kept up.
             const bool active = body->isActive();
             if (active || b->wasActive) b->previousIsPose = true;
@@ -90,10 +85,8 @@ void PhysicsWorld::Step(float dt) {
             stepMarks_[i] = kPassedBy;
             continue;
         }
-        if (body->isActive() || body->isKinematicObject() || stepMarks_[i] != 0) {
-            stepMarks_[i] |= kInStep;
-            stepBodies_.push_back(b);
-        }
+        stepMarks_[i] |= kInStep;
+        stepBodies_.push_back(b);
     }
     for (BodyRec* b : stepBodies_) {
         // A body asleep since before the last step has not moved: its previous pose stands.

@@ -38,13 +38,13 @@ void IndexedPairCache::Forget(const btBroadphaseProxy* proxy, const btBroadphase
     if (list.empty()) partners_.erase(it);
 }
 
-void IndexedPairCache::PairIndices(const btBroadphaseProxy* proxy, std::vector<int>& out) {
+void IndexedPairCache::PairIndices(btBroadphaseProxy* proxy, std::vector<int>& out) {
     out.clear();
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
     const btBroadphasePair* first = getOverlappingPairArrayPtr();
     for (btBroadphaseProxy* partner : it->second) {
-        if (const btBroadphasePair* pair = findPair(const_cast<btBroadphaseProxy*>(proxy), partner))
+        if (const btBroadphasePair* pair = findPair(proxy, partner))
             out.push_back(static_cast<int>(pair - first));
     }
     std::sort(out.begin(), out.end());

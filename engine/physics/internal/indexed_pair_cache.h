@@ -28,7 +28,7 @@ public:
 
 private:
     // The places in the pair array of the proxy's pairs, lowest first.
-    void PairIndices(const btBroadphaseProxy* proxy, std::vector<int>& out);
+    void PairIndices(btBroadphaseProxy* proxy, std::vector<int>& out);
     void Forget(const btBroadphaseProxy* proxy, const btBroadphaseProxy* partner);
 
     std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;

@@ -68,31 +68,25 @@ btDbvtNode* Join(btDbvt& tree, btDbvtNode* a, btDbvtNode* b) {
 
 // Merges the smallest pair (the first found, rows then columns, on ties) until one node is left. A merge
 // puts the new node in the first one's place and moves the last node into the second one's.
-btDbvtNode* BottomUp(btDbvt& tree, Nodes& nodes) {
-    const std::size_t n = nodes.size();
+btDbvtNode* BottomUp(btDbvt& tree, btDbvtNode** nodes, std::size_t n) {
     std::vector<btScalar> size(n * n);
     auto at = [&](std::size_t i, std::size_t j) -> btScalar& { return size[i * n + j]; };
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
             at(i, j) = at(j, i) = Size(Merged(nodes[i]->volume, nodes[j]->volume));
     for (std::size_t count = n; count > 1; --count) {
+        // Kept when no size compares below infinity (boxes gone NaN).
         btScalar smallest = std::numeric_limits<btScalar>::infinity();
         std::size_t first = 0;
-        std::size_t second = 0;
-        bool found = false;
+        std::size_t second = 1;
         for (std::size_t i = 0; i < count; ++i) {
             for (std::size_t j = i + 1; j < count; ++j) {
                 if (at(i, j) < smallest) {
                     smallest = at(i, j);
                     first = i;
                     second = j;
-                    found = true;
                 }
             }
-        }
-        if (!found) {  // no size compared below infinity (boxes gone NaN): join the first two
-            first = 0;
-            second = 1;
         }
         nodes[first] = Join(tree, nodes[first], nodes[second]);
         const std::size_t last = count - 1;
@@ -144,10 +138,7 @@ std::size_t Partition(btDbvtNode** nodes, std::size_t count, const btVector3& or
 
 btDbvtNode* TopDown(btDbvt& tree, btDbvtNode** nodes, std::size_t count) {
     if (count <= 1) return nodes[0];
-    if (count <= static_cast<std::size_t>(kBottomUpLimit)) {
-        Nodes group(nodes, nodes + count);
-        return BottomUp(tree, group);
-    }
+    if (count <= static_cast<std::size_t>(kBottomUpLimit)) return BottomUp(tree, nodes, count);
     static const btVector3 axes[] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
     const btDbvtVolume volume = Bounds(nodes, count);
     const btVector3 origin = volume.Center();
