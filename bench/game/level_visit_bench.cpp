@@ -82,10 +82,7 @@ public:
     }
     // Frames until the level is ready; false when it never is.
     bool Load(int level) {
-        // As the level map starts a level: the menu's screens and its garage scene go away first.
-        MainMenuUI::Instance()->SetMainMenuState(MainMenuState::Null);
-        SceneController::Instance()->LoadLevel(level);
-        LevelController::Instance()->SetLevelIndex(level);
+        MainMenuUI::Instance()->StartLevel(level);  // as the level map starts it
         for (int i = 0; i < 600; ++i) {
             if (SceneController::Instance()->IsReady()) return true;
             Frame();
