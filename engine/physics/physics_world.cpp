@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/internal/contact_solver.h"
 #include "engine/physics/internal/indexed_pair_cache.h"
+#include "engine/physics/internal/island_pass.h"
 #include "engine/physics/internal/records.h"
 #include "engine/physics/internal/tree_balance.h"
 
@@ -46,13 +47,13 @@ void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
-// Bullet's world, except that sleeping bodies are not carried forward each step: a level full of resting
-// props then costs little. (Bullet's own step predicts the motion of every body, asleep or not; a sleeping
-// body's prediction is never read before the step that wakes it predicts it again, and our bodies have no
-// Bullet damping, so nothing else changes.)
-class SleepingBodiesStayPut : public btDiscreteDynamicsWorld {
+// Bullet's world with the cheaper island pass, and sleeping bodies not carried forward each step: a level
+// full of resting props then costs little. (Bullet's own step predicts the motion of every body, asleep or
+// not; a sleeping body's prediction is never read before the step that wakes it predicts it again, and our
+// bodies have no Bullet damping, so nothing else changes.)
+class SleepingBodiesStayPut : public IslandPassWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    using IslandPassWorld::IslandPassWorld;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override {

@@ -1,0 +1,57 @@
+#pragma once
+
+// The solve step's island pass, as btDiscreteDynamicsWorld's own (one solve per island, islands split):
+// group the bodies by island, put each island to sleep or keep it awake as a whole, wake what touches a
+// moving kinematic body, then solve every island with an awake body with its contacts and joints. Bullet
+// groups the bodies by sorting every body in the world each step, a good part of a step beside a thousand
+// resting props; here a counting pass groups them. Islands, their contacts and their joints reach the
+// solver in Bullet's order; only the order of the bodies inside an island differs, and the solver does not
+// depend on it (it gives each body a slot and solves rows in contact and joint order, never randomised
+// here). Only engine/physics sources include this.
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace engine {
+
+class IslandPass {
+public:
+    // Bullet's order of joints for the pass: by island, through the array's own (unstable) quick sort.
+    static void SortByIsland(btAlignedObjectArray<btTypedConstraint*>& constraints);
+
+    // The world's islands as its last island search left them (the union-find of every moving body),
+    // solved with `constraints` sorted by island as Bullet sorts them.
+    void Run(btCollisionWorld& world, btSimulationIslandManager& islands, btConstraintSolver& solver,
+             btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+             btIDebugDraw* debugDrawer);
+
+private:
+    void GroupBodies(btCollisionWorld& world, btUnionFind& unionFind);
+    void SetSleepState();
+    void GatherManifolds(btDispatcher& dispatcher);
+
+    // Island ids in ascending order, each with its bodies at bodies_[first_[k]] .. bodies_[first_[k + 1]).
+    std::vector<int> islandIds_;
+    std::vector<int> first_;
+    std::vector<btCollisionObject*> bodies_;
+    std::vector<int> idOfElement_;
+    std::vector<int> slot_;  // per island id: where its next body goes
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
+};
+
+// Bullet's dynamics world with its island pass made by IslandPass (when islands are split and solved one by
+// one, as the engine's world has them; otherwise Bullet's own).
+class IslandPassWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override;
+
+private:
+    IslandPass islands_;
+};
+
+}  // namespace engine
