@@ -59,6 +59,25 @@ public:
         const btRigidBody* b1 = t1->body->body.get();
         return b0->checkCollideWith(b1) && b1->checkCollideWith(b0);
     }
+
+    // Bullet's pass over every pair, passing by the pairs of two resting objects itself: its near callback
+    // would ask needsCollision and do nothing with them, and beside a level's sleeping props they are most
+    // pairs.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        if (info.m_deterministicOverlappingPairs || getNearCallback() != &defaultNearCallback) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+            return;
+        }
+        btBroadphasePairArray& array = pairs->getOverlappingPairArray();
+        for (int i = 0; i < array.size(); ++i) {
+            btBroadphasePair& pair = array[i];
+            const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (!o0->isActive() && !o1->isActive()) continue;
+            defaultNearCallback(pair, *this, info);
+        }
+    }
 };
 
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
