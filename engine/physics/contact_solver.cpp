@@ -62,7 +62,8 @@ public:
 
     // Bullet's pass over every pair, passing by the pairs of two resting objects itself: its near callback
     // would ask needsCollision and do nothing with them, and beside a level's sleeping props they are most
-    // pairs.
+    // pairs. The pass walks the pair array as Bullet's hashed cache does (which IndexedPairCache keeps);
+    // Bullet's callback never asks for a pair to be removed.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {
         if (info.m_deterministicOverlappingPairs || getNearCallback() != &defaultNearCallback) {

@@ -126,6 +126,7 @@ void IslandPass::Run(btCollisionWorld& world, btSimulationIslandManager& islands
 
     const int numManifolds = manifolds_.size();
     int nextManifold = 0;
+    int nextConstraint = 0;
     for (std::size_t k = 0; k < islandIds_.size(); ++k) {
         const int id = islandIds_[k];
         btCollisionObject** bodies = bodies_.data() + first_[k];
@@ -141,23 +142,24 @@ void IslandPass::Run(btCollisionWorld& world, btSimulationIslandManager& islands
             numIslandManifolds = end - nextManifold;
         }
 
+        // The joints are sorted by island as the islands are visited, so a cursor finds each island's run.
+        while (nextConstraint < numConstraints && IslandOf(constraints[nextConstraint]) < id)
+            ++nextConstraint;
+        int endConstraint = nextConstraint;
+        while (endConstraint < numConstraints && IslandOf(constraints[endConstraint]) == id)
+            ++endConstraint;
+
         bool awake = false;
         for (int i = 0; i < numBodies && !awake; ++i)
             awake = bodies[i]->isActive();
         if (awake) {
-            // The island's joints: sorted by island, so they follow the first one found.
-            btTypedConstraint** islandConstraints = nullptr;
-            int numIslandConstraints = 0;
-            int c = 0;
-            while (c < numConstraints && IslandOf(constraints[c]) != id)
-                ++c;
-            if (c < numConstraints) islandConstraints = constraints + c;
-            for (; c < numConstraints; ++c)
-                numIslandConstraints += IslandOf(constraints[c]) == id;
+            btTypedConstraint** islandConstraints =
+                endConstraint > nextConstraint ? constraints + nextConstraint : nullptr;
             solver.solveGroup(bodies, numBodies, islandManifolds, numIslandManifolds, islandConstraints,
-                              numIslandConstraints, info, debugDrawer, &dispatcher);
+                              endConstraint - nextConstraint, info, debugDrawer, &dispatcher);
         }
         nextManifold += numIslandManifolds;
+        nextConstraint = endConstraint;
     }
 }
 

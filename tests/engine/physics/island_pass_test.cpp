@@ -1,26 +1,75 @@
-// The island pass against Bullet's own: the same scene stepped by Bullet's world and by the world with the
-// island pass stays the same bit for bit, body by body and step by step, through stacks settling and
-// falling asleep, joined chains, late drops onto sleeping stacks and a kinematic sweeper waking them.
+// The engine's island pass, dispatcher and pair cache against Bullet's own: the same scene stepped by
+// Bullet's world and by a world with any of ours stays the same bit for bit, body by body and step by step,
+// through stacks settling and falling asleep, joined chains, late drops onto sleeping stacks and a kinematic
+// sweeper waking them; and the solver is asked to solve the same islands in the same order.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "engine/physics/internal/contact_solver.h"
+#include "engine/physics/internal/indexed_pair_cache.h"
 #include "engine/physics/internal/island_pass.h"
 
 namespace {
 
 constexpr btScalar kStep = btScalar(1.0) / btScalar(60.0);
 
+// Bullet's solver, noting each solve: the counts of bodies, contacts and joints, and the bodies (by their
+// place in the scene) in the order they came.
+class RecordingSolver : public btSequentialImpulseConstraintSolver {
+public:
+    struct Solve {
+        std::vector<int> bodies;
+        int manifolds = 0;
+        int joints = 0;
+    };
+
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* drawer, btDispatcher* dispatcher) override {
+        Solve& s = solves.emplace_back();
+        for (int i = 0; i < numBodies; ++i)
+            s.bodies.push_back(bodies[i]->getUserIndex());
+        s.manifolds = numManifolds;
+        s.joints = numConstraints;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                               constraints, numConstraints, info, drawer,
+                                                               dispatcher);
+    }
+    void allSolved(const btContactSolverInfo&, btIDebugDraw*) override { solves.emplace_back().joints = -1; }
+
+    std::vector<Solve> solves;
+};
+
+// Which of the engine's pieces stand in for Bullet's.
+struct Pieces {
+    const char* name;
+    bool islandPass;
+    bool dispatcher;
+    bool pairCache;
+};
+
+void PrintTo(const Pieces& pieces, std::ostream* out) {
+    *out << pieces.name;
+}
+
 struct Scene {
-    explicit Scene(bool islandPass) : dispatcher(&config) {
-        if (islandPass) {
-            world = std::make_unique<engine::IslandPassWorld>(&dispatcher, &broadphase, &solver, &config);
+    explicit Scene(Pieces pieces)
+        : dispatcher(pieces.dispatcher ? engine::MakeDispatcher(&config)
+                                       : std::make_unique<btCollisionDispatcher>(&config)),
+          pairCache(pieces.pairCache ? std::make_unique<engine::IndexedPairCache>()
+                                     : std::make_unique<btHashedOverlappingPairCache>()),
+          broadphase(pairCache.get()) {
+        if (pieces.islandPass) {
+            world = std::make_unique<engine::IslandPassWorld>(dispatcher.get(), &broadphase, &solver, &config);
         } else {
-            world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+            world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
         }
         world->getSolverInfo().m_minimumSolverBatchSize = 1;
         world->setGravity(btVector3(0, -9.81f, 0));
@@ -35,21 +84,22 @@ struct Scene {
                 Add(box, 1.0f, at);
             }
         }
-        // A hanging chain: five boxes joined end to end, the first to the world.
-        btRigidBody* previous = nullptr;
-        for (int link = 0; link < 5; ++link) {
-            btRigidBody* b = Add(box, 0.5f, btVector3(-4.0f + 1.2f * link, 6.0f, 3.0f));
-            if (previous == nullptr) {
-                joints.push_back(std::make_unique<btPoint2PointConstraint>(*b, btVector3(-0.6f, 0, 0)));
-            } else {
-                joints.push_back(std::make_unique<btPoint2PointConstraint>(*previous, *b, btVector3(0.6f, 0, 0),
-                                                                           btVector3(-0.6f, 0, 0)));
+        // Two hanging chains of boxes joined end to end, each hung from the world: islands with joints.
+        for (int chain = 0; chain < 2; ++chain) {
+            btRigidBody* previous = nullptr;
+            for (int link = 0; link < 5 - chain; ++link) {
+                btRigidBody* b = Add(box, 0.5f, btVector3(-4.0f + 1.2f * link, 6.0f, 3.0f + 3.0f * chain));
+                if (previous == nullptr) {
+                    joints.push_back(std::make_unique<btPoint2PointConstraint>(*b, btVector3(-0.6f, 0, 0)));
+                } else {
+                    joints.push_back(std::make_unique<btPoint2PointConstraint>(
+                        *previous, *b, btVector3(0.6f, 0, 0), btVector3(-0.6f, 0, 0)));
+                }
+                world->addConstraint(joints.back().get(), true);
+                previous = b;
             }
-            world->addConstraint(joints.back().get(), true);
-            previous = b;
         }
-        sweeper = Add(box, 0.0f, btVector3(-3.0f, 0.5f, -3.0f));
-        sweeper->setCollisionFlags(sweeper->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        sweeper = Add(box, 0.0f, btVector3(-3.0f, 0.5f, -3.0f), btCollisionObject::CF_KINEMATIC_OBJECT);
         sweeper->setActivationState(DISABLE_DEACTIVATION);
     }
     ~Scene() {
@@ -59,14 +109,16 @@ struct Scene {
             world->removeRigidBody(b.get());
     }
 
-    btRigidBody* Add(btCollisionShape& shape, float mass, const btVector3& at) {
+    btRigidBody* Add(btCollisionShape& shape, float mass, const btVector3& at, int flags = 0) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape.calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
         info.m_startWorldTransform.setOrigin(at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world->addRigidBody(bodies.back().get());
-        return bodies.back().get();
+        auto& body = bodies.emplace_back(std::make_unique<btRigidBody>(info));
+        body->setCollisionFlags(body->getCollisionFlags() | flags);
+        body->setUserIndex(static_cast<int>(bodies.size()) - 1);
+        world->addRigidBody(body.get());
+        return body.get();
     }
 
     void Step(int step) {
@@ -102,9 +154,10 @@ struct Scene {
     }
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btOverlappingPairCache> pairCache;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RecordingSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape ground{btVector3(30, 0.5f, 30)};
     btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
@@ -113,21 +166,63 @@ struct Scene {
     btRigidBody* sweeper = nullptr;
 };
 
-TEST(IslandPass, StepsEveryBodyAsBulletsOwnPassDoes) {
-    Scene bullet(false);
-    Scene ours(true);
-    int asleepAtSomePoint = 0;
+class EnginePieces : public testing::TestWithParam<Pieces> {};
+
+TEST_P(EnginePieces, StepEveryBodyAsBulletsOwnDo) {
+    Scene bullet({"Bullet", false, false, false});
+    Scene ours(GetParam());
+    int mostAsleep = 0;
+    int wokenBySweeper = 0;
+    bool bulletOrderDiffered = false;
     for (int step = 0; step < 900; ++step) {
+        std::vector<int> states;
+        for (const auto& b : bullet.bodies)
+            states.push_back(b->getActivationState());
+        bullet.solver.solves.clear();
+        ours.solver.solves.clear();
         bullet.Step(step);
         ours.Step(step);
         ASSERT_EQ(bullet.State(), ours.State()) << "after step " << step;
+
+        // The same solves, island by island; the island pass hands each island's bodies over in the
+        // world's order, where Bullet's sort may shuffle them.
+        ASSERT_EQ(bullet.solver.solves.size(), ours.solver.solves.size()) << "step " << step;
+        for (std::size_t i = 0; i < ours.solver.solves.size(); ++i) {
+            RecordingSolver::Solve& a = bullet.solver.solves[i];
+            RecordingSolver::Solve& b = ours.solver.solves[i];
+            EXPECT_EQ(a.manifolds, b.manifolds);
+            EXPECT_EQ(a.joints, b.joints);
+            if (GetParam().islandPass) {
+                EXPECT_TRUE(std::is_sorted(b.bodies.begin(), b.bodies.end())) << "step " << step;
+                bulletOrderDiffered |= a.bodies != b.bodies;
+            }
+            std::sort(a.bodies.begin(), a.bodies.end());
+            std::sort(b.bodies.begin(), b.bodies.end());
+            ASSERT_EQ(a.bodies, b.bodies) << "step " << step << ", solve " << i;
+        }
+
         int asleep = 0;
-        for (const auto& b : bullet.bodies)
-            asleep += b->getActivationState() == ISLAND_SLEEPING;
-        asleepAtSomePoint = std::max(asleepAtSomePoint, asleep);
+        for (std::size_t i = 0; i < bullet.bodies.size(); ++i) {
+            const int state = bullet.bodies[i]->getActivationState();
+            asleep += state == ISLAND_SLEEPING;
+            if (step >= 540 && i < states.size() && states[i] == ISLAND_SLEEPING && state != ISLAND_SLEEPING)
+                ++wokenBySweeper;
+        }
+        mostAsleep = std::max(mostAsleep, asleep);
     }
-    // The scene did what it is for: stacks fell asleep before the drops and the sweeper came.
-    EXPECT_GE(asleepAtSomePoint, 12);
+    // The scene did what it is for: stacks fell asleep, the sweeper woke some, and the pass's order of
+    // bodies inside an island was not Bullet's every time.
+    EXPECT_GE(mostAsleep, 12);
+    EXPECT_GT(wokenBySweeper, 0);
+    if (GetParam().islandPass) {
+        EXPECT_TRUE(bulletOrderDiffered);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(IslandPassDispatcherAndPairCache, EnginePieces,
+                         testing::Values(Pieces{"IslandPass", true, false, false},
+                                         Pieces{"Dispatcher", false, true, false},
+                                         Pieces{"AllOfThem", true, true, true}),
+                         [](const testing::TestParamInfo<Pieces>& p) { return std::string(p.param.name); });
 
 }  // namespace
