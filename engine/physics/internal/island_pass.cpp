@@ -142,24 +142,24 @@ void IslandPass::Run(btCollisionWorld& world, btSimulationIslandManager& islands
             numIslandManifolds = end - nextManifold;
         }
 
-        // The joints are sorted by island as the islands are visited, so a cursor finds each island's run.
-        while (nextConstraint < numConstraints && IslandOf(constraints[nextConstraint]) < id)
-            ++nextConstraint;
-        int endConstraint = nextConstraint;
-        while (endConstraint < numConstraints && IslandOf(constraints[endConstraint]) == id)
-            ++endConstraint;
-
         bool awake = false;
         for (int i = 0; i < numBodies && !awake; ++i)
             awake = bodies[i]->isActive();
         if (awake) {
+            // The joints are sorted by island as the islands are visited, so a cursor finds each awake
+            // island's run, passing those of islands asleep on the way.
+            while (nextConstraint < numConstraints && IslandOf(constraints[nextConstraint]) < id)
+                ++nextConstraint;
+            int endConstraint = nextConstraint;
+            while (endConstraint < numConstraints && IslandOf(constraints[endConstraint]) == id)
+                ++endConstraint;
             btTypedConstraint** islandConstraints =
                 endConstraint > nextConstraint ? constraints + nextConstraint : nullptr;
             solver.solveGroup(bodies, numBodies, islandManifolds, numIslandManifolds, islandConstraints,
                               endConstraint - nextConstraint, info, debugDrawer, &dispatcher);
+            nextConstraint = endConstraint;
         }
         nextManifold += numIslandManifolds;
-        nextConstraint = endConstraint;
     }
 }
 
