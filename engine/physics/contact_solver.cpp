@@ -41,6 +41,11 @@ public:
     }
 };
 
+// Two resting objects: Bullet's dispatcher does nothing with their pair.
+bool BothResting(const btCollisionObject* o0, const btCollisionObject* o1) {
+    return !o0->isActive() && !o1->isActive();
+}
+
 // Bullet keeps bodies joined without collision apart by the constraints they refer to, so only the
 // bodies themselves: a body's trigger is an object of its own and would still meet the other body (a
 // wheel's trigger tyre reported its own bike frame every step).
@@ -50,7 +55,7 @@ public:
 
     bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
         // Bullet's own first answer, asked here without a call: a level's resting props are most pairs.
-        if (!o0->isActive() && !o1->isActive()) return false;
+        if (BothResting(o0, o1)) return false;
         if (!btCollisionDispatcher::needsCollision(o0, o1)) return false;
         const auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
         const auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
@@ -75,7 +80,7 @@ public:
             btBroadphasePair& pair = array[i];
             const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-            if (!o0->isActive() && !o1->isActive()) continue;
+            if (BothResting(o0, o1)) continue;
             defaultNearCallback(pair, *this, info);
         }
     }

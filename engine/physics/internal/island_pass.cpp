@@ -4,7 +4,8 @@ namespace engine {
 
 namespace {
 
-// The island a contact manifold belongs to, as Bullet reads it: the first body's, else the second's.
+// The island a contact manifold or a joint belongs to, as Bullet reads it: the first body's, else the
+// second's.
 int IslandOf(const btPersistentManifold* m) {
     const int first = m->getBody0()->getIslandTag();
     return first >= 0 ? first : m->getBody1()->getIslandTag();
@@ -15,26 +16,18 @@ int IslandOf(const btTypedConstraint* c) {
     return first >= 0 ? first : c->getRigidBodyB().getIslandTag();
 }
 
-// Bullet's manifold order: by island only, through the array's own (unstable) quick sort.
-struct ManifoldIslandOrder {
-    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
-        return IslandOf(a) < IslandOf(b);
-    }
-};
-
-struct ConstraintIslandOrder {
-    bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const {
+// Bullet's order of contacts and of joints: by island only, through the array's own (unstable) quick sort.
+struct ByIsland {
+    template <class T>
+    bool operator()(const T* a, const T* b) const {
         return IslandOf(a) < IslandOf(b);
     }
 };
 
 }  // namespace
 
-void IslandPass::SortByIsland(btAlignedObjectArray<btTypedConstraint*>& constraints) {
-    constraints.quickSort(ConstraintIslandOrder());
-}
-
-void IslandPass::GroupBodies(btCollisionWorld& world, btUnionFind& unionFind) {
+void IslandPassWorld::GroupBodies() {
+    btUnionFind& unionFind = m_islandManager->getUnionFind();
     const int n = unionFind.getNumElements();
     idOfElement_.resize(static_cast<std::size_t>(n));
     slot_.assign(static_cast<std::size_t>(n), 0);
@@ -57,17 +50,16 @@ void IslandPass::GroupBodies(btCollisionWorld& world, btUnionFind& unionFind) {
     }
     first_.push_back(placed);
     // The union-find keeps each element's place in the world's object array.
-    btCollisionObjectArray& objects = world.getCollisionObjectArray();
     bodies_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int at = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])]++;
-        bodies_[static_cast<std::size_t>(at)] = objects[unionFind.getElement(i).m_sz];
+        bodies_[static_cast<std::size_t>(at)] = m_collisionObjects[unionFind.getElement(i).m_sz];
     }
 }
 
 // An island sleeps when none of its bodies is awake or kept awake; otherwise its sleeping bodies are
 // woken to the state of wanting to sleep.
-void IslandPass::SetSleepState() {
+void IslandPassWorld::SetSleepState() {
     for (std::size_t k = 0; k < islandIds_.size(); ++k) {
         const int id = islandIds_[k];
         btCollisionObject** begin = bodies_.data() + first_[k];
@@ -97,11 +89,11 @@ void IslandPass::SetSleepState() {
 
 // The manifolds with an awake side, in the dispatcher's order; a moving kinematic body wakes what it
 // touches.
-void IslandPass::GatherManifolds(btDispatcher& dispatcher) {
+void IslandPassWorld::GatherManifolds() {
     manifolds_.resize(0);
-    const int count = dispatcher.getNumManifolds();
+    const int count = m_dispatcher1->getNumManifolds();
     for (int i = 0; i < count; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!((o0 != nullptr && o0->getActivationState() != ISLAND_SLEEPING) ||
@@ -111,26 +103,26 @@ void IslandPass::GatherManifolds(btDispatcher& dispatcher) {
             o1->activate();
         if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING && o1->hasContactResponse())
             o0->activate();
-        if (dispatcher.needsResponse(o0, o1)) manifolds_.push_back(m);
+        if (m_dispatcher1->needsResponse(o0, o1)) manifolds_.push_back(m);
     }
 }
 
-void IslandPass::Run(btCollisionWorld& world, btSimulationIslandManager& islands, btConstraintSolver& solver,
-                     btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
-                     btIDebugDraw* debugDrawer) {
-    btDispatcher& dispatcher = *world.getDispatcher();
-    GroupBodies(world, islands.getUnionFind());
-    SetSleepState();
-    GatherManifolds(dispatcher);
-    manifolds_.quickSort(ManifoldIslandOrder());
-
+// Every island with an awake body, with its contacts and joints, in ascending island order.
+void IslandPassWorld::SolveIslands(const btContactSolverInfo& info) {
+    btTypedConstraint** constraints = m_sortedConstraints.size() > 0 ? &m_sortedConstraints[0] : nullptr;
+    const int numConstraints = m_sortedConstraints.size();
     const int numManifolds = manifolds_.size();
     int nextManifold = 0;
     int nextConstraint = 0;
-    for (std::size_t k = 0; k < islandIds_.size(); ++k) {
-        const int id = islandIds_[k];
-        btCollisionObject** bodies = bodies_.data() + first_[k];
-        const int numBodies = first_[k + 1] - first_[k];
+    // Read once: the solver calls in the loop could change any member, as far as the compiler knows.
+    const std::size_t numIslands = islandIds_.size();
+    const int* ids = islandIds_.data();
+    const int* first = first_.data();
+    btCollisionObject** all = bodies_.data();
+    for (std::size_t k = 0; k < numIslands; ++k) {
+        const int id = ids[k];
+        btCollisionObject** bodies = all + first[k];
+        const int numBodies = first[k + 1] - first[k];
 
         btPersistentManifold** islandManifolds = nullptr;
         int numIslandManifolds = 0;
@@ -155,8 +147,9 @@ void IslandPass::Run(btCollisionWorld& world, btSimulationIslandManager& islands
                 ++endConstraint;
             btTypedConstraint** islandConstraints =
                 endConstraint > nextConstraint ? constraints + nextConstraint : nullptr;
-            solver.solveGroup(bodies, numBodies, islandManifolds, numIslandManifolds, islandConstraints,
-                              endConstraint - nextConstraint, info, debugDrawer, &dispatcher);
+            m_constraintSolver->solveGroup(bodies, numBodies, islandManifolds, numIslandManifolds,
+                                           islandConstraints, endConstraint - nextConstraint, info,
+                                           getDebugDrawer(), m_dispatcher1);
             nextConstraint = endConstraint;
         }
         nextManifold += numIslandManifolds;
@@ -172,13 +165,15 @@ void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     m_sortedConstraints.resize(m_constraints.size());
     for (int i = 0; i < m_constraints.size(); ++i)
         m_sortedConstraints[i] = m_constraints[i];
-    IslandPass::SortByIsland(m_sortedConstraints);
-    btTypedConstraint** constraints = m_sortedConstraints.size() > 0 ? &m_sortedConstraints[0] : nullptr;
-    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
-    islands_.Run(*this, *m_islandManager, *m_constraintSolver, constraints, m_sortedConstraints.size(), info,
-                 getDebugDrawer());
+    m_sortedConstraints.quickSort(ByIsland());
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    GroupBodies();
+    SetSleepState();
+    GatherManifolds();
+    manifolds_.quickSort(ByIsland());
+    SolveIslands(info);
     // Bullet ends with a solve of the islands it batched; solved one by one, that batch is empty.
-    m_constraintSolver->solveGroup(nullptr, 0, nullptr, 0, nullptr, 0, info, getDebugDrawer(), getDispatcher());
+    m_constraintSolver->solveGroup(nullptr, 0, nullptr, 0, nullptr, 0, info, getDebugDrawer(), m_dispatcher1);
     m_constraintSolver->allSolved(info, getDebugDrawer());
 }
 

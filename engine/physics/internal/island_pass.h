@@ -16,33 +16,8 @@
 
 namespace engine {
 
-class IslandPass {
-public:
-    // Bullet's order of joints for the pass: by island, through the array's own (unstable) quick sort.
-    static void SortByIsland(btAlignedObjectArray<btTypedConstraint*>& constraints);
-
-    // The world's islands as its last island search left them (the union-find of every moving body),
-    // solved with `constraints` sorted by island as Bullet sorts them.
-    void Run(btCollisionWorld& world, btSimulationIslandManager& islands, btConstraintSolver& solver,
-             btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
-             btIDebugDraw* debugDrawer);
-
-private:
-    void GroupBodies(btCollisionWorld& world, btUnionFind& unionFind);
-    void SetSleepState();
-    void GatherManifolds(btDispatcher& dispatcher);
-
-    // Island ids in ascending order, each with its bodies at bodies_[first_[k]] .. bodies_[first_[k + 1]).
-    std::vector<int> islandIds_;
-    std::vector<int> first_;
-    std::vector<btCollisionObject*> bodies_;
-    std::vector<int> idOfElement_;
-    std::vector<int> slot_;  // per island id: where its next body goes
-    btAlignedObjectArray<btPersistentManifold*> manifolds_;
-};
-
-// Bullet's dynamics world with its island pass made by IslandPass (when islands are split and solved one by
-// one, as the engine's world has them; otherwise Bullet's own).
+// Bullet's dynamics world with the island pass above, when islands are split and solved one by one (as
+// the engine's world has them); otherwise Bullet's own.
 class IslandPassWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -51,7 +26,19 @@ protected:
     void solveConstraints(btContactSolverInfo& info) override;
 
 private:
-    IslandPass islands_;
+    // Works from the union-find of every moving body that the step's island search left.
+    void GroupBodies();
+    void SetSleepState();
+    void GatherManifolds();
+    void SolveIslands(const btContactSolverInfo& info);
+
+    // Island ids in ascending order, each with its bodies at bodies_[first_[k]] .. bodies_[first_[k + 1]).
+    std::vector<int> islandIds_;
+    std::vector<int> first_;
+    std::vector<btCollisionObject*> bodies_;
+    std::vector<int> idOfElement_;
+    std::vector<int> slot_;  // per island id: where its next body goes
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
 };
 
 }  // namespace engine
