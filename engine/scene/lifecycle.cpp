@@ -50,7 +50,7 @@ void Lifecycle::Deliver(Component& c) {
     SceneObject& owner = *c.owner_;
     if (!owner.live_) return;
     const bool objectActive = owner.activeInHierarchy_ && !c.destroying_ && !owner.destroying_;
-    Behaviour* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = ComponentCast<Behaviour>(&c);
 
     if (objectActive && !c.componentEnabled_) {
         c.componentEnabled_ = true;
@@ -117,7 +117,7 @@ void Lifecycle::RefreshActivation(SceneObject& root) {
 void Lifecycle::Attached(Component& c) {
     SceneObject& owner = *c.owner_;
     if (!owner.live_) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentCast<Behaviour>(&c)) {
         if (Engine* e = Engine::Current(); e != nullptr && !b->registered_) {
             b->registered_ = true;
             b->updateIndex_ = static_cast<std::uint32_t>(e->behaviours_.size());
@@ -144,7 +144,7 @@ void Lifecycle::MakeLive(const std::vector<SceneObject*>& roots) {
         o->activeInHierarchy_ = !o->destroying_ && o->activeSelf_ && parentActive;
         if (e == nullptr) continue;
         for (const auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && !b->registered_) {
+            if (auto* b = ComponentCast<Behaviour>(c.get()); b != nullptr && !b->registered_) {
                 b->registered_ = true;
                 b->updateIndex_ = static_cast<std::uint32_t>(e->behaviours_.size());
                 e->behaviours_.push_back(b);
@@ -210,12 +210,12 @@ void Lifecycle::DestroyComponent(Component& c) {
     c.destroying_ = true;
     Ref<Component> ref(&c);
     Deliver(c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b != nullptr && b->awoken_) {
+    if (auto* b = ComponentCast<Behaviour>(&c); b != nullptr && b->awoken_) {
         Guard(c, "OnDestroy", [&] { b->OnDestroy(); });
     }
     if (!ref) return;
     Guard(c, "OnComponentDestroy", [&] { c.OnComponentDestroy(); });
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) Unregister(*b);
+    if (auto* b = ComponentCast<Behaviour>(&c)) Unregister(*b);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -247,7 +247,7 @@ void Lifecycle::DestroyObject(SceneObject& root) {
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (auto* b = dynamic_cast<Behaviour*>(&c); b != nullptr && b->awoken_) {
+            if (auto* b = ComponentCast<Behaviour>(&c); b != nullptr && b->awoken_) {
                 Guard(c, "OnDestroy", [&] { b->OnDestroy(); });
             }
         }
@@ -256,7 +256,7 @@ void Lifecycle::DestroyObject(SceneObject& root) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             Guard(c, "OnComponentDestroy", [&] { c.OnComponentDestroy(); });
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) Unregister(*b);
+            if (auto* b = ComponentCast<Behaviour>(&c)) Unregister(*b);
         }
     }
 
@@ -291,7 +291,7 @@ void Lifecycle::DestroySceneObjects(Scene& scene) {
     // in the update list.
     for (const auto& o : scene.objects_) {
         for (const auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unregister(*b);
+            if (auto* b = ComponentCast<Behaviour>(c.get())) Unregister(*b);
         }
     }
     scene.objects_.clear();

@@ -153,20 +153,25 @@ bool ReadObjectReference(const json& j, ReadContext& ctx, SceneObject*& object, 
     object = nullptr;
     componentType.clear();
     if (j.is_null()) return true;
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_string()) {
+    const json* target = nullptr;
+    if (j.is_object()) {
+        auto it = j.find(std::string_view("object"));
+        if (it != j.end() && it->is_string()) target = &*it;
+    }
+    if (target == nullptr) {
         ctx.error = R"(expected a reference {"object": "name or path"} or null)";
         return false;
     }
     for (const auto& [key, v] : j.items()) {
-        if (key == "object") continue;
-        if (key == "component" && v.is_string()) {
+        if (key == std::string_view("object")) continue;
+        if (key == std::string_view("component") && v.is_string()) {
             componentType = v.get<std::string>();
             continue;
         }
         ctx.error = "unexpected key '" + key + "' in a reference";
         return false;
     }
-    const std::string name = j["object"].get<std::string>();
+    const std::string& name = target->get_ref<const std::string&>();
     object = ctx.ResolveObject(name);
     if (object == nullptr) {
         ctx.error = "no object '" + name + "' in this file";

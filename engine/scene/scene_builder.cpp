@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,8 @@
 #include "engine/scene/template.h"
 
 namespace engine {
+
+using namespace std::string_view_literals;
 
 using nlohmann::json;
 
@@ -65,7 +68,7 @@ std::string SceneBuilder::Where(const SceneObject& object) const {
 namespace {
 
 // The member key of a JSON object, or null.
-const json* Member(const json& object, const char* key) {
+const json* Member(const json& object, std::string_view key) {
     auto it = object.find(key);
     return it != object.end() ? &*it : nullptr;
 }
@@ -104,14 +107,14 @@ void SceneBuilder::ApplyProperties(SceneObject& object, const json& entry, Scope
     (void)scope;
     const ProjectSettings& settings = engine_.Settings();
     for (const auto& [key, value] : entry.items()) {
-        if (key == "name") {
+        if (key == "name"sv) {
             if (!placement && value.is_string()) continue;  // set when the object was made
             if (value.is_string()) {
                 object.SetName(value.get<std::string>());
             } else {
                 Log::Error("{}: 'name' is not a string", Where(object));
             }
-        } else if (key == "tag") {
+        } else if (key == "tag"sv) {
             if (!value.is_string()) {
                 Log::Error("{}: 'tag' is not a string", Where(object));
             } else if (!settings.tags.empty() && !settings.HasTag(value.get<std::string>())) {
@@ -119,7 +122,7 @@ void SceneBuilder::ApplyProperties(SceneObject& object, const json& entry, Scope
             } else {
                 object.tag_ = value.get<std::string>();
             }
-        } else if (key == "layer") {
+        } else if (key == "layer"sv) {
             int layer = -1;
             if (value.is_number_integer()) {
                 layer = value.get<int>();
@@ -131,35 +134,35 @@ void SceneBuilder::ApplyProperties(SceneObject& object, const json& entry, Scope
             } else {
                 object.layer_ = layer;
             }
-        } else if (key == "active") {
+        } else if (key == "active"sv) {
             if (value.is_boolean()) {
                 object.activeSelf_ = value.get<bool>();
             } else {
                 Log::Error("{}: 'active' is not true or false", Where(object));
             }
-        } else if (key == "position") {
+        } else if (key == "position"sv) {
             Vector3 v;
             if (value.is_array() && ReadVector3(value, v)) {
                 object.transform().SetLocalPosition(v);
             } else {
                 Log::Error("{}: 'position' needs [x, y, z]", Where(object));
             }
-        } else if (key == "rotation") {
+        } else if (key == "rotation"sv) {
             Quaternion q;
             if (ReadRotation(value, q)) {
                 object.transform().SetLocalRotation(q);
             } else {
                 Log::Error("{}: 'rotation' needs Euler degrees [x, y, z] or [x, y, z, w]", Where(object));
             }
-        } else if (key == "scale") {
+        } else if (key == "scale"sv) {
             Vector3 v;
             if (ReadVector3(value, v)) {
                 object.transform().SetLocalScale(v);
             } else {
                 Log::Error("{}: 'scale' needs [x, y, z] or a number", Where(object));
             }
-        } else if (key == "components" || key == "children" || key == "template" ||
-                   (placement && key == "overrides") || key == "path") {
+        } else if (key == "components"sv || key == "children"sv || key == "template"sv ||
+                   (placement && key == "overrides"sv) || key == "path"sv) {
             // Handled by the caller.
         } else {
             Log::Warning("{}: unknown key '{}' ignored", Where(object), key);
@@ -191,7 +194,7 @@ void SceneBuilder::AddComponents(SceneObject& object, const json& list, Scope& s
             }
         }
         if (component == nullptr) {
-            if (type == "Transform") {
+            if (type == "Transform"sv) {
                 component = &object.transform();
             } else {
                 const TypeInfo* info = registry.Find(type);
@@ -207,13 +210,13 @@ void SceneBuilder::AddComponents(SceneObject& object, const json& list, Scope& s
                 if (component == nullptr) continue;
             }
         }
-        if (entry.contains("enabled")) {
-            auto* b = dynamic_cast<Behaviour*>(component);
-            if (b == nullptr || !entry["enabled"].is_boolean()) {
+        if (const json* enabled = Member(entry, "enabled")) {
+            auto* b = ComponentCast<Behaviour>(component);
+            if (b == nullptr || !enabled->is_boolean()) {
                 Log::Error("{}: component '{}': 'enabled' needs a behaviour and true or false", Where(object),
                            type);
             } else {
-                b->SetEnabled(entry["enabled"].get<bool>());
+                b->SetEnabled(enabled->get<bool>());
             }
         }
         pending_.push_back({Ref<Component>(component), &entry, &scope});
@@ -226,21 +229,33 @@ SceneObject* SceneBuilder::BuildObject(const json& entry, Scene& store, Transfor
         Log::Error("{}: an object entry is not a JSON object (skipped)", file_);
         return nullptr;
     }
-    if (Member(entry, "template") != nullptr) return PlaceTemplate(entry, store, parent, scope, depth);
+    // The keys this step reads, in one pass over the entry: large scenes have thousands of entries.
+    const json* name = nullptr;
+    const json* components = nullptr;
+    const json* children = nullptr;
+    bool overrides = false;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "template"sv) return PlaceTemplate(entry, store, parent, scope, depth);
+        if (key == "name"sv) {
+            name = &it.value();
+        } else if (key == "components"sv) {
+            components = &it.value();
+        } else if (key == "children"sv) {
+            children = &it.value();
+        } else if (key == "overrides"sv) {
+            overrides = true;
+        }
+    }
 
-    const json* name = Member(entry, "name");
     SceneObject& object = store.NewObject(
         name != nullptr && name->is_string() ? name->get<std::string>() : std::string("New Object"), false);
     Link(object, parent);
     if (parent == nullptr) scope.roots.push_back(&object);
     ApplyProperties(object, entry, scope, false);
-    if (Member(entry, "overrides") != nullptr) {
-        Log::Warning("{}: 'overrides' only applies to a template placement", Where(object));
-    }
-    if (const json* components = Member(entry, "components"))
-        AddComponents(object, *components, scope, false);
-    if (const json* children = Member(entry, "children"))
-        BuildChildren(*children, store, object, scope, depth);
+    if (overrides) Log::Warning("{}: 'overrides' only applies to a template placement", Where(object));
+    if (components != nullptr) AddComponents(object, *components, scope, false);
+    if (children != nullptr) BuildChildren(*children, store, object, scope, depth);
     return &object;
 }
 
@@ -330,7 +345,7 @@ void SceneBuilder::ApplyPendingFields() {
         const TypeInfo* info = registry.TypeOf(*c);
         for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type" || key == "enabled") continue;
+            if (key == "type"sv || key == "enabled"sv) continue;
             p.scope->error.clear();
             const FieldInfo* field = info != nullptr ? info->FindField(key) : nullptr;
             if (field == nullptr) {

@@ -76,7 +76,7 @@ private:
     bool Object(json& out, int depth) {
         if (depth > kMaxDepth) return false;
         ++p_;
-        out = json::object();
+        out = json(json::value_t::object);  // json::object() goes through an initializer list
         auto& object = out.get_ref<json::object_t&>();
         SkipSpace();
         if (At('}')) {
@@ -107,7 +107,7 @@ private:
     bool Array(json& out, int depth) {
         if (depth > kMaxDepth) return false;
         ++p_;
-        out = json::array();
+        out = json(json::value_t::array);
         SkipSpace();
         if (At(']')) {
             ++p_;

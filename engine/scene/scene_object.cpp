@@ -97,7 +97,7 @@ Component* SceneObject::CreateComponent(const TypeInfo& info) {
     constructing = this;
     std::unique_ptr<Component> c = info.create();
     constructing = previous;
-    if (auto* t = dynamic_cast<Transform*>(c.get())) {
+    if (auto* t = ComponentCast<Transform>(c.get())) {
         c.release();
         std::unique_ptr<Transform> owned(t);
         ReplaceTransform(std::move(owned));
