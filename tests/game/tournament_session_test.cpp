@@ -123,8 +123,11 @@ protected:
                 hub->Queue().WaitForTask(std::chrono::milliseconds(1));
         }
     }
+    // Up to `maxFrames` frames; with a hosted database, at least 20 s too, as a loaded machine can take
+    // longer to answer than the frames last.
     bool Until(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; i < maxFrames || (remote_ && std::chrono::steady_clock::now() < deadline); ++i) {
             if (done()) return true;
             Step();
         }
