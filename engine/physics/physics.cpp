@@ -80,14 +80,10 @@ int Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions,
     PhysicsSystem* s = PhysicsSystem::Get();
     if (!s) return 0;
     const std::size_t n = std::min(directions.size(), hits.size());
-    // Most fans are a wheel's couple of dozen rays.
-    std::optional<WorldHit> local[32];
-    std::vector<std::optional<WorldHit>> heap;
-    std::span<std::optional<WorldHit>> found(local, std::min<std::size_t>(n, 32));
-    if (n > 32) {
-        heap.resize(n);
-        found = heap;
-    }
+    // Kept from fan to fan: the world's query clears what it is given.
+    thread_local std::vector<std::optional<WorldHit>> scratch;
+    if (scratch.size() < n) scratch.resize(n);
+    const std::span<std::optional<WorldHit>> found(scratch.data(), n);
     s->world().RaycastFan(origin, directions.first(n), maxDistance, layerMask, HitTriggers(*s, query), found);
     int count = 0;
     for (std::size_t i = 0; i < n; ++i) {

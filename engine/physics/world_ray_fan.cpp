@@ -127,6 +127,7 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         scratch.meshes[meshCount++].Reset(c.object, lo, hi);
     }
 
+    RayCallback cb(filter, false);
     for (std::size_t i = 0; i < n; ++i) {
         if (scratch.used[i] == nullptr) continue;
         RaySetup& ray = scratch.rays[i];
@@ -134,7 +135,7 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         rayLo.setMin(ray.to);
         btVector3 rayHi = ray.from;
         rayHi.setMax(ray.to);
-        RayCallback cb(filter, false);
+        cb.Restart();
         for (const Candidate& c : candidates) {
             if (cb.m_closestHitFraction == btScalar(0.f)) break;
             if (!c.holdsOrigin) {

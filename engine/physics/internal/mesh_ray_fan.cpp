@@ -21,17 +21,14 @@ void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, con
         return;
     }
 
-    // The fan's box in the mesh's frame: around its corners, padded for the rounding of the turn.
-    btVector3 localLo;
-    btVector3 localHi;
-    for (int corner = 0; corner < 8; ++corner) {
-        const btVector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
-                          (corner & 4) ? hi.z() : lo.z());
-        const btVector3 local = worldToObject_ * p;
-        if (corner == 0) localLo = localHi = local;
-        localLo.setMin(local);
-        localHi.setMax(local);
-    }
+    // The fan's box in the mesh's frame (its centre turned, its half size through the turn's absolute
+    // values), padded for the rounding of the turn.
+    const btVector3 centre = worldToObject_ * ((lo + hi) * btScalar(0.5));
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    const btMatrix3x3 turn = worldToObject_.getBasis().absolute();
+    const btVector3 reach(turn[0].dot(half), turn[1].dot(half), turn[2].dot(half));
+    btVector3 localLo = centre - reach;
+    btVector3 localHi = centre + reach;
     btVector3 extent = localLo.absolute();
     extent.setMax(localHi.absolute());
     const btScalar pad = 1e-3f + 1e-5f * extent[extent.maxAxis()];

@@ -85,6 +85,14 @@ public:
         return r.m_hitFraction;
     }
 
+    // Ready for the next ray of a fan, as a fresh callback would be.
+    void Restart() {
+        m_closestHitFraction = btScalar(1.);
+        m_collisionObject = nullptr;
+        hits.clear();
+        best.reset();
+    }
+
     std::vector<WorldHit> hits;
     std::optional<WorldHit> best;
 
