@@ -162,7 +162,9 @@ bool ReadObjectReference(const json& j, ReadContext& ctx, SceneObject*& object, 
         ctx.error = R"(expected a reference {"object": "name or path"} or null)";
         return false;
     }
-    for (const auto& [key, v] : j.items()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
         if (key == std::string_view("object")) continue;
         if (key == std::string_view("component") && v.is_string()) {
             componentType = v.get<std::string>();

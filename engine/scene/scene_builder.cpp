@@ -106,7 +106,10 @@ bool ReadRotation(const json& j, Quaternion& out) {
 void SceneBuilder::ApplyProperties(SceneObject& object, const json& entry, Scope& scope, bool placement) {
     (void)scope;
     const ProjectSettings& settings = engine_.Settings();
-    for (const auto& [key, value] : entry.items()) {
+    // Iterators rather than items(): each of its entries makes a string of its own.
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        const json& value = it.value();
         if (key == "name"sv) {
             if (!placement && value.is_string()) continue;  // set when the object was made
             if (value.is_string()) {
