@@ -209,13 +209,12 @@ void Lifecycle::DestroyComponent(Component& c) {
     if (c.owner_->destroying_) return;  // goes with its object
     c.destroying_ = true;
     Ref<Component> ref(&c);
+    Behaviour* b = ComponentCast<Behaviour>(&c);
     Deliver(c);
-    if (auto* b = ComponentCast<Behaviour>(&c); b != nullptr && b->awoken_) {
-        Guard(c, "OnDestroy", [&] { b->OnDestroy(); });
-    }
+    if (b != nullptr && b->awoken_) Guard(c, "OnDestroy", [&] { b->OnDestroy(); });
     if (!ref) return;
     Guard(c, "OnComponentDestroy", [&] { c.OnComponentDestroy(); });
-    if (auto* b = ComponentCast<Behaviour>(&c)) Unregister(*b);
+    if (b != nullptr) Unregister(*b);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+using namespace std::string_view_literals;
 using nlohmann::json;
 
 namespace {
@@ -155,7 +157,7 @@ bool ReadObjectReference(const json& j, ReadContext& ctx, SceneObject*& object, 
     if (j.is_null()) return true;
     const json* target = nullptr;
     if (j.is_object()) {
-        auto it = j.find(std::string_view("object"));
+        auto it = j.find("object"sv);
         if (it != j.end() && it->is_string()) target = &*it;
     }
     if (target == nullptr) {
@@ -165,8 +167,8 @@ bool ReadObjectReference(const json& j, ReadContext& ctx, SceneObject*& object, 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const json& v = it.value();
-        if (key == std::string_view("object")) continue;
-        if (key == std::string_view("component") && v.is_string()) {
+        if (key == "object"sv) continue;
+        if (key == "component"sv && v.is_string()) {
             componentType = v.get<std::string>();
             continue;
         }

@@ -96,12 +96,13 @@ void IslandPassWorld::GatherManifolds() {
         btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        if (!((o0 != nullptr && o0->getActivationState() != ISLAND_SLEEPING) ||
-              (o1 != nullptr && o1->getActivationState() != ISLAND_SLEEPING)))
+        if (o0->getActivationState() == ISLAND_SLEEPING && o1->getActivationState() == ISLAND_SLEEPING)
             continue;
-        if (o0->isKinematicObject() && o0->getActivationState() != ISLAND_SLEEPING && o0->hasContactResponse())
+        if (o0->isKinematicObject() && o0->getActivationState() != ISLAND_SLEEPING &&
+            o0->hasContactResponse())
             o1->activate();
-        if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING && o1->hasContactResponse())
+        if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING &&
+            o1->hasContactResponse())
             o0->activate();
         if (m_dispatcher1->needsResponse(o0, o1)) manifolds_.push_back(m);
     }
