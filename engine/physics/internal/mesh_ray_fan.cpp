@@ -4,9 +4,39 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+
+// A tolerance on each axis far above the rounding of a ray's slab tests and of a point interpolated along
+// it (a few parts in ten million of the coordinates there and of the ray's length): the segment meets a box
+// it comes this far inside of, and misses one it stays this far outside of, whatever the rounding.
+btVector3 Slack(btVector3 scale, const btVector3& span) {
+    return (scale + btVector3(1, 1, 1) * (span.x() + span.y() + span.z())) * btScalar(4e-6f);
+}
+
+bool WellInside(const btVector3& p, const btVector3& lo, const btVector3& hi, const btVector3& slack) {
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        inside = inside && p[i] > lo[i] + slack[i] && p[i] < hi[i] - slack[i];
+    }
+    return inside;
+}
+
+// Boxes more than the slack apart on some axis.
+bool WellApart(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, const btVector3& otherHi,
+               const btVector3& slack) {
+    bool apart = false;
+    for (int i = 0; i < 3; ++i) {
+        apart = apart || hi[i] < otherLo[i] - slack[i] || lo[i] > otherHi[i] + slack[i];
+    }
+    return apart;
+}
+
+}  // namespace
 
 void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, const btVector3& hi) {
     object_ = object;
@@ -64,6 +94,13 @@ void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, con
         leaf.triangleIndex = node.getTriangleIndex();
         leaf.fetched = false;
     }
+    // The coordinates the walk's tests meet: the fan's, and those of the tree's box holding every leaf.
+    const unsigned short treeCorners[2][3] = {{0, 0, 0}, {0xffff, 0xffff, 0xffff}};
+    btVector3 scale = tree_->unQuantize(treeCorners[0]).absolute();
+    scale.setMax(tree_->unQuantize(treeCorners[1]).absolute());
+    scale.setMax(localLo.absolute());
+    scale.setMax(localHi.absolute());
+    slack_ = Slack(scale, localHi - localLo);
 }
 
 // The triangle as the mesh's own ray query reads it.
@@ -107,8 +144,32 @@ void MeshRayFan::Fetch(Leaf& leaf) const {
     leaf.fetched = true;
 }
 
-btScalar MeshRayFan::HitTriangle(const Leaf& leaf, const btVector3& from, const btVector3& to,
-                                 btScalar endSide, btScalar closest,
+bool MeshRayFan::WalkReaches(const Leaf& leaf, const btVector3& point, LocalRay& ray) const {
+    // A hit well inside the leaf's box: the box tests pass.
+    if (WellInside(point, leaf.bounds[0], leaf.bounds[1], slack_)) return true;
+    if (!ray.quantized) {
+        tree_->quantizeWithClamp(ray.qlo, ray.lo, 0);
+        tree_->quantizeWithClamp(ray.qhi, ray.hi, 1);
+        ray.quantized = true;
+    }
+    if (!testQuantizedAabbAgainstQuantizedAabb(ray.qlo, ray.qhi, leaf.quantizedMin, leaf.quantizedMax))
+        return false;
+    if (!ray.slabReady) {
+        ray.inverse = ray.to - ray.from;
+        ray.inverse.normalize();
+        ray.lambdaMax = ray.inverse.dot(ray.to - ray.from);
+        for (int i = 0; i < 3; ++i) {
+            ray.inverse[i] =
+                ray.inverse[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / ray.inverse[i];
+            ray.sign[i] = ray.inverse[i] < 0.0;
+        }
+        ray.slabReady = true;
+    }
+    btScalar param = 1.0;
+    return btRayAabb2(ray.from, ray.inverse, ray.sign, leaf.bounds, param, 0.0f, ray.lambdaMax);
+}
+
+btScalar MeshRayFan::HitTriangle(const Leaf& leaf, LocalRay& ray, btScalar endSide, btScalar closest,
                                  btCollisionWorld::RayResultCallback& callback) const {
     const btScalar startSide = leaf.startSide;
     const unsigned int flags = callback.m_flags;
@@ -117,13 +178,14 @@ btScalar MeshRayFan::HitTriangle(const Leaf& leaf, const btVector3& from, const 
     const btScalar distance = startSide / (startSide - endSide);
     if (!(distance < closest)) return closest;
     btVector3 point;
-    point.setInterpolate3(from, to, distance);
+    point.setInterpolate3(ray.from, ray.to, distance);
     const btVector3 v0p = leaf.triangle[0] - point;
     const btVector3 v1p = leaf.triangle[1] - point;
     if (!(v0p.cross(v1p).dot(leaf.normal) >= leaf.tolerance)) return closest;
     const btVector3 v2p = leaf.triangle[2] - point;
     if (!(v1p.cross(v2p).dot(leaf.normal) >= leaf.tolerance)) return closest;
     if (!(v2p.cross(v0p).dot(leaf.normal) >= leaf.tolerance)) return closest;
+    if (!WalkReaches(leaf, point, ray)) return closest;
     // Hit from behind: the normal faces the ray unless the caller keeps it as the triangle has it.
     const bool flip =
         (flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && startSide <= btScalar(0.0);
@@ -144,50 +206,29 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
         haveStart_ = true;
         ++startStamp_;
     }
-    const btVector3& from = localStart_;
-    const btVector3 to = worldToObject_ * ray.to;
+    LocalRay local;
+    local.from = localStart_;
+    local.to = worldToObject_ * ray.to;
+    local.lo = local.from;
+    local.lo.setMin(local.to);
+    local.hi = local.from;
+    local.hi.setMax(local.to);
 
-    // The mesh tree's own ray walk: the ray's quantized box, then the slab test of each node it keeps.
-    // The slab test's inverse direction waits for the first leaf whose plane the ray crosses.
-    btVector3 inverse;
-    btScalar lambdaMax = 0;
-    unsigned int sign[3] = {0, 0, 0};
-    bool slabReady = false;
-    btVector3 lo = from;
-    lo.setMin(to);
-    btVector3 hi = from;
-    hi.setMax(to);
-    unsigned short qlo[3];
-    unsigned short qhi[3];
-    tree_->quantizeWithClamp(qlo, lo, 0);
-    tree_->quantizeWithClamp(qhi, hi, 1);
-    // Rejections need no order: the plane test, which most leaves fail, comes before the slab test.
+    // Leaves in the tree's walk order, so that of two hits at one distance the walk's first is kept.
     btScalar closest = callback.m_closestHitFraction;
     for (Leaf& leaf : leaves_) {
-        if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.quantizedMin, leaf.quantizedMax)) continue;
+        // A box clearly off the segment fails the walk's slab test.
+        if (WellApart(local.lo, local.hi, leaf.bounds[0], leaf.bounds[1], slack_)) continue;
         if (!leaf.fetched) Fetch(leaf);
         if (leaf.sideStamp != startStamp_) {
-            leaf.startSide = leaf.normal.dot(from);
+            leaf.startSide = leaf.normal.dot(local.from);
             leaf.startSide -= leaf.offset;
             leaf.sideStamp = startStamp_;
         }
-        btScalar endSide = leaf.normal.dot(to);
+        btScalar endSide = leaf.normal.dot(local.to);
         endSide -= leaf.offset;
         if (leaf.startSide * endSide >= btScalar(0.0)) continue;  // both ends on one side
-        if (!slabReady) {
-            inverse = to - from;
-            inverse.normalize();
-            lambdaMax = inverse.dot(to - from);
-            for (int i = 0; i < 3; ++i) {
-                inverse[i] =
-                    inverse[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / inverse[i];
-                sign[i] = inverse[i] < 0.0;
-            }
-            slabReady = true;
-        }
-        btScalar param = 1.0;
-        if (!btRayAabb2(from, inverse, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
-        closest = HitTriangle(leaf, from, to, endSide, closest, callback);
+        closest = HitTriangle(leaf, local, endSide, closest, callback);
     }
 }
 

@@ -4,7 +4,8 @@
 // whole fan, then each ray tests only those, with the culling and per-triangle test of Bullet's own
 // mesh ray query, so that every ray finds exactly the triangle that query would report. The triangle test
 // is Bullet's, in the same float operations, with what does not depend on the ray (the plane, and the
-// start's side of it) worked out once per fan.
+// start's side of it) worked out once per fan. The culling is a yes or no per ray and triangle, so it is
+// made only for a triangle the ray hits, and skipped where the hit lies well inside the triangle's box.
 
 #include <btBulletCollisionCommon.h>
 
@@ -43,11 +44,28 @@ private:
         btScalar startSide;       // the start's signed distance to the plane, as Bullet's test has it
         std::uint64_t sideStamp;  // the start startSide belongs to
     };
+    // One ray in the mesh's frame, with what the tree's culling needs of it made on first use.
+    struct LocalRay {
+        btVector3 from;
+        btVector3 to;
+        btVector3 lo;  // the segment's box
+        btVector3 hi;
+        bool quantized = false;
+        unsigned short qlo[3];
+        unsigned short qhi[3];
+        bool slabReady = false;
+        btVector3 inverse;
+        unsigned int sign[3];
+        btScalar lambdaMax;
+    };
     void Fetch(Leaf& leaf) const;
-    // Bullet's triangle test of one ray against a leaf that passed the tree's culling; a hit goes to the
-    // callback and returns the new closest fraction.
-    btScalar HitTriangle(const Leaf& leaf, const btVector3& from, const btVector3& to, btScalar endSide,
-                         btScalar closest, btCollisionWorld::RayResultCallback& callback) const;
+    // Whether the tree's own walk reaches the leaf for this ray: its quantized box test, then the slab
+    // test of the leaf's box.
+    bool WalkReaches(const Leaf& leaf, const btVector3& point, LocalRay& ray) const;
+    // Bullet's triangle test of one ray against a leaf; a hit the walk reaches goes to the callback and
+    // returns the new closest fraction.
+    btScalar HitTriangle(const Leaf& leaf, LocalRay& ray, btScalar endSide, btScalar closest,
+                         btCollisionWorld::RayResultCallback& callback) const;
 
     const btCollisionObject* object_ = nullptr;
     const btBvhTriangleMeshShape* mesh_ = nullptr;
@@ -56,6 +74,9 @@ private:
     bool haveStart_ = false;
     btVector3 start_;  // the last ray's start in world space and in the mesh's frame
     btVector3 localStart_;
+    // Rounding in the walk's tests stays far below this on each axis (metres in the mesh's frame): a hit
+    // this far inside a leaf's box passes them, a segment this far outside fails them.
+    btVector3 slack_;
     // Counts the starts seen, so that a leaf knows whether its side is current.
     std::uint64_t startStamp_ = 0;
     std::vector<Leaf> leaves_;  // in the tree's walk order

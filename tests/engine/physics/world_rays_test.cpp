@@ -60,13 +60,16 @@ std::shared_ptr<MeshData> Terrain() {
 class WorldRays : public ::testing::Test, public WorldFixture {
 protected:
     // Meshes (one of them tilted and moved), spheres, capsules, a two-collider body, a trigger and a
-    // collider on a layer the rays leave out; with boxes only when asked.
-    void Build(bool boxes) {
+    // collider on a layer the rays leave out; with boxes only when asked. All of it `offset` away from the
+    // origin, where the rounding of every test is coarser.
+    void Build(bool boxes, Vector3 offset = Vector3::zero()) {
+        offset_ = offset;
         ShapeSpec terrain;
         terrain.kind = ShapeKind::Mesh;
         terrain.mesh = Terrain();
-        world.CreateCollider(terrain, {}, {{0, 0, 0}, Quaternion::identity()}, nullptr, &groundName);
-        world.CreateCollider(terrain, {}, {{3, 0.4f, 1}, Quaternion::Euler(12, 30, 5)}, nullptr, &groundName);
+        world.CreateCollider(terrain, {}, {offset, Quaternion::identity()}, nullptr, &groundName);
+        world.CreateCollider(terrain, {}, {offset + Vector3{3, 0.4f, 1}, Quaternion::Euler(12, 30, 5)},
+                             nullptr, &groundName);
         RandomGenerator random(7);
         for (int i = 0; i < 30; ++i) {
             ShapeSpec s;
@@ -77,13 +80,13 @@ protected:
             ColliderSettings settings;
             settings.layer = i % 5 == 4 ? 8 : 0;
             settings.isTrigger = i % 7 == 6;
-            const Vector3 at{random.Range(-15.0f, 15.0f), random.Range(0.0f, 1.0f),
-                             random.Range(-15.0f, 15.0f)};
+            const Vector3 at = offset + Vector3{random.Range(-15.0f, 15.0f), random.Range(0.0f, 1.0f),
+                                                random.Range(-15.0f, 15.0f)};
             world.CreateCollider(s, settings, {at, random.RotationUniform()}, nullptr, &groundName);
             if (boxes)
                 StaticBox(at + Vector3{1, 0, 1}, {random.Range(0.2f, 3.0f), 0.5f, random.Range(0.2f, 3.0f)});
         }
-        BodyRec* body = Body({2, 1, -3});
+        BodyRec* body = Body(offset + Vector3{2, 1, -3});
         AddSphere(body, 0.4f);
         AddBox(body, {0.5f, 0.5f, 1.5f}, {}, {0, 0.5f, 0});
         Steps(1);
@@ -100,6 +103,7 @@ protected:
                            random.Range(-18.0f, 18.0f)};
             if (f % 4 == 0) origin.y = 0.0f;                  // on the flat ground: rays graze it
             if (f % 8 == 1) origin.x = std::round(origin.x);  // along triangle edges
+            origin += offset_;
             const Quaternion turn =
                 f % 3 == 0 ? Quaternion::Euler(0, random.Range(0.0f, 360.0f), 0) : random.RotationUniform();
             for (int k = 0; k < 25; ++k) {
@@ -115,22 +119,29 @@ protected:
                 check(origin, dirs[k], length, mask, triggers, hits[k]);
         }
     }
+
+    // Every ray of a fan against what a lone ray finds.
+    void CompareFans(int count) {
+        int compared = 0;
+        int found = 0;
+        Fans(count, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
+                        const std::optional<WorldHit>& fan) {
+            const std::optional<WorldHit> lone = world.Raycast(origin, dir, length, mask, triggers);
+            ASSERT_TRUE(SameHit(fan, lone))
+                << "from (" << origin.x << ", " << origin.y << ", " << origin.z << ")";
+            ++compared;
+            found += lone.has_value();
+        });
+        EXPECT_EQ(compared, count * 25);
+        EXPECT_GT(found, compared / 4) << "the fans should hit things";
+    }
+
+    Vector3 offset_;
 };
 
 TEST_F(WorldRays, EveryRayOfAFanFindsWhatALoneRayFinds) {
     Build(true);
-    int compared = 0;
-    int found = 0;
-    Fans(1500, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
-                   const std::optional<WorldHit>& fan) {
-        const std::optional<WorldHit> lone = world.Raycast(origin, dir, length, mask, triggers);
-        ASSERT_TRUE(SameHit(fan, lone))
-            << "from (" << origin.x << ", " << origin.y << ", " << origin.z << ")";
-        ++compared;
-        found += lone.has_value();
-    });
-    EXPECT_EQ(compared, 1500 * 25);
-    EXPECT_GT(found, compared / 4) << "the fans should hit things";
+    CompareFans(1500);
 
     // Bad input gives no hits, as a lone ray does.
     std::vector<Vector3> dirs = {Vector3::down(), Vector3::zero(), {NAN, 0, 0}};
@@ -143,10 +154,15 @@ TEST_F(WorldRays, EveryRayOfAFanFindsWhatALoneRayFinds) {
     EXPECT_FALSE(hits[0].has_value());
 }
 
+TEST_F(WorldRays, FansFarFromTheOriginStillMatchALoneRay) {
+    Build(true, {2500.0f, 40.0f, -3000.0f});
+    CompareFans(1000);
+}
+
 TEST_F(WorldRays, ALoneRayFindsWhatBulletsWorldRayTestFinds) {
     Build(false);
     Fans(500, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
-                   const std::optional<WorldHit>&) {
+                  const std::optional<WorldHit>&) {
         const std::optional<WorldHit> ours = world.Raycast(origin, dir, length, mask, triggers);
         const btVector3 from = ToBt(origin);
         const btVector3 to = ToBt(origin + UnitDirection(dir) * length);
