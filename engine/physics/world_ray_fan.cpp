@@ -19,6 +19,7 @@ struct Candidate {
     const btCollisionObject* object = nullptr;
     const btDbvtNode* leaf = nullptr;
     bool holdsOrigin = false;  // the origin lies strictly inside the leaf: every ray's walk reaches it
+    btVector3 slack;           // of the walk's tests of the leaf, for rays of this fan
     int mesh = -1;             // index into the fan's mesh list
 };
 
@@ -68,7 +69,8 @@ void Gather(const btDbvt& tree, const btDbvtVolume& box, const QueryFilter& filt
         }
         const auto* proxy = static_cast<const btDbvtProxy*>(node->data);
         if (filter.Object(proxy))
-            out.push_back({static_cast<const btCollisionObject*>(proxy->m_clientObject), node, false, -1});
+            out.push_back(
+                {static_cast<const btCollisionObject*>(proxy->m_clientObject), node, false, {}, -1});
     }
 }
 
@@ -121,6 +123,11 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
     std::size_t meshCount = 0;
     for (Candidate& c : candidates) {
         c.holdsOrigin = StrictlyInside(from, c.leaf->volume);
+        btVector3 scale = lo.absolute();
+        scale.setMax(hi.absolute());
+        scale.setMax(c.leaf->volume.Mins().absolute());
+        scale.setMax(c.leaf->volume.Maxs().absolute());
+        c.slack = RoundingSlack(scale, hi - lo);
         if (c.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
         if (meshCount == scratch.meshes.size()) scratch.meshes.emplace_back();
         c.mesh = static_cast<int>(meshCount);
@@ -140,7 +147,10 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
             if (cb.m_closestHitFraction == btScalar(0.f)) break;
             if (!c.holdsOrigin) {
                 if (ClearlyApart(rayLo, rayHi, c.leaf->volume, pad)) continue;
-                if (!ray.Reaches(c.leaf->volume)) continue;
+                // A ray that ends well inside the leaf's box passes its slab test.
+                if (!WellInside(ray.to, c.leaf->volume.Mins(), c.leaf->volume.Maxs(), c.slack) &&
+                    !ray.Reaches(c.leaf->volume))
+                    continue;
             }
             if (c.mesh >= 0) {
                 scratch.meshes[static_cast<std::size_t>(c.mesh)].Test(ray, cb);

@@ -11,21 +11,6 @@ namespace engine {
 
 namespace {
 
-// A tolerance on each axis far above the rounding of a ray's slab tests and of a point interpolated along
-// it (a few parts in ten million of the coordinates there and of the ray's length): the segment meets a box
-// it comes this far inside of, and misses one it stays this far outside of, whatever the rounding.
-btVector3 Slack(btVector3 scale, const btVector3& span) {
-    return (scale + btVector3(1, 1, 1) * (span.x() + span.y() + span.z())) * btScalar(4e-6f);
-}
-
-bool WellInside(const btVector3& p, const btVector3& lo, const btVector3& hi, const btVector3& slack) {
-    bool inside = true;
-    for (int i = 0; i < 3; ++i) {
-        inside = inside && p[i] > lo[i] + slack[i] && p[i] < hi[i] - slack[i];
-    }
-    return inside;
-}
-
 // Boxes more than the slack apart on some axis.
 bool WellApart(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, const btVector3& otherHi,
                const btVector3& slack) {
@@ -100,7 +85,7 @@ void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, con
     scale.setMax(tree_->unQuantize(treeCorners[1]).absolute());
     scale.setMax(localLo.absolute());
     scale.setMax(localHi.absolute());
-    slack_ = Slack(scale, localHi - localLo);
+    slack_ = RoundingSlack(scale, localHi - localLo);
 }
 
 // The triangle as the mesh's own ray query reads it.

@@ -31,6 +31,23 @@ struct RaySetup {
     bool Reaches(const btDbvtVolume& volume);
 };
 
+// A tolerance on each axis far above the rounding of a ray's slab tests and of a point interpolated along
+// it: a few parts in ten million of the largest coordinate met on that axis (`scale`) and of the ray's
+// length (at most the sum of `span`, the extent of a box holding the ray). A segment meets a box it comes
+// this far inside of, and misses one it stays this far outside of, whatever the rounding.
+inline btVector3 RoundingSlack(const btVector3& scale, const btVector3& span) {
+    return (scale + btVector3(1, 1, 1) * (span.x() + span.y() + span.z())) * btScalar(4e-6f);
+}
+
+// A point inside the box by more than the slack on every axis.
+inline bool WellInside(const btVector3& p, const btVector3& lo, const btVector3& hi, const btVector3& slack) {
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        inside = inside && p[i] > lo[i] + slack[i] && p[i] < hi[i] - slack[i];
+    }
+    return inside;
+}
+
 // Tests one collision object and reports a hit to the callback as the world ray test would, except for
 // boxes: Bullet's convex cast stops short of a long box's face (by 5 cm on a 300 m box, more beyond), so
 // boxes get an exact slab test. A ray that starts inside a box does not hit it.
