@@ -19,7 +19,7 @@ struct Candidate {
     const btCollisionObject* object = nullptr;
     const btDbvtNode* leaf = nullptr;
     bool holdsOrigin = false;  // the origin lies strictly inside the leaf: every ray's walk reaches it
-    btVector3 slack;           // of the walk's tests of the leaf, for rays of this fan
+    SlackBox box;              // the leaf's box, with the rounding slack of the walk's tests for this fan
     int mesh = -1;             // index into the fan's mesh list
 };
 
@@ -32,17 +32,6 @@ struct Scratch {
     std::vector<MeshRayFan> meshes;
     std::vector<const btDbvtNode*> stack;
 };
-
-// A segment whose box stays more than `gap` away from a volume on some axis: the walk's slab test of that
-// volume fails for it whatever the rounding, so it need not be made.
-bool ClearlyApart(const btVector3& lo, const btVector3& hi, const btDbvtVolume& v, btScalar gap) {
-    const btVector3& vlo = v.Mins();
-    const btVector3& vhi = v.Maxs();
-    for (int i = 0; i < 3; ++i) {
-        if (hi[i] < vlo[i] - gap || lo[i] > vhi[i] + gap) return true;
-    }
-    return false;
-}
 
 bool StrictlyInside(const btVector3& p, const btDbvtVolume& v) {
     const btVector3& lo = v.Mins();
@@ -127,7 +116,7 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         scale.setMax(hi.absolute());
         scale.setMax(c.leaf->volume.Mins().absolute());
         scale.setMax(c.leaf->volume.Maxs().absolute());
-        c.slack = RoundingSlack(scale, hi - lo);
+        c.box = SlackBox(c.leaf->volume.Mins(), c.leaf->volume.Maxs(), RoundingSlack(scale, hi - lo));
         if (c.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
         if (meshCount == scratch.meshes.size()) scratch.meshes.emplace_back();
         c.mesh = static_cast<int>(meshCount);
@@ -146,11 +135,9 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         for (const Candidate& c : candidates) {
             if (cb.m_closestHitFraction == btScalar(0.f)) break;
             if (!c.holdsOrigin) {
-                if (ClearlyApart(rayLo, rayHi, c.leaf->volume, pad)) continue;
-                // A ray that ends well inside the leaf's box passes its slab test.
-                if (!WellInside(ray.to, c.leaf->volume.Mins(), c.leaf->volume.Maxs(), c.slack) &&
-                    !ray.Reaches(c.leaf->volume))
-                    continue;
+                // The slab test of the leaf's box, unless its outcome is plain.
+                if (c.box.ClearlyMissedBy(rayLo, rayHi)) continue;
+                if (!c.box.WellInside(ray.to) && !ray.Reaches(c.leaf->volume)) continue;
             }
             if (c.mesh >= 0) {
                 scratch.meshes[static_cast<std::size_t>(c.mesh)].Test(ray, cb);

@@ -9,20 +9,6 @@
 
 namespace engine {
 
-namespace {
-
-// Boxes more than the slack apart on some axis.
-bool WellApart(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, const btVector3& otherHi,
-               const btVector3& slack) {
-    bool apart = false;
-    for (int i = 0; i < 3; ++i) {
-        apart = apart || hi[i] < otherLo[i] - slack[i] || lo[i] > otherHi[i] + slack[i];
-    }
-    return apart;
-}
-
-}  // namespace
-
 void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, const btVector3& hi) {
     object_ = object;
     mesh_ = static_cast<const btBvhTriangleMeshShape*>(object->getCollisionShape());
@@ -50,6 +36,14 @@ void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, con
     localLo -= btVector3(pad, pad, pad);
     localHi += btVector3(pad, pad, pad);
 
+    // The coordinates the walk's tests meet: the fan's, and those of the tree's box holding every leaf.
+    const unsigned short treeCorners[2][3] = {{0, 0, 0}, {0xffff, 0xffff, 0xffff}};
+    btVector3 scale = tree_->unQuantize(treeCorners[0]).absolute();
+    scale.setMax(tree_->unQuantize(treeCorners[1]).absolute());
+    scale.setMax(localLo.absolute());
+    scale.setMax(localHi.absolute());
+    const btVector3 slack = RoundingSlack(scale, localHi - localLo);
+
     // Every node a ray's own walk could enter overlaps this quantized box, since quantizing keeps order.
     unsigned short qlo[3];
     unsigned short qhi[3];
@@ -75,17 +69,11 @@ void MeshRayFan::Reset(const btCollisionObject* object, const btVector3& lo, con
         }
         leaf.bounds[0] = tree_->unQuantize(node.m_quantizedAabbMin);
         leaf.bounds[1] = tree_->unQuantize(node.m_quantizedAabbMax);
+        leaf.box = SlackBox(leaf.bounds[0], leaf.bounds[1], slack);
         leaf.part = node.getPartId();
         leaf.triangleIndex = node.getTriangleIndex();
         leaf.fetched = false;
     }
-    // The coordinates the walk's tests meet: the fan's, and those of the tree's box holding every leaf.
-    const unsigned short treeCorners[2][3] = {{0, 0, 0}, {0xffff, 0xffff, 0xffff}};
-    btVector3 scale = tree_->unQuantize(treeCorners[0]).absolute();
-    scale.setMax(tree_->unQuantize(treeCorners[1]).absolute());
-    scale.setMax(localLo.absolute());
-    scale.setMax(localHi.absolute());
-    slack_ = RoundingSlack(scale, localHi - localLo);
 }
 
 // The triangle as the mesh's own ray query reads it.
@@ -131,7 +119,7 @@ void MeshRayFan::Fetch(Leaf& leaf) const {
 
 bool MeshRayFan::WalkReaches(const Leaf& leaf, const btVector3& point, LocalRay& ray) const {
     // A hit well inside the leaf's box: the box tests pass.
-    if (WellInside(point, leaf.bounds[0], leaf.bounds[1], slack_)) return true;
+    if (leaf.box.WellInside(point)) return true;
     if (!ray.quantized) {
         tree_->quantizeWithClamp(ray.qlo, ray.lo, 0);
         tree_->quantizeWithClamp(ray.qhi, ray.hi, 1);
@@ -203,7 +191,7 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
     btScalar closest = callback.m_closestHitFraction;
     for (Leaf& leaf : leaves_) {
         // A box clearly off the segment fails the walk's slab test.
-        if (WellApart(local.lo, local.hi, leaf.bounds[0], leaf.bounds[1], slack_)) continue;
+        if (leaf.box.ClearlyMissedBy(local.lo, local.hi)) continue;
         if (!leaf.fetched) Fetch(leaf);
         if (leaf.sideStamp != startStamp_) {
             leaf.startSide = leaf.normal.dot(local.from);

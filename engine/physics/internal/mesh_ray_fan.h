@@ -31,6 +31,7 @@ private:
         unsigned short quantizedMin[3];
         unsigned short quantizedMax[3];
         btVector3 bounds[2];
+        SlackBox box;  // the bounds with the rounding slack of the walk's tests
         int part;
         int triangleIndex;
         bool fetched;
@@ -74,9 +75,6 @@ private:
     bool haveStart_ = false;
     btVector3 start_;  // the last ray's start in world space and in the mesh's frame
     btVector3 localStart_;
-    // Rounding in the walk's tests stays far below this on each axis (metres in the mesh's frame): a hit
-    // this far inside a leaf's box passes them, a segment this far outside fails them.
-    btVector3 slack_;
     // Counts the starts seen, so that a leaf knows whether its side is current.
     std::uint64_t startStamp_ = 0;
     std::vector<Leaf> leaves_;  // in the tree's walk order

@@ -39,14 +39,25 @@ inline btVector3 RoundingSlack(const btVector3& scale, const btVector3& span) {
     return (scale + btVector3(1, 1, 1) * (span.x() + span.y() + span.z())) * btScalar(4e-6f);
 }
 
-// A point inside the box by more than the slack on every axis.
-inline bool WellInside(const btVector3& p, const btVector3& lo, const btVector3& hi, const btVector3& slack) {
-    bool inside = true;
-    for (int i = 0; i < 3; ++i) {
-        inside = inside && p[i] > lo[i] + slack[i] && p[i] < hi[i] - slack[i];
+// A box grown (and shrunk) by a slack: a segment whose box stays off `near` fails a slab test of the box,
+// and one that has a point strictly inside `inner` passes it.
+struct SlackBox {
+    btVector3 nearLo, nearHi;
+    btVector3 innerLo, innerHi;
+
+    SlackBox() = default;
+    SlackBox(const btVector3& lo, const btVector3& hi, const btVector3& slack)
+        : nearLo(lo - slack), nearHi(hi + slack), innerLo(lo + slack), innerHi(hi - slack) {}
+
+    bool ClearlyMissedBy(const btVector3& segmentLo, const btVector3& segmentHi) const {
+        return segmentHi.x() < nearLo.x() || segmentLo.x() > nearHi.x() || segmentHi.y() < nearLo.y() ||
+               segmentLo.y() > nearHi.y() || segmentHi.z() < nearLo.z() || segmentLo.z() > nearHi.z();
     }
-    return inside;
-}
+    bool WellInside(const btVector3& p) const {
+        return p.x() > innerLo.x() && p.x() < innerHi.x() && p.y() > innerLo.y() && p.y() < innerHi.y() &&
+               p.z() > innerLo.z() && p.z() < innerHi.z();
+    }
+};
 
 // Tests one collision object and reports a hit to the callback as the world ray test would, except for
 // boxes: Bullet's convex cast stops short of a long box's face (by 5 cm on a 300 m box, more beyond), so
