@@ -81,6 +81,10 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
     scratch.rays.resize(n);
     scratch.used.assign(n, nullptr);
     scratch.units.resize(n);
+    // Bullet's walk reaches nothing for a ray too short for its length squared to register; a ray well
+    // longer than the float step at its start cannot be one.
+    const btVector3 start = from.absolute();
+    const bool mayVanish = !(length > 1e-6f * start[start.maxAxis()] + 1e-20f);
     btVector3 lo = from;
     btVector3 hi = from;
     for (std::size_t i = 0; i < n; ++i) {
@@ -89,6 +93,7 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         scratch.units[i] = dir;
         RaySetup& ray = scratch.rays[i];
         ray.Set(from, ToBt(origin + dir * length));
+        if (mayVanish && (ray.to - ray.from).length2() == btScalar(0.0)) continue;
         scratch.used[i] = &ray;
         lo.setMin(ray.to);
         hi.setMax(ray.to);
@@ -109,14 +114,17 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         Gather(set, box, filter, scratch.stack, candidates);
     if (candidates.empty()) return;
 
+    btVector3 fanScale = lo.absolute();
+    fanScale.setMax(hi.absolute());
     std::size_t meshCount = 0;
     for (Candidate& c : candidates) {
         c.holdsOrigin = StrictlyInside(from, c.leaf->volume);
-        btVector3 scale = lo.absolute();
-        scale.setMax(hi.absolute());
-        scale.setMax(c.leaf->volume.Mins().absolute());
-        scale.setMax(c.leaf->volume.Maxs().absolute());
-        c.box = SlackBox(c.leaf->volume.Mins(), c.leaf->volume.Maxs(), RoundingSlack(scale, hi - lo));
+        if (!c.holdsOrigin) {
+            btVector3 scale = fanScale;
+            scale.setMax(c.leaf->volume.Mins().absolute());
+            scale.setMax(c.leaf->volume.Maxs().absolute());
+            c.box = SlackBox(c.leaf->volume.Mins(), c.leaf->volume.Maxs(), RoundingSlack(scale, hi - lo));
+        }
         if (c.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
         if (meshCount == scratch.meshes.size()) scratch.meshes.emplace_back();
         c.mesh = static_cast<int>(meshCount);

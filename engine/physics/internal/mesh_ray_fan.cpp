@@ -4,7 +4,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -125,21 +124,8 @@ bool MeshRayFan::WalkReaches(const Leaf& leaf, const btVector3& point, LocalRay&
         tree_->quantizeWithClamp(ray.qhi, ray.hi, 1);
         ray.quantized = true;
     }
-    if (!testQuantizedAabbAgainstQuantizedAabb(ray.qlo, ray.qhi, leaf.quantizedMin, leaf.quantizedMax))
-        return false;
-    if (!ray.slabReady) {
-        ray.inverse = ray.to - ray.from;
-        ray.inverse.normalize();
-        ray.lambdaMax = ray.inverse.dot(ray.to - ray.from);
-        for (int i = 0; i < 3; ++i) {
-            ray.inverse[i] =
-                ray.inverse[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / ray.inverse[i];
-            ray.sign[i] = ray.inverse[i] < 0.0;
-        }
-        ray.slabReady = true;
-    }
-    btScalar param = 1.0;
-    return btRayAabb2(ray.from, ray.inverse, ray.sign, leaf.bounds, param, 0.0f, ray.lambdaMax);
+    return testQuantizedAabbAgainstQuantizedAabb(ray.qlo, ray.qhi, leaf.quantizedMin, leaf.quantizedMax) &&
+           ray.segment.Reaches(leaf.bounds);
 }
 
 btScalar MeshRayFan::HitTriangle(const Leaf& leaf, LocalRay& ray, btScalar endSide, btScalar closest,
@@ -151,7 +137,7 @@ btScalar MeshRayFan::HitTriangle(const Leaf& leaf, LocalRay& ray, btScalar endSi
     const btScalar distance = startSide / (startSide - endSide);
     if (!(distance < closest)) return closest;
     btVector3 point;
-    point.setInterpolate3(ray.from, ray.to, distance);
+    point.setInterpolate3(ray.segment.from, ray.segment.to, distance);
     const btVector3 v0p = leaf.triangle[0] - point;
     const btVector3 v1p = leaf.triangle[1] - point;
     if (!(v0p.cross(v1p).dot(leaf.normal) >= leaf.tolerance)) return closest;
@@ -180,12 +166,15 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
         ++startStamp_;
     }
     LocalRay local;
-    local.from = localStart_;
-    local.to = worldToObject_ * ray.to;
-    local.lo = local.from;
-    local.lo.setMin(local.to);
-    local.hi = local.from;
-    local.hi.setMax(local.to);
+    local.segment.Set(localStart_, worldToObject_ * ray.to);
+    const btVector3& from = local.segment.from;
+    const btVector3& to = local.segment.to;
+    // Too short for the mesh's walk to reach anything, as in the world's.
+    if ((to - from).length2() == btScalar(0.0)) return;
+    local.lo = from;
+    local.lo.setMin(to);
+    local.hi = from;
+    local.hi.setMax(to);
 
     // Leaves in the tree's walk order, so that of two hits at one distance the walk's first is kept.
     btScalar closest = callback.m_closestHitFraction;
@@ -194,11 +183,11 @@ void MeshRayFan::Test(const RaySetup& ray, btCollisionWorld::RayResultCallback& 
         if (leaf.box.ClearlyMissedBy(local.lo, local.hi)) continue;
         if (!leaf.fetched) Fetch(leaf);
         if (leaf.sideStamp != startStamp_) {
-            leaf.startSide = leaf.normal.dot(local.from);
+            leaf.startSide = leaf.normal.dot(from);
             leaf.startSide -= leaf.offset;
             leaf.sideStamp = startStamp_;
         }
-        btScalar endSide = leaf.normal.dot(local.to);
+        btScalar endSide = leaf.normal.dot(to);
         endSide -= leaf.offset;
         if (leaf.startSide * endSide >= btScalar(0.0)) continue;  // both ends on one side
         closest = HitTriangle(leaf, local, endSide, closest, callback);

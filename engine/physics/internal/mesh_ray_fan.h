@@ -47,17 +47,12 @@ private:
     };
     // One ray in the mesh's frame, with what the tree's culling needs of it made on first use.
     struct LocalRay {
-        btVector3 from;
-        btVector3 to;
+        RaySetup segment;
         btVector3 lo;  // the segment's box
         btVector3 hi;
         bool quantized = false;
         unsigned short qlo[3];
         unsigned short qhi[3];
-        bool slabReady = false;
-        btVector3 inverse;
-        unsigned int sign[3];
-        btScalar lambdaMax;
     };
     void Fetch(Leaf& leaf) const;
     // Whether the tree's own walk reaches the leaf for this ray: its quantized box test, then the slab

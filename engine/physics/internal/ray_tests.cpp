@@ -20,8 +20,12 @@ void RaySetup::PrepareWalk() {
 }
 
 bool RaySetup::Reaches(const btDbvtVolume& volume) {
-    if (!walkReady) PrepareWalk();
     const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+    return Reaches(bounds);
+}
+
+bool RaySetup::Reaches(const btVector3 bounds[2]) {
+    if (!walkReady) PrepareWalk();
     btScalar tmin = 1.0f;
     return btRayAabb2(from, inverseDirection, signs, bounds, tmin, 0.0f, lambdaMax);
 }

@@ -29,12 +29,15 @@ struct RaySetup {
 
     // Whether the broadphase walk reaches a tree node of this volume (its slab test, no margin).
     bool Reaches(const btDbvtVolume& volume);
+    // The same slab test of a box given by its corners, as a mesh tree's walk makes it.
+    bool Reaches(const btVector3 bounds[2]);
 };
 
-// A tolerance on each axis far above the rounding of a ray's slab tests and of a point interpolated along
-// it: a few parts in ten million of the largest coordinate met on that axis (`scale`) and of the ray's
-// length (at most the sum of `span`, the extent of a box holding the ray). A segment meets a box it comes
-// this far inside of, and misses one it stays this far outside of, whatever the rounding.
+// A tolerance on each axis above the rounding of a ray's slab tests, of its quantized box test and of a
+// point interpolated along it: that rounding stays within about 28 float epsilons (2^-24 each) of the
+// largest coordinate met on the axis (`scale`) and 7 of the ray's length (at most the sum of `span`, the
+// extent of a box holding the ray); the tolerance is 67 of each, more than twice that. A segment meets a
+// box it comes this far inside of, and misses one it stays this far outside of, whatever the rounding.
 inline btVector3 RoundingSlack(const btVector3& scale, const btVector3& span) {
     return (scale + btVector3(1, 1, 1) * (span.x() + span.y() + span.z())) * btScalar(4e-6f);
 }

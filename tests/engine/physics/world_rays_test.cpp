@@ -9,6 +9,7 @@
 
 #include "engine/base/random.h"
 #include "engine/physics/internal/ray_callback.h"
+#include "engine/physics/internal/ray_tests.h"
 #include "engine/physics/internal/records.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/world_fixture.h"
@@ -159,6 +160,39 @@ TEST_F(WorldRays, FansFarFromTheOriginStillMatchALoneRay) {
     CompareFans(1000);
 }
 
+// Rays so short that their length squared is nothing in floats: Bullet's walk reaches nothing for them, and
+// neither does a fan, whatever the ray would meet (a big mesh's face, a sphere around its start).
+TEST_F(WorldRays, RaysTooShortToMeasureFindNothing) {
+    auto quad = std::make_shared<MeshData>();
+    quad->vertices = {{-40, -20, -40}, {40, 20, -40}, {40, 20, 40}, {-40, -20, 40}};  // a slope
+    quad->indices = {0, 2, 1, 0, 3, 2};
+    ShapeSpec ground;
+    ground.kind = ShapeKind::Mesh;
+    ground.mesh = quad;
+    world.CreateCollider(ground, {}, {{0, 0, 0}, Quaternion::identity()}, nullptr, &groundName);
+    ShapeSpec ball;
+    ball.kind = ShapeKind::Sphere;
+    ball.radius = 0.5f;
+    world.CreateCollider(ball, {}, {{5, 0, 5}, Quaternion::identity()}, nullptr, &groundName);
+    Steps(1);
+    const std::vector<Vector3> dirs = {Vector3::down(), Vector3{0.2f, -1, 0.1f}.Normalized(),
+                                       Vector3::right()};
+    std::vector<std::optional<WorldHit>> hits(dirs.size());
+    struct Case {
+        Vector3 origin;
+        float length;
+    };
+    for (const Case& c : {Case{{0, 4e-24f, 0}, 8e-24f}, Case{{1e-24f, 1e-24f, 0}, 3e-24f},
+                          Case{{5, 0, 5}, 1e-30f}, Case{{5, 0.1f, 5}, 1e-12f}}) {
+        world.RaycastFan(c.origin, dirs, c.length, Physics::AllLayers, false, hits);
+        for (std::size_t k = 0; k < dirs.size(); ++k) {
+            const std::optional<WorldHit> lone =
+                world.Raycast(c.origin, dirs[k], c.length, Physics::AllLayers, false);
+            EXPECT_TRUE(SameHit(hits[k], lone)) << "length " << c.length << ", ray " << k;
+        }
+    }
+}
+
 TEST_F(WorldRays, ALoneRayFindsWhatBulletsWorldRayTestFinds) {
     Build(false);
     Fans(500, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
@@ -175,6 +209,83 @@ TEST_F(WorldRays, ALoneRayFindsWhatBulletsWorldRayTestFinds) {
         }
         ASSERT_TRUE(SameHit(ours, theirs));
     });
+}
+
+// The rounding slack against Bullet's own slab test, right at its edges: a segment whose box stays a float
+// step off the grown box misses the box, and one that ends, or passes a point, a float step inside the
+// shrunk box meets it. Flat boxes, level rays and rays along an axis included, near and far from the origin.
+TEST(RaySlack, PlainOutcomesAgreeWithTheSlabTest) {
+    RandomGenerator random(5);
+    int inside = 0;
+    int passing = 0;
+    int apart = 0;
+    const auto step = [](float v, bool up) { return std::nextafter(v, up ? INFINITY : -INFINITY); };
+    for (const float scale : {1.0f, 1e3f, 1e5f}) {
+        for (int n = 0; n < 6000; ++n) {
+            const btVector3 centre(random.Range(-scale, scale), random.Range(-scale, scale),
+                                   random.Range(-scale, scale));
+            btVector3 half(random.Range(0.0f, 3.0f), random.Range(0.0f, 3.0f), random.Range(0.0f, 3.0f));
+            if (n % 4 == 0) half[n % 3] = 0.0f;
+            const btVector3 bounds[2] = {centre - half, centre + half};
+            // Every ray stays in a fan's box around the box, as the fans' do.
+            const btVector3 fanLo = centre - btVector3(8, 8, 8);
+            const btVector3 fanHi = centre + btVector3(8, 8, 8);
+            btVector3 coordinates = fanLo.absolute();
+            coordinates.setMax(fanHi.absolute());
+            const SlackBox box(bounds[0], bounds[1], RoundingSlack(coordinates, fanHi - fanLo));
+
+            btVector3 dir(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
+            if (n % 3 == 1) dir[(n / 3) % 3] = 0.0f;
+            if (n % 5 == 2) dir[(n / 5) % 3] = 1e-20f;
+            if (n % 7 == 3) dir = btVector3(0, 0, 0), dir[n % 3] = 1.0f;
+            if (dir.length2() < 1e-6f) continue;
+            dir.normalize();
+            const int axis = random.Range(0, 3);
+            const bool high = random.Value() < 0.5f;
+
+            // A point a float step inside the shrunk box on one face, anywhere inside it on the others.
+            btVector3 p;
+            for (int i = 0; i < 3; ++i)
+                p[i] = random.Range(box.innerLo[i], box.innerHi[i]);
+            p[axis] = high ? step(box.innerHi[axis], false) : step(box.innerLo[axis], true);
+            const float before = random.Range(0.0f, 3.0f);
+            const float after = random.Range(0.0f, 3.0f);
+            const RaySetup ending(p - dir * before, p);
+            if (box.WellInside(ending.to) && (ending.to - ending.from).length2() > 0.0f) {
+                ++inside;
+                RaySetup ray = ending;
+                ASSERT_TRUE(ray.Reaches(bounds)) << "scale " << scale << ", case " << n;
+            }
+            RaySetup through(p - dir * before, p + dir * after);
+            btVector3 q;
+            q.setInterpolate3(through.from, through.to, before / (before + after + 1e-30f));
+            if (box.WellInside(q) && (through.to - through.from).length2() > 0.0f) {
+                ++passing;
+                ASSERT_TRUE(through.Reaches(bounds)) << "scale " << scale << ", case " << n;
+            }
+
+            // A segment a float step off the grown box on one side.
+            btVector3 from = p - dir * before;
+            btVector3 to = p + dir * after;
+            const float edge = high ? step(box.nearHi[axis], true) : step(box.nearLo[axis], false);
+            const float shift =
+                high ? edge - std::min(from[axis], to[axis]) : edge - std::max(from[axis], to[axis]);
+            from[axis] += shift;
+            to[axis] += shift;
+            btVector3 lo = from;
+            lo.setMin(to);
+            btVector3 hi = from;
+            hi.setMax(to);
+            if (box.ClearlyMissedBy(lo, hi)) {
+                ++apart;
+                RaySetup ray(from, to);
+                ASSERT_FALSE(ray.Reaches(bounds)) << "scale " << scale << ", case " << n;
+            }
+        }
+    }
+    EXPECT_GT(inside, 10000);
+    EXPECT_GT(passing, 10000);
+    EXPECT_GT(apart, 10000);
 }
 
 // Bullet's convex cast stops short of a long box's face; the box's own test does not.
