@@ -369,9 +369,9 @@ TEST_F(TournamentOverRest, AFailingServerOffersRetryAndCancel) {
     EXPECT_TRUE(Shown("JoinCancelButton"));
     EXPECT_EQ(LocalDataManager::Instance()->TournamentTickets(), 1);  // not spent without the data
 
-    // Retry while it still fails: the screen comes back.
+    // Retry while it still fails: the screen goes at once (a frame later the next failure may be back
+    // already), then comes back.
     Press("JoinRetryButton");
-    Step();
     EXPECT_FALSE(TournamentScreenUI::Instance()->IsJoinFailedScreenShown());
     ASSERT_TRUE(Until([] { return TournamentScreenUI::Instance()->IsJoinFailedScreenShown(); }, 300));
     // Retry once the server is back: the bracket fills and the ticket goes.
