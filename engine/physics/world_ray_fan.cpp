@@ -114,17 +114,10 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
         Gather(set, box, filter, scratch.stack, candidates);
     if (candidates.empty()) return;
 
-    btVector3 fanScale = lo.absolute();
-    fanScale.setMax(hi.absolute());
     std::size_t meshCount = 0;
     for (Candidate& c : candidates) {
         c.holdsOrigin = StrictlyInside(from, c.leaf->volume);
-        if (!c.holdsOrigin) {
-            btVector3 scale = fanScale;
-            scale.setMax(c.leaf->volume.Mins().absolute());
-            scale.setMax(c.leaf->volume.Maxs().absolute());
-            c.box = SlackBox(c.leaf->volume.Mins(), c.leaf->volume.Maxs(), RoundingSlack(scale, hi - lo));
-        }
+        if (!c.holdsOrigin) c.box = SlackBox::Within(c.leaf->volume.Mins(), c.leaf->volume.Maxs(), lo, hi);
         if (c.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
         if (meshCount == scratch.meshes.size()) scratch.meshes.emplace_back();
         c.mesh = static_cast<int>(meshCount);

@@ -51,6 +51,16 @@ struct SlackBox {
     SlackBox() = default;
     SlackBox(const btVector3& lo, const btVector3& hi, const btVector3& slack)
         : nearLo(lo - slack), nearHi(hi + slack), innerLo(lo + slack), innerHi(hi - slack) {}
+    // The box [lo, hi] met by rays that stay inside the fan's box [fanLo, fanHi]: the coordinates the
+    // tests meet are the two boxes' own.
+    static SlackBox Within(const btVector3& lo, const btVector3& hi, const btVector3& fanLo,
+                           const btVector3& fanHi) {
+        btVector3 scale = lo.absolute();
+        scale.setMax(hi.absolute());
+        scale.setMax(fanLo.absolute());
+        scale.setMax(fanHi.absolute());
+        return SlackBox(lo, hi, RoundingSlack(scale, fanHi - fanLo));
+    }
 
     bool ClearlyMissedBy(const btVector3& segmentLo, const btVector3& segmentHi) const {
         return segmentHi.x() < nearLo.x() || segmentLo.x() > nearHi.x() || segmentHi.y() < nearLo.y() ||

@@ -228,11 +228,8 @@ TEST(RaySlack, PlainOutcomesAgreeWithTheSlabTest) {
             if (n % 4 == 0) half[n % 3] = 0.0f;
             const btVector3 bounds[2] = {centre - half, centre + half};
             // Every ray stays in a fan's box around the box, as the fans' do.
-            const btVector3 fanLo = centre - btVector3(8, 8, 8);
-            const btVector3 fanHi = centre + btVector3(8, 8, 8);
-            btVector3 coordinates = fanLo.absolute();
-            coordinates.setMax(fanHi.absolute());
-            const SlackBox box(bounds[0], bounds[1], RoundingSlack(coordinates, fanHi - fanLo));
+            const SlackBox box = SlackBox::Within(bounds[0], bounds[1], centre - btVector3(8, 8, 8),
+                                                  centre + btVector3(8, 8, 8));
 
             btVector3 dir(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
             if (n % 3 == 1) dir[(n / 3) % 3] = 0.0f;
@@ -250,11 +247,10 @@ TEST(RaySlack, PlainOutcomesAgreeWithTheSlabTest) {
             p[axis] = high ? step(box.innerHi[axis], false) : step(box.innerLo[axis], true);
             const float before = random.Range(0.0f, 3.0f);
             const float after = random.Range(0.0f, 3.0f);
-            const RaySetup ending(p - dir * before, p);
+            RaySetup ending(p - dir * before, p);
             if (box.WellInside(ending.to) && (ending.to - ending.from).length2() > 0.0f) {
                 ++inside;
-                RaySetup ray = ending;
-                ASSERT_TRUE(ray.Reaches(bounds)) << "scale " << scale << ", case " << n;
+                ASSERT_TRUE(ending.Reaches(bounds)) << "scale " << scale << ", case " << n;
             }
             RaySetup through(p - dir * before, p + dir * after);
             btVector3 q;
