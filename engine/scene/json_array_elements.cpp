@@ -21,6 +21,20 @@ struct Open {
     bool array = false;
 };
 
+// The closing quote of the string that opens at p, or null when the text ends first.
+const char* FindStringEnd(const char* p, const char* end) {
+    const auto* q = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+    if (q == nullptr || std::memchr(p + 1, '\\', static_cast<std::size_t>(q - p - 1)) == nullptr) return q;
+    for (q = p + 1; q < end; ++q) {
+        if (*q == '\\') {
+            ++q;  // whatever it escapes
+        } else if (*q == '"') {
+            return q;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<LargeArray> FindLargeArrays(std::string_view text, std::size_t minBytes) {
@@ -36,10 +50,8 @@ std::vector<LargeArray> FindLargeArrays(std::string_view text, std::size_t minBy
         const std::size_t at = static_cast<std::size_t>(p - begin);
         switch (*p) {
             case '"': {
-                const auto* q =
-                    static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
-                if (q == nullptr || std::memchr(p + 1, '\\', static_cast<std::size_t>(q - p - 1)) != nullptr)
-                    return {};
+                const char* q = FindStringEnd(p, end);
+                if (q == nullptr) return {};
                 p = q;
                 break;
             }

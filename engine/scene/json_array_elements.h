@@ -15,9 +15,9 @@ struct LargeArray {
     std::vector<std::size_t> commas;  // offsets of the commas between its own elements
 };
 
-// The arrays of at least minBytes (brackets included), in the order they open. Empty when a string holds a
-// backslash, which the plain scene reader does not take, or the brackets do not balance. On text that is
-// not valid JSON it may find anything, so a reader of the parts still checks each part.
+// The arrays of at least minBytes (brackets included), in the order they open. Empty when a string does not
+// end or the brackets do not balance. On text that is not valid JSON it may find anything, so a reader of
+// the parts still checks each part.
 std::vector<LargeArray> FindLargeArrays(std::string_view text, std::size_t minBytes);
 
 }  // namespace engine

@@ -1,16 +1,15 @@
 #include "engine/scene/plain_json_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <iterator>
-#include <system_error>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/task_batch.h"
 #include "engine/scene/json_array_elements.h"
 
 namespace engine {
@@ -19,21 +18,15 @@ using nlohmann::json;
 
 namespace {
 
-// Threads a large array is read on at most; a run is never smaller than kMinRunBytes, so that a thread
-// has more to do than it costs to start.
-constexpr unsigned kMaxThreads = 8;
+// A run is never smaller than this, so that a worker has more to do than it costs to hand it over.
 constexpr std::size_t kMinRunBytes = 16 * 1024;
-
-unsigned Threads() {
-    static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    return threads;
-}
 
 }  // namespace
 
 PlainJsonReader::PlainJsonReader(std::string_view text, bool split)
     : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), buffers_(kMaxDepth + 1) {
-    if (split && text.size() >= kSplitBytes && Threads() > 1) large_ = FindLargeArrays(text, kSplitBytes);
+    if (split && text.size() >= kSplitBytes && TaskBatch::Threads() > 1)
+        large_ = FindLargeArrays(text, kSplitBytes);
 }
 
 bool PlainJsonReader::Read(json& out) {
@@ -164,10 +157,11 @@ bool PlainJsonReader::ArrayInRuns(const LargeArray& found, json& out, int depth)
         return i == 0 ? std::size_t{1} : found.commas[i - 1] + 1 - found.open;
     };
     auto last = [&](std::size_t i) { return (i + 1 == count ? found.close : found.commas[i]) - found.open; };
-    const std::size_t runBytes = std::max(kMinRunBytes, bytes / Threads());
+    const std::size_t runBytes = std::max(kMinRunBytes, bytes / TaskBatch::Threads());
 
     std::vector<json> elements(count);
-    std::vector<std::future<bool>> runs;
+    std::atomic<bool> failed = false;
+    TaskBatch runs;
     bool ok = true;
     for (std::size_t i = 0; i < count && ok;) {
         if (last(i) - first(i) >= runBytes) {
@@ -183,23 +177,13 @@ bool PlainJsonReader::ArrayInRuns(const LargeArray& found, json& out, int depth)
         while (j < count && last(j) - first(i) < runBytes && last(j) - first(j) < runBytes)
             ++j;
         const std::string_view text(start + first(i), last(j - 1) - first(i));
-        json* const slots = elements.data() + i;
-        auto read = [text, slots, n = j - i, depth] {
-            return PlainJsonReader(text, false).Elements(slots, n, depth);
-        };
-        if (j == count) {
-            ok = read();
-        } else {
-            try {
-                runs.push_back(std::async(std::launch::async, read));
-            } catch (const std::system_error&) {
-                ok = read();  // no thread to be had: read it here
-            }
-        }
+        runs.Add([text, slots = elements.data() + i, n = j - i, depth, &failed] {
+            if (!PlainJsonReader(text, false).Elements(slots, n, depth)) failed = true;
+        });
         i = j;
     }
-    for (std::future<bool>& run : runs)
-        ok = run.get() && ok;
+    runs.Wait();
+    ok = ok && !failed;
     if (!ok) return false;
     out = json(json::value_t::array);
     auto& array = out.get_ref<json::array_t&>();
@@ -222,17 +206,65 @@ bool PlainJsonReader::Elements(json* out, std::size_t count, int depth) {
     return p_ == end_;
 }
 
-// Strings of printable ASCII without escapes.
+namespace {
+
+// The character a two-character escape stands for; 0 for a Unicode escape, which is left to the general
+// parser, and for anything that is no escape.
+char Unescaped(char c) {
+    switch (c) {
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        case '/':
+            return '/';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// Strings of printable ASCII and two-character escapes.
 bool PlainJsonReader::String(std::string& out) {
-    const char* start = ++p_;
+    const char* run = ++p_;  // where the characters not yet in out start
+    bool escaped = false;
     while (p_ < end_) {
         const auto c = static_cast<unsigned char>(*p_);
         if (c == '"') {
-            out.assign(start, p_);
+            if (escaped) {
+                out.append(run, p_);
+            } else {
+                out.assign(run, p_);
+            }
             ++p_;
             return true;
         }
-        if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+        if (c == '\\') {
+            if (escaped) {
+                out.append(run, p_);
+            } else {
+                out.assign(run, p_);
+                escaped = true;
+            }
+            if (++p_ == end_) return false;
+            const char unescaped = Unescaped(*p_);
+            if (unescaped == 0) return false;
+            out.push_back(unescaped);
+            run = ++p_;
+            continue;
+        }
+        if (c < 0x20 || c >= 0x80) return false;
         ++p_;
     }
     return false;

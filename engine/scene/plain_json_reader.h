@@ -1,8 +1,8 @@
 #pragma once
 
-// Engine-internal: a strict reader of plain JSON (strings of printable ASCII without escapes) that builds the
-// values nlohmann's parser builds for the same text, or gives up on anything else so that the caller can
-// parse the text the usual way. Large arrays are read in runs of elements on several threads.
+// Engine-internal: a strict reader of plain JSON (strings of printable ASCII, two-character escapes) that
+// builds the values nlohmann's parser builds for the same text, or gives up on anything else so that the
+// caller can parse the text the usual way. Large arrays are read in runs of elements on several threads.
 
 #include <cstddef>
 #include <string_view>

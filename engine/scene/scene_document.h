@@ -11,8 +11,8 @@
 namespace engine {
 
 // Parses a scene document; the result (or the error) is what ParseJsonDocument gives. Text the fast reader
-// is not sure of (escapes, bytes outside ASCII, numbers out of range, deep nesting, faults) is left to
-// ParseJsonDocument.
+// is not sure of (Unicode escapes, bytes outside ASCII, numbers out of range, deep nesting, faults) is left
+// to ParseJsonDocument.
 bool ParseSceneDocument(std::string_view text, nlohmann::json& out, std::string& error);
 
 // Reads and parses a scene file; false with a reason ("file not found", "not valid JSON: ...").

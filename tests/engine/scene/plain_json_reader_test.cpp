@@ -41,7 +41,9 @@ std::string NestedScene(const std::string& after = "") {
 TEST(PlainJsonReaderTest, LargeDocumentsReadInRunsAreTheGeneralParsers) {
     const std::string flat = Scene(Entries(1500));
     const std::string nested = NestedScene();
-    const std::string cases[] = {flat, nested, nlohmann::json::parse(nested).dump(2)};
+    // An escaped quote before a bracket, inside a run: the bracket is the string's.
+    const std::string escaped = Scene(Entries(1500, 700, R"({"name":"a\"]\\","text":"b\n\"c\""})"));
+    const std::string cases[] = {flat, nested, nlohmann::json::parse(nested).dump(2), escaped};
     for (const std::string& text : cases) {
         ASSERT_GT(text.size(), 2 * PlainJsonReader::kSplitBytes);
         nlohmann::json general, runs, whole;

@@ -32,6 +32,7 @@ TEST(SceneDocumentTest, ValuesAndTypesAreTheGeneralParsers) {
         "{\n\t\"a\" : 1 , \"a\" : 2 ,\r\n \"b\":{\"c\":[{\"d\":[]}]}}",  // a repeated key keeps the last
         R"([18446744073709551615, -9223372036854775808, 123456789012345678901234, 1e400, 4.9e-324])",
         R"({"name": "caf\u00e9 \"quoted\" \\ done", "utf8": "é"})",  // escapes and non-ASCII: general parser
+        R"({"text": "Test\nDrive \"q\" \\ \/ \b\f\r\t", "\"key\"": ["\"]"]})",  // two-character escapes
         R"("just a string")",
         "  17  ",
     };
@@ -47,9 +48,9 @@ TEST(SceneDocumentTest, ValuesAndTypesAreTheGeneralParsers) {
 
 TEST(SceneDocumentTest, FaultsReadAsTheGeneralParserReportsThem) {
     const std::string cases[] = {
-        "",         "{",         R"({"a": 1,})", R"({"a" 1})", "[1 2]",          "[01]",  "[1.]",
-        "[.5]",     "[1e]",      "[-]",          "[tru]",      "[nulll]",        "{} {}", "[\"\t\"]",
-        "{'a': 1}", "// no\n{}", "[+1]",         "[NaN]",      "\xEF\xBB\xBF{}",
+        "",     "{",     R"({"a": 1,})",   R"({"a" 1})", "[1 2]",       "[01]",     "[1.]",     "[.5]",
+        "[1e]", "[-]",   "[tru]",          "[nulll]",    "{} {}",       "[\"\t\"]", "{'a': 1}", "// no\n{}",
+        "[+1]", "[NaN]", "\xEF\xBB\xBF{}", R"(["\x"])",  R"(["\u12"])", R"(["a\)",
     };
     for (const std::string& text : cases)
         EXPECT_TRUE(SameAsTheGeneralParser(text)) << text;
