@@ -29,7 +29,7 @@ public:
     void Add(TaskBatch& batch, std::function<void()> part) {
         {
             std::lock_guard lock(mutex_);
-            if (threads_.empty()) Start();
+            if (!started_) Start();
             parts_.push_back({&batch, std::move(part)});
         }
         queued_.notify_one();
@@ -46,13 +46,14 @@ public:
         return part;
     }
 
-    static void Run(TaskBatch& batch, const std::function<void()>& part) {
+    static void Run(TaskBatch& batch, std::function<void()> part) {
         std::exception_ptr error;
         try {
             part();
         } catch (...) {
             error = std::current_exception();
         }
+        part = nullptr;  // before the waiter may return
         std::lock_guard lock(batch.mutex_);
         if (error && !batch.error_) batch.error_ = error;
         if (--batch.unfinished_ == 0) batch.done_.notify_all();
@@ -64,9 +65,15 @@ private:
         std::function<void()> run;
     };
 
+    // Fewer workers than asked for, or none, still get every part run: waiters run what is left queued.
     void Start() {
-        for (unsigned i = 1; i < TaskBatch::Threads(); ++i)
-            threads_.emplace_back([this] { Work(); });
+        started_ = true;
+        try {
+            threads_.reserve(TaskBatch::Threads() - 1);
+            for (unsigned i = 1; i < TaskBatch::Threads(); ++i)
+                threads_.emplace_back([this] { Work(); });
+        } catch (const std::exception&) {
+        }
     }
 
     void Work() {
@@ -79,7 +86,7 @@ private:
                 part = std::move(parts_.front());
                 parts_.pop_front();
             }
-            Run(*part.batch, part.run);
+            Run(*part.batch, std::move(part.run));
         }
     }
 
@@ -87,6 +94,7 @@ private:
     std::condition_variable queued_;
     std::deque<Part> parts_;
     std::vector<std::thread> threads_;
+    bool started_ = false;
     bool stopping_ = false;
 };
 
@@ -108,15 +116,21 @@ void TaskBatch::Add(std::function<void()> part) {
         ++unfinished_;
     }
     if (Threads() == 1) {
-        WorkerThreads::Run(*this, part);
+        WorkerThreads::Run(*this, std::move(part));
         return;
     }
-    WorkerThreads::Shared().Add(*this, std::move(part));
+    try {
+        WorkerThreads::Shared().Add(*this, std::move(part));
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (--unfinished_ == 0) done_.notify_all();
+        throw;
+    }
 }
 
 void TaskBatch::Wait() {
     while (std::function<void()> part = WorkerThreads::Shared().Take(*this))
-        WorkerThreads::Run(*this, part);
+        WorkerThreads::Run(*this, std::move(part));
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return unfinished_ == 0; });
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));

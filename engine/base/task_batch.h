@@ -1,8 +1,8 @@
 #pragma once
 
 // Work split into independent parts run side by side on a few threads kept for it. The thread that waits for
-// a batch runs its parts that no worker has taken yet, so a busy machine costs a batch no more than running
-// it on that thread alone.
+// a batch runs the parts no worker has taken yet, so on a busy machine the parts do not sit queued while it
+// idles.
 
 #include <condition_variable>
 #include <cstddef>
@@ -14,19 +14,19 @@ namespace engine {
 
 class TaskBatch {
 public:
-    // Threads the parts of all batches share, the waiting one included: the machine's hardware threads, at
-    // most 8. One means every part runs in Wait.
+    // The workers plus one waiting thread: the machine's hardware threads, at most 8. With one, Add runs each
+    // part at once.
     static unsigned Threads();
 
     TaskBatch() = default;
     TaskBatch(const TaskBatch&) = delete;
     TaskBatch& operator=(const TaskBatch&) = delete;
-    ~TaskBatch();  // waits for the parts still running; an exception of theirs is dropped
+    ~TaskBatch();  // as Wait, but an exception of a part's is dropped
 
-    // Queues a part; it may start at once on a worker.
+    // Queues a part; it may start at once on a worker. Its captures are destroyed before Wait returns.
     void Add(std::function<void()> part);
-    // Returns when every part has run, after running those still queued here; rethrows the first exception
-    // a part threw.
+    // Runs the parts still queued on this thread, then returns when the others have run; rethrows the first
+    // exception a part recorded.
     void Wait();
 
 private:

@@ -18,7 +18,8 @@ using nlohmann::json;
 
 namespace {
 
-// A run is never smaller than this, so that a worker has more to do than it costs to hand it over.
+// Runs stay under about an eighth of their array, but that limit never drops below this, so that a worker
+// has more to do than it costs to hand it over.
 constexpr std::size_t kMinRunBytes = 16 * 1024;
 
 }  // namespace
@@ -163,7 +164,7 @@ bool PlainJsonReader::ArrayInRuns(const LargeArray& found, json& out, int depth)
     std::atomic<bool> failed = false;
     TaskBatch runs;
     bool ok = true;
-    for (std::size_t i = 0; i < count && ok;) {
+    for (std::size_t i = 0; i < count && ok && !failed;) {
         if (last(i) - first(i) >= runBytes) {
             p_ = start + first(i);
             SkipSpace();
@@ -178,7 +179,7 @@ bool PlainJsonReader::ArrayInRuns(const LargeArray& found, json& out, int depth)
             ++j;
         const std::string_view text(start + first(i), last(j - 1) - first(i));
         runs.Add([text, slots = elements.data() + i, n = j - i, depth, &failed] {
-            if (!PlainJsonReader(text, false).Elements(slots, n, depth)) failed = true;
+            if (!failed && !PlainJsonReader(text, false).Elements(slots, n, depth)) failed = true;
         });
         i = j;
     }
@@ -235,7 +236,7 @@ char Unescaped(char c) {
 
 }  // namespace
 
-// Strings of printable ASCII and two-character escapes.
+// Strings of ASCII from the space up, and two-character escapes.
 bool PlainJsonReader::String(std::string& out) {
     const char* run = ++p_;  // where the characters not yet in out start
     bool escaped = false;

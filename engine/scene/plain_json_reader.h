@@ -1,7 +1,7 @@
 #pragma once
 
-// Engine-internal: a strict reader of plain JSON (strings of printable ASCII, two-character escapes) that
-// builds the values nlohmann's parser builds for the same text, or gives up on anything else so that the
+// Engine-internal: a strict reader of plain JSON (strings of ASCII from the space up, two-character escapes)
+// that builds the values nlohmann's parser builds for the same text, or gives up on anything else so that the
 // caller can parse the text the usual way. Large arrays are read in runs of elements on several threads.
 
 #include <cstddef>
@@ -48,7 +48,7 @@ private:
     const char* end_;
     std::vector<std::vector<nlohmann::json>> buffers_;  // one per depth, never reallocated while in use
     std::vector<LargeArray> large_;                     // in the order they open
-    std::size_t nextLarge_ = 0;                         // the first that does not open before p_
+    std::size_t nextLarge_ = 0;                         // the next one the reader can reach
 };
 
 }  // namespace engine

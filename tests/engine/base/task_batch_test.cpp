@@ -38,6 +38,7 @@ TEST(TaskBatchTest, APartsExceptionReachesTheWaiterAfterTheOtherParts) {
 
 // Another batch's parts hold every worker; this batch's part runs on the waiting thread instead.
 TEST(TaskBatchTest, TheWaiterRunsItsOwnPartsWhenTheWorkersAreHeldUp) {
+    if (TaskBatch::Threads() < 2) GTEST_SKIP() << "one thread: Add runs each part at once";
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;

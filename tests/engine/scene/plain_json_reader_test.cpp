@@ -31,6 +31,12 @@ std::string Scene(const std::string& roots) {
     return R"({"objects":[)" + roots + "]}";
 }
 
+// text inside levels arrays; the entries go four levels below their array.
+std::string Nest(const std::string& text, int levels) {
+    const auto n = static_cast<std::size_t>(levels);
+    return std::string(n, '[') + text + std::string(n, ']');
+}
+
 // A few roots, one of which holds the bulk of the level two arrays down, as the shipped levels do; after is
 // what follows the large element in its array.
 std::string NestedScene(const std::string& after = "") {
@@ -43,7 +49,8 @@ TEST(PlainJsonReaderTest, LargeDocumentsReadInRunsAreTheGeneralParsers) {
     const std::string nested = NestedScene();
     // An escaped quote before a bracket, inside a run: the bracket is the string's.
     const std::string escaped = Scene(Entries(1500, 700, R"({"name":"a\"]\\","text":"b\n\"c\""})"));
-    const std::string cases[] = {flat, nested, nlohmann::json::parse(nested).dump(2), escaped};
+    const std::string deepest = Nest(Entries(1500), 124);  // the reader's deepest, 128 levels
+    const std::string cases[] = {flat, nested, nlohmann::json::parse(nested).dump(2), escaped, deepest};
     for (const std::string& text : cases) {
         ASSERT_GT(text.size(), 2 * PlainJsonReader::kSplitBytes);
         nlohmann::json general, runs, whole;
@@ -67,6 +74,7 @@ TEST(PlainJsonReaderTest, AFaultInsideARunFailsTheReadingAsTheGeneralParserWould
         Scene(Entries(1500) + ","),                                 // a trailing comma
         R"({"objects":[)" + Entries(1500) + "}}",                   // the array closed as an object
         Scene(Entries(1500, 700, R"({"name":"caf\u00e9"})")),       // an escape: the general parser takes it
+        Nest(Entries(1500), 125),                                   // one level too deep for this reader
         Scene(Entries(1500, 700, deep)),         // too deep here, not for the general parser
         Scene(Entries(1500)).substr(0, 100000),  // cut short
         NestedScene(" " + Entry(4)),             // a missing comma after a large element
