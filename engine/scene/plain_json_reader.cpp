@@ -31,15 +31,19 @@ PlainJsonReader::PlainJsonReader(std::string_view text, bool split)
 }
 
 bool PlainJsonReader::Read(json& out) {
-    SkipSpace();
-    if (!Value(out, 0)) return false;
-    SkipSpace();
-    return p_ == end_;
+    return SpacedValue(out, 0) && p_ == end_;
 }
 
 void PlainJsonReader::SkipSpace() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
         ++p_;
+}
+
+inline bool PlainJsonReader::SpacedValue(json& out, int depth) {
+    SkipSpace();
+    if (!Value(out, depth)) return false;
+    SkipSpace();
+    return true;
 }
 
 bool PlainJsonReader::Value(json& out, int depth) {
@@ -90,9 +94,7 @@ bool PlainJsonReader::Object(json& out, int depth) {
         SkipSpace();
         if (!At(':')) return false;
         ++p_;
-        SkipSpace();
-        if (!Value(object[key], depth)) return false;  // a repeated key keeps its last value
-        SkipSpace();
+        if (!SpacedValue(object[key], depth)) return false;  // a repeated key keeps its last value
         if (At(',')) {
             ++p_;
             continue;
@@ -114,14 +116,10 @@ bool PlainJsonReader::Array(json& out, int depth) {
         ++p_;
         return true;
     }
-    if (buffers_.size() <= static_cast<std::size_t>(depth))
-        buffers_.resize(static_cast<std::size_t>(depth) + 1);
     std::vector<json>& elements = buffers_[static_cast<std::size_t>(depth)];
     elements.clear();
     while (true) {
-        SkipSpace();
-        if (!Value(elements.emplace_back(), depth)) return false;
-        SkipSpace();
+        if (!SpacedValue(elements.emplace_back(), depth)) return false;
         if (At(',')) {
             ++p_;
             continue;
@@ -167,10 +165,7 @@ bool PlainJsonReader::ArrayInRuns(const LargeArray& found, json& out, int depth)
     for (std::size_t i = 0; i < count && ok && !failed;) {
         if (last(i) - first(i) >= runBytes) {
             p_ = start + first(i);
-            SkipSpace();
-            ok = Value(elements[i], depth);
-            SkipSpace();
-            ok = ok && p_ == start + last(i);
+            ok = SpacedValue(elements[i], depth) && p_ == start + last(i);
             ++i;
             continue;
         }
@@ -200,9 +195,7 @@ bool PlainJsonReader::Elements(json* out, std::size_t count, int depth) {
             if (!At(',')) return false;
             ++p_;
         }
-        SkipSpace();
-        if (!Value(out[k], depth)) return false;
-        SkipSpace();
+        if (!SpacedValue(out[k], depth)) return false;
     }
     return p_ == end_;
 }
@@ -239,25 +232,16 @@ char Unescaped(char c) {
 // Strings of ASCII from the space up, and two-character escapes.
 bool PlainJsonReader::String(std::string& out) {
     const char* run = ++p_;  // where the characters not yet in out start
-    bool escaped = false;
+    out.clear();
     while (p_ < end_) {
         const auto c = static_cast<unsigned char>(*p_);
         if (c == '"') {
-            if (escaped) {
-                out.append(run, p_);
-            } else {
-                out.assign(run, p_);
-            }
+            out.append(run, p_);
             ++p_;
             return true;
         }
         if (c == '\\') {
-            if (escaped) {
-                out.append(run, p_);
-            } else {
-                out.assign(run, p_);
-                escaped = true;
-            }
+            out.append(run, p_);
             if (++p_ == end_) return false;
             const char unescaped = Unescaped(*p_);
             if (unescaped == 0) return false;

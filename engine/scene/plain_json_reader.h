@@ -32,6 +32,8 @@ private:
     void SkipSpace();
 
     bool Value(nlohmann::json& out, int depth);
+    // A value with the white space around it.
+    bool SpacedValue(nlohmann::json& out, int depth);
     bool Word(const char* word, std::size_t n, nlohmann::json& out, nlohmann::json value);
     bool Object(nlohmann::json& out, int depth);
     bool Array(nlohmann::json& out, int depth);
@@ -46,9 +48,11 @@ private:
     const char* const begin_;
     const char* p_;
     const char* end_;
-    std::vector<std::vector<nlohmann::json>> buffers_;  // one per depth, never reallocated while in use
-    std::vector<LargeArray> large_;                     // in the order they open
-    std::size_t nextLarge_ = 0;                         // the next one the reader can reach
+    // One per depth up to kMaxDepth, all made at the start so that none moves while a shallower one is in
+    // use.
+    std::vector<std::vector<nlohmann::json>> buffers_;
+    std::vector<LargeArray> large_;  // in the order they open
+    std::size_t nextLarge_ = 0;      // the next one the reader can reach
 };
 
 }  // namespace engine
