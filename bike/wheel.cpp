@@ -44,9 +44,21 @@ struct Fan : WheelFan<N> {
     // The fan turned by `rotation` from `origin`, in one query: hits[k] for direction k.
     void Cast(Vector3 origin, Quaternion rotation, float length, std::optional<RaycastHit> (&hits)[N]) const {
         Vector3 turned[N];
+        Turn(rotation, turned);
+        Physics::RaycastFan(origin, turned, hits, length, kWheelRayMask, QueryTriggerInteraction::Ignore);
+    }
+    // Only the nearest hit of the fan (the first ray's on a tie).
+    bool CastNearest(Vector3 origin, Quaternion rotation, float length, RaycastHit& nearest) const {
+        Vector3 turned[N];
+        Turn(rotation, turned);
+        return Physics::RaycastFanNearest(origin, turned, nearest, length, kWheelRayMask,
+                                          QueryTriggerInteraction::Ignore);
+    }
+
+private:
+    void Turn(Quaternion rotation, Vector3 (&turned)[N]) const {
         for (int k = 0; k < N; ++k)
             turned[k] = rotation * directions[k];
-        Physics::RaycastFan(origin, turned, hits, length, kWheelRayMask, QueryTriggerInteraction::Ignore);
     }
 };
 
@@ -232,15 +244,7 @@ void Wheel::UpdateNonRigidbodyPhysics() {
     const Vector3 origin = start->Position();
     const Quaternion rotation = start->Rotation();
     RaycastHit nearest;
-    bool found = false;
-    std::optional<RaycastHit> hits[kSuspensionRays];
-    fan.Cast(origin, rotation, length, hits);
-    for (const std::optional<RaycastHit>& hit : hits) {
-        if (hit && (!found || hit->distance < nearest.distance)) {
-            nearest = *hit;
-            found = true;
-        }
-    }
+    const bool found = fan.CastNearest(origin, rotation, length, nearest);
 
     if (!found) {
         if (!recentContact) isOnGround_ = false;

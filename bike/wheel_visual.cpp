@@ -85,13 +85,10 @@ void Wheel::UpdateVisualWheel() {
         Vector3 dirs[kVisualRays];
         for (int i = 0; i < count; ++i)
             dirs[i] = rotation * directions[i];
-        std::optional<RaycastHit> hits[kVisualRays];
-        Physics::RaycastFan(target, std::span<const Vector3>(dirs, count),
-                            std::span<std::optional<RaycastHit>>(hits, count), Radius, BikeMask(),
-                            QueryTriggerInteraction::Ignore);
-        for (int i = 0; i < count; ++i) {
-            if (hits[i]) shortest = std::min(shortest, hits[i]->distance);
-        }
+        RaycastHit nearest;
+        if (Physics::RaycastFanNearest(target, std::span<const Vector3>(dirs, count), nearest, Radius,
+                                       BikeMask(), QueryTriggerInteraction::Ignore))
+            shortest = std::min(shortest, nearest.distance);
         if (shortest < Radius) target = target + transform_->Up() * (Radius - shortest);
     } else {
         target = Position() - up * VisualWheelOffset;

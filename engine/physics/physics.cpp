@@ -94,6 +94,17 @@ int Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions,
     return count;
 }
 
+bool Physics::RaycastFanNearest(Vector3 origin, std::span<const Vector3> directions, RaycastHit& hit,
+                                float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction query) {
+    PhysicsSystem* s = PhysicsSystem::Get();
+    if (!s) return false;
+    const auto h =
+        s->world().RaycastFanNearest(origin, directions, maxDistance, layerMask, HitTriggers(*s, query));
+    if (!h) return false;
+    hit = ToHit(s->world(), *h);
+    return true;
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             std::uint32_t layerMask, QueryTriggerInteraction query) {
     std::vector<RaycastHit> out;

@@ -43,6 +43,11 @@ public:
                           std::span<std::optional<RaycastHit>> hits, float maxDistance = kInfinity,
                           std::uint32_t layerMask = DefaultRaycastLayers,
                           QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+    // The nearest hit of such a fan (the first ray's on a tie), found with less work than all of them.
+    static bool RaycastFanNearest(Vector3 origin, std::span<const Vector3> directions, RaycastHit& hit,
+                                  float maxDistance = kInfinity,
+                                  std::uint32_t layerMask = DefaultRaycastLayers,
+                                  QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
     // Every collider along the ray (its nearest hit), nearest first.
     static std::vector<RaycastHit> RaycastAll(
         Vector3 origin, Vector3 direction, float maxDistance = kInfinity,

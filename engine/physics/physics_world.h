@@ -310,6 +310,11 @@ public:
     // whole fan instead of once per ray.
     void RaycastFan(Vector3 origin, std::span<const Vector3> directions, float maxDistance,
                     std::uint32_t layerMask, bool hitTriggers, std::span<std::optional<WorldHit>> hits) const;
+    // The nearest of the fan's hits, the first ray's on a tie: what scanning RaycastFan's hits in order
+    // for the shortest distance finds, with the work of rays that cannot come nearer left out.
+    std::optional<WorldHit> RaycastFanNearest(Vector3 origin, std::span<const Vector3> directions,
+                                              float maxDistance, std::uint32_t layerMask,
+                                              bool hitTriggers) const;
     std::optional<WorldHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                        std::uint32_t layerMask, bool hitTriggers) const;
     // Colliders touching or inside the sphere, in creation order.
@@ -325,6 +330,7 @@ public:
 
 private:
     friend class ContactSolver;
+    class FanQuery;
     friend struct PhysicsWorldAccess;
 
     bool Refuse(const void* user, const char* what, Vector3 v) const;

@@ -85,9 +85,10 @@ public:
         return r.m_hitFraction;
     }
 
-    // Ready for the next ray of a fan, as a fresh callback would be.
-    void Restart() {
-        m_closestHitFraction = btScalar(1.);
+    // Ready for the next ray of a fan, as a fresh callback would be, or one that wants only hits nearer
+    // than `closest`.
+    void Restart(btScalar closest = btScalar(1.)) {
+        m_closestHitFraction = closest;
         m_collisionObject = nullptr;
         hits.clear();
         best.reset();

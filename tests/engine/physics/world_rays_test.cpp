@@ -137,6 +137,27 @@ protected:
         EXPECT_GT(found, compared / 4) << "the fans should hit things";
     }
 
+    // The fan's nearest hit against a scan of its rays' hits in order for the first shortest one.
+    void CompareNearest(int count) {
+        std::vector<Vector3> dirs;
+        int found = 0;
+        Fans(count, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
+                        const std::optional<WorldHit>&) {
+            dirs.push_back(dir);
+            if (dirs.size() < 25) return;
+            std::vector<std::optional<WorldHit>> hits(dirs.size());
+            world.RaycastFan(origin, dirs, length, mask, triggers, hits);
+            std::optional<WorldHit> scanned;
+            for (const std::optional<WorldHit>& h : hits) {
+                if (h && (!scanned || h->distance < scanned->distance)) scanned = h;
+            }
+            ASSERT_TRUE(SameHit(world.RaycastFanNearest(origin, dirs, length, mask, triggers), scanned));
+            found += scanned.has_value();
+            dirs.clear();
+        });
+        EXPECT_GT(found, count / 2) << "the fans should hit things";
+    }
+
     Vector3 offset_;
 };
 
@@ -158,6 +179,36 @@ TEST_F(WorldRays, EveryRayOfAFanFindsWhatALoneRayFinds) {
 TEST_F(WorldRays, FansFarFromTheOriginStillMatchALoneRay) {
     Build(true, {2500.0f, 40.0f, -3000.0f});
     CompareFans(1000);
+}
+
+TEST_F(WorldRays, TheNearestOfAFanIsTheFirstShortestOfItsRays) {
+    Build(true);
+    CompareNearest(800);
+}
+
+TEST_F(WorldRays, TheNearestOfAFanFarFromTheOrigin) {
+    Build(true, {2500.0f, 40.0f, -3000.0f});
+    CompareNearest(500);
+}
+
+// Two rays mirrored over flat ground meet it at one distance: the first of them is the nearest, whichever
+// the search tries first.
+TEST_F(WorldRays, ATieOfDistanceGoesToTheFirstRay) {
+    StaticBox({0, -0.5f, 0}, {20, 1, 20});
+    Steps(1);
+    const Vector3 left{0, -0.8f, 0.6f};
+    const Vector3 right{0, -0.8f, -0.6f};
+    const Vector3 away = Vector3::up();
+    for (const std::vector<Vector3>& dirs :
+         {std::vector<Vector3>{left, right, away}, std::vector<Vector3>{away, left, right},
+          std::vector<Vector3>{left, away, right, away}}) {
+        const Vector3 origin{1, 0.5f, 2};
+        const std::optional<WorldHit> nearest =
+            world.RaycastFanNearest(origin, dirs, 3.0f, Physics::AllLayers, false);
+        ASSERT_TRUE(nearest.has_value());
+        EXPECT_NEAR(nearest->distance, 0.625f, 1e-5f);
+        EXPECT_GT(nearest->point.z, origin.z) << "the second of the tied rays was taken";
+    }
 }
 
 // Rays so short that their length squared is nothing in floats: Bullet's walk reaches nothing for them, and
