@@ -24,24 +24,51 @@ struct ByIsland {
     }
 };
 
+// Whether the manifold's first body is a moving kinematic one that wakes the second (see GatherManifolds).
+bool WakesOther(const btCollisionObject* kinematic) {
+    return kinematic->isKinematicObject() && kinematic->getActivationState() != ISLAND_SLEEPING &&
+           kinematic->hasContactResponse();
+}
+
 }  // namespace
 
 void IslandPassWorld::GroupBodies() {
     btUnionFind& unionFind = m_islandManager->getUnionFind();
     const int n = unionFind.getNumElements();
     idOfElement_.resize(static_cast<std::size_t>(n));
+    // An island whose bodies all sleep, and that no moving kinematic body touches, is left as it is by
+    // every pass below (it stays asleep and is not solved): it is left out, so that resting props cost
+    // little more than their union-find entries. slot_ first marks the islands kept.
     slot_.assign(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const int id = unionFind.find(i);
         idOfElement_[static_cast<std::size_t>(i)] = id;
-        ++slot_[static_cast<std::size_t>(id)];
+        if (m_collisionObjects[unionFind.getElement(i).m_sz]->getActivationState() != ISLAND_SLEEPING)
+            slot_[static_cast<std::size_t>(id)] = 1;
+    }
+    const int manifolds = m_dispatcher1->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (WakesOther(o0) && o1->getIslandTag() >= 0)
+            slot_[static_cast<std::size_t>(o1->getIslandTag())] = 1;
+        if (WakesOther(o1) && o0->getIslandTag() >= 0)
+            slot_[static_cast<std::size_t>(o0->getIslandTag())] = 1;
+    }
+    // Marks become counts: -1 for an island left out, else its number of bodies.
+    for (int& slot : slot_)
+        slot = slot != 0 ? 0 : -1;
+    for (int i = 0; i < n; ++i) {
+        int& slot = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])];
+        if (slot >= 0) ++slot;
     }
     islandIds_.clear();
     first_.clear();
     int placed = 0;
     for (int id = 0; id < n; ++id) {
         int& slot = slot_[static_cast<std::size_t>(id)];
-        if (slot == 0) continue;
+        if (slot <= 0) continue;
         islandIds_.push_back(id);
         first_.push_back(placed);
         const int count = slot;
@@ -50,10 +77,14 @@ void IslandPassWorld::GroupBodies() {
     }
     first_.push_back(placed);
     // The union-find keeps each element's place in the world's object array.
-    bodies_.resize(static_cast<std::size_t>(n));
+    bodies_.resize(static_cast<std::size_t>(placed));
+    kept_.assign(static_cast<std::size_t>(m_collisionObjects.size()), 0);
     for (int i = 0; i < n; ++i) {
-        const int at = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])]++;
-        bodies_[static_cast<std::size_t>(at)] = m_collisionObjects[unionFind.getElement(i).m_sz];
+        int& slot = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])];
+        if (slot < 0) continue;
+        const int index = unionFind.getElement(i).m_sz;
+        bodies_[static_cast<std::size_t>(slot++)] = m_collisionObjects[index];
+        kept_[static_cast<std::size_t>(index)] = 1;
     }
 }
 
@@ -127,6 +158,9 @@ void IslandPassWorld::SolveIslands(const btContactSolverInfo& info) {
 
         btPersistentManifold** islandManifolds = nullptr;
         int numIslandManifolds = 0;
+        // Contacts of islands left out (asleep, with a fixed body that is not) are passed over.
+        while (nextManifold < numManifolds && IslandOf(manifolds_[nextManifold]) < id)
+            ++nextManifold;
         if (nextManifold < numManifolds && IslandOf(manifolds_[nextManifold]) == id) {
             int end = nextManifold + 1;
             while (end < numManifolds && IslandOf(manifolds_[end]) == id)
@@ -157,9 +191,34 @@ void IslandPassWorld::SolveIslands(const btContactSolverInfo& info) {
     }
 }
 
+void IslandPassWorld::ListStepBodies(bool orKept) {
+    m_nonStaticRigidBodies.resize(0);
+    const std::size_t marks = kept_.size();
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        btRigidBody* body = allBodies_[i];
+        const auto index = static_cast<std::size_t>(body->getWorldArrayIndex());
+        if (body->getActivationState() != ISLAND_SLEEPING || (orKept && index < marks && kept_[index] != 0))
+            m_nonStaticRigidBodies.push_back(body);
+    }
+}
+
+int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    // Bodies are added and removed on the world's whole list, between steps only.
+    allBodies_ = m_nonStaticRigidBodies;
+    kept_.clear();
+    ListStepBodies(false);
+    stepping_ = true;
+    const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    stepping_ = false;
+    m_nonStaticRigidBodies = allBodies_;
+    return steps;
+}
+
 void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     if (!m_islandManager->getSplitIslands() || info.m_minimumSolverBatchSize > 1 ||
         getDispatchInfo().m_deterministicOverlappingPairs) {
+        // Bullet's own pass may wake or send to sleep any body: from here on the step visits them all.
+        if (stepping_) m_nonStaticRigidBodies = allBodies_;
         btDiscreteDynamicsWorld::solveConstraints(info);
         return;
     }
@@ -176,6 +235,8 @@ void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     // Bullet ends with a solve of the islands it batched; solved one by one, that batch is empty.
     m_constraintSolver->solveGroup(nullptr, 0, nullptr, 0, nullptr, 0, info, getDebugDrawer(), m_dispatcher1);
     m_constraintSolver->allSolved(info, getDebugDrawer());
+    // The islands worked on may have been woken or sent to sleep: their bodies join the rest of the step.
+    if (stepping_) ListStepBodies(true);
 }
 
 }  // namespace engine

@@ -4,10 +4,10 @@
 // group the bodies by island, put each island to sleep or keep it awake as a whole, wake what touches a
 // moving kinematic body, then solve every island with an awake body with its contacts and joints. Bullet
 // groups the bodies by sorting every body in the world each step, a good part of a step beside a thousand
-// resting props; here a counting pass groups them. Islands, their contacts and their joints reach the
-// solver in Bullet's order; only the order of the bodies inside an island differs, and the solver does not
-// depend on it (it gives each body a slot and solves rows in contact and joint order, never randomised
-// here). Only engine/physics sources include this.
+// resting props; here a counting pass groups them, and leaves out the islands that sleep untouched. Islands,
+// their contacts and their joints reach the solver in Bullet's order; only the order of the bodies inside an
+// island differs, and the solver does not depend on it (it gives each body a slot and solves rows in contact
+// and joint order, never randomised here). Only engine/physics sources include this.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
@@ -22,10 +22,19 @@ class IslandPassWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // While a step runs, the world's list of moving bodies holds only those the step's per-body loops
+    // can change: bodies not asleep, and from the solve on those of the islands it worked on. For any other
+    // body each loop does nothing (it is asleep, at rest, with no forces left from the last step), so the
+    // step is the same, without a visit to every resting prop in each of a dozen loops.
+    int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
+
 protected:
     void solveConstraints(btContactSolverInfo& info) override;
 
 private:
+    // The moving bodies of allBodies_ not asleep, or (with `orKept`) in an island this step worked on.
+    void ListStepBodies(bool orKept);
+
     // Works from the union-find of every moving body that the step's island search left.
     void GroupBodies();
     void SetSleepState();
@@ -37,7 +46,10 @@ private:
     std::vector<int> first_;
     std::vector<btCollisionObject*> bodies_;
     std::vector<int> idOfElement_;
-    std::vector<int> slot_;  // per island id: where its next body goes
+    std::vector<int> slot_;                         // per island id: where its next body goes
+    btAlignedObjectArray<btRigidBody*> allBodies_;  // the world's own list, kept aside while a step runs
+    std::vector<char> kept_;                        // per world object index: in an island worked on
+    bool stepping_ = false;
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
 };
 

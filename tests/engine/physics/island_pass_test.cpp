@@ -73,7 +73,9 @@ struct Scene {
         }
         world->getSolverInfo().m_minimumSolverBatchSize = 1;
         world->setGravity(btVector3(0, -9.81f, 0));
-        Add(ground, 0.0f, btVector3(0, -0.5f, 0));
+        // The ground left awake, as Bullet allows a fixed body to be: its contacts with stacks asleep
+        // still come to the pass, which passes over them.
+        Add(ground, 0.0f, btVector3(0, -0.5f, 0))->forceActivationState(ACTIVE_TAG);
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
