@@ -56,6 +56,16 @@ public:
     using IslandPassWorld::IslandPassWorld;
 
 protected:
+    // Bullet visits every object of the world for the few kinematic bodies; here every rigid body is
+    // non-static (a kinematic one too), so the step's list of moving bodies holds each that Bullet's visit
+    // would find awake.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];

@@ -1,5 +1,7 @@
 #include "engine/physics/internal/island_pass.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -38,7 +40,7 @@ void IslandPassWorld::GroupBodies() {
     idOfElement_.resize(static_cast<std::size_t>(n));
     // An island whose bodies all sleep, and that no moving kinematic body touches, is left as it is by
     // every pass below (it stays asleep and is not solved): it is left out, so that resting props cost
-    // little more than their union-find entries. slot_ first marks the islands kept.
+    // little more than their union-find entries. slot_ marks the islands kept: 1, then 2 once listed.
     slot_.assign(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const int id = unionFind.find(i);
@@ -56,32 +58,40 @@ void IslandPassWorld::GroupBodies() {
         if (WakesOther(o1) && o0->getIslandTag() >= 0)
             slot_[static_cast<std::size_t>(o0->getIslandTag())] = 1;
     }
-    // Marks become counts: -1 for an island left out, else its number of bodies.
-    for (int& slot : slot_)
-        slot = slot != 0 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        int& slot = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])];
-        if (slot >= 0) ++slot;
-    }
+    keptElements_.clear();
     islandIds_.clear();
+    for (int i = 0; i < n; ++i) {
+        const int id = idOfElement_[static_cast<std::size_t>(i)];
+        int& mark = slot_[static_cast<std::size_t>(id)];
+        if (mark == 0) continue;
+        if (mark == 1) {
+            mark = 2;
+            islandIds_.push_back(id);
+        }
+        keptElements_.push_back(i);
+    }
+    std::sort(islandIds_.begin(), islandIds_.end());
+
+    // A counting sort of the kept elements by island; the union-find keeps each element's place in the
+    // world's object array.
+    for (int id : islandIds_)
+        slot_[static_cast<std::size_t>(id)] = 0;
+    for (int i : keptElements_)
+        ++slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])];
     first_.clear();
     int placed = 0;
-    for (int id = 0; id < n; ++id) {
+    for (int id : islandIds_) {
         int& slot = slot_[static_cast<std::size_t>(id)];
-        if (slot <= 0) continue;
-        islandIds_.push_back(id);
         first_.push_back(placed);
         const int count = slot;
         slot = placed;
         placed += count;
     }
     first_.push_back(placed);
-    // The union-find keeps each element's place in the world's object array.
     bodies_.resize(static_cast<std::size_t>(placed));
     kept_.assign(static_cast<std::size_t>(m_collisionObjects.size()), 0);
-    for (int i = 0; i < n; ++i) {
+    for (int i : keptElements_) {
         int& slot = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])];
-        if (slot < 0) continue;
         const int index = unionFind.getElement(i).m_sz;
         bodies_[static_cast<std::size_t>(slot++)] = m_collisionObjects[index];
         kept_[static_cast<std::size_t>(index)] = 1;
@@ -113,6 +123,7 @@ void IslandPassWorld::SetSleepState() {
             } else if (body.getActivationState() == ISLAND_SLEEPING) {
                 body.setActivationState(WANTS_DEACTIVATION);
                 body.setDeactivationTime(0.0f);
+                woke_ = true;
             }
         }
     }
@@ -129,14 +140,15 @@ void IslandPassWorld::GatherManifolds() {
         const btCollisionObject* o1 = m->getBody1();
         if (o0->getActivationState() == ISLAND_SLEEPING && o1->getActivationState() == ISLAND_SLEEPING)
             continue;
-        if (o0->isKinematicObject() && o0->getActivationState() != ISLAND_SLEEPING &&
-            o0->hasContactResponse())
-            o1->activate();
-        if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING &&
-            o1->hasContactResponse())
-            o0->activate();
+        if (WakesOther(o0)) Wake(o1);
+        if (WakesOther(o1)) Wake(o0);
         if (m_dispatcher1->needsResponse(o0, o1)) manifolds_.push_back(m);
     }
+}
+
+void IslandPassWorld::Wake(const btCollisionObject* body) {
+    woke_ = woke_ || body->getActivationState() == ISLAND_SLEEPING;
+    body->activate();
 }
 
 // Every island with an awake body, with its contacts and joints, in ascending island order.
@@ -193,32 +205,52 @@ void IslandPassWorld::SolveIslands(const btContactSolverInfo& info) {
 
 void IslandPassWorld::ListStepBodies(bool orKept) {
     m_nonStaticRigidBodies.resize(0);
-    const std::size_t marks = kept_.size();
+    const std::size_t marks = orKept ? kept_.size() : 0;
     for (int i = 0; i < allBodies_.size(); ++i) {
         btRigidBody* body = allBodies_[i];
         const auto index = static_cast<std::size_t>(body->getWorldArrayIndex());
-        if (body->getActivationState() != ISLAND_SLEEPING || (orKept && index < marks && kept_[index] != 0))
+        if (body->getActivationState() != ISLAND_SLEEPING || (index < marks && kept_[index] != 0))
             m_nonStaticRigidBodies.push_back(body);
     }
 }
 
 int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-    // Bodies are added and removed on the world's whole list, between steps only.
-    allBodies_ = m_nonStaticRigidBodies;
-    kept_.clear();
     ListStepBodies(false);
     stepping_ = true;
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     stepping_ = false;
-    m_nonStaticRigidBodies = allBodies_;
     return steps;
+}
+
+// Bullet's own list changes as Bullet changes it (a push, or a swap with the last and a pop), so that the
+// whole list keeps Bullet's order.
+void IslandPassWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+}
+
+void IslandPassWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+}
+
+void IslandPassWorld::removeRigidBody(btRigidBody* body) {
+    allBodies_.remove(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void IslandPassWorld::setGravity(const btVector3& gravity) {
+    m_nonStaticRigidBodies = allBodies_;  // gravity goes to every body, asleep or not
+    btDiscreteDynamicsWorld::setGravity(gravity);
 }
 
 void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     if (!m_islandManager->getSplitIslands() || info.m_minimumSolverBatchSize > 1 ||
         getDispatchInfo().m_deterministicOverlappingPairs) {
-        // Bullet's own pass may wake or send to sleep any body: from here on the step visits them all.
-        if (stepping_) m_nonStaticRigidBodies = allBodies_;
+        // Bullet's own pass may wake any body: from here on the step visits them all.
+        m_nonStaticRigidBodies = allBodies_;
         btDiscreteDynamicsWorld::solveConstraints(info);
         return;
     }
@@ -227,6 +259,7 @@ void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
         m_sortedConstraints[i] = m_constraints[i];
     m_sortedConstraints.quickSort(ByIsland());
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    woke_ = false;
     GroupBodies();
     SetSleepState();
     GatherManifolds();
@@ -235,8 +268,8 @@ void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     // Bullet ends with a solve of the islands it batched; solved one by one, that batch is empty.
     m_constraintSolver->solveGroup(nullptr, 0, nullptr, 0, nullptr, 0, info, getDebugDrawer(), m_dispatcher1);
     m_constraintSolver->allSolved(info, getDebugDrawer());
-    // The islands worked on may have been woken or sent to sleep: their bodies join the rest of the step.
-    if (stepping_) ListStepBodies(true);
+    // Bodies the solve woke join the rest of the step, beside those that were awake at its start.
+    if (stepping_ && woke_) ListStepBodies(true);
 }
 
 }  // namespace engine

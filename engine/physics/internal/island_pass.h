@@ -22,23 +22,29 @@ class IslandPassWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-    // While a step runs, the world's list of moving bodies holds only those the step's per-body loops
-    // can change: bodies not asleep, and from the solve on those of the islands it worked on. For any other
-    // body each loop does nothing (it is asleep, at rest, with no forces left from the last step), so the
-    // step is the same, without a visit to every resting prop in each of a dozen loops.
+    // The world's list of moving bodies holds, from a step's start, only those the step's per-body loops
+    // can change: bodies not asleep, joined by any the solve wakes. For any other body each loop does
+    // nothing (it is asleep, at rest, with no forces left from the last step), so the step is the same,
+    // without a visit to every resting prop in each of a dozen loops. The whole list, in Bullet's order,
+    // is kept beside it.
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void setGravity(const btVector3& gravity) override;
 
 protected:
     void solveConstraints(btContactSolverInfo& info) override;
 
 private:
-    // The moving bodies of allBodies_ not asleep, or (with `orKept`) in an island this step worked on.
+    // The bodies of allBodies_ not asleep, or marked kept (in an island the solve worked on).
     void ListStepBodies(bool orKept);
 
     // Works from the union-find of every moving body that the step's island search left.
     void GroupBodies();
     void SetSleepState();
     void GatherManifolds();
+    void Wake(const btCollisionObject* body);
     void SolveIslands(const btContactSolverInfo& info);
 
     // Island ids in ascending order, each with its bodies at bodies_[first_[k]] .. bodies_[first_[k + 1]).
@@ -46,10 +52,12 @@ private:
     std::vector<int> first_;
     std::vector<btCollisionObject*> bodies_;
     std::vector<int> idOfElement_;
-    std::vector<int> slot_;                         // per island id: where its next body goes
-    btAlignedObjectArray<btRigidBody*> allBodies_;  // the world's own list, kept aside while a step runs
+    std::vector<int> keptElements_;                 // union-find elements of the islands worked on
+    std::vector<int> slot_;                         // per island id: a mark, then where its next body goes
+    btAlignedObjectArray<btRigidBody*> allBodies_;  // every moving body, as Bullet's own list has them
     std::vector<char> kept_;                        // per world object index: in an island worked on
     bool stepping_ = false;
+    bool woke_ = false;  // the solve woke a body that slept
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
 };
 
