@@ -89,12 +89,9 @@ void IslandPassWorld::GroupBodies() {
     }
     first_.push_back(placed);
     bodies_.resize(static_cast<std::size_t>(placed));
-    kept_.assign(static_cast<std::size_t>(m_collisionObjects.size()), 0);
     for (int i : keptElements_) {
         int& slot = slot_[static_cast<std::size_t>(idOfElement_[static_cast<std::size_t>(i)])];
-        const int index = unionFind.getElement(i).m_sz;
-        bodies_[static_cast<std::size_t>(slot++)] = m_collisionObjects[index];
-        kept_[static_cast<std::size_t>(index)] = 1;
+        bodies_[static_cast<std::size_t>(slot++)] = m_collisionObjects[unionFind.getElement(i).m_sz];
     }
 }
 
@@ -203,46 +200,79 @@ void IslandPassWorld::SolveIslands(const btContactSolverInfo& info) {
     }
 }
 
-void IslandPassWorld::ListStepBodies(bool orKept) {
+void IslandPassWorld::ListAwakeBodies() {
     m_nonStaticRigidBodies.resize(0);
-    const std::size_t marks = orKept ? kept_.size() : 0;
     for (int i = 0; i < allBodies_.size(); ++i) {
         btRigidBody* body = allBodies_[i];
-        const auto index = static_cast<std::size_t>(body->getWorldArrayIndex());
-        if (body->getActivationState() != ISLAND_SLEEPING || (index < marks && kept_[index] != 0))
-            m_nonStaticRigidBodies.push_back(body);
+        if (body->getActivationState() != ISLAND_SLEEPING) m_nonStaticRigidBodies.push_back(body);
     }
 }
 
+void IslandPassWorld::AddWokenBodies() {
+    // The list so far is a run of allBodies_ in its order: walk both, keeping it and adding bodies awake.
+    listed_.resize(0);
+    int next = 0;
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        btRigidBody* body = allBodies_[i];
+        if (next < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[next] == body) {
+            ++next;
+            listed_.push_back(body);
+        } else if (body->getActivationState() != ISLAND_SLEEPING) {
+            listed_.push_back(body);
+        }
+    }
+    // Not such a run (changed in a way the walk cannot follow): the whole list.
+    m_nonStaticRigidBodies = next == m_nonStaticRigidBodies.size() ? listed_ : allBodies_;
+}
+
 int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-    ListStepBodies(false);
+    // Without sleep (switched off, or a debug drawer that may switch it off) every body is woken at the
+    // step's end, so every body is visited.
+    if (getDebugDrawer() != nullptr || gDisableDeactivation || gDeactivationTime == btScalar(0.)) {
+        m_nonStaticRigidBodies = allBodies_;
+    } else {
+        ListAwakeBodies();
+    }
     stepping_ = true;
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     stepping_ = false;
     return steps;
 }
 
+// Bullet's prediction of every moving body's next pose, asleep or not, as Bullet's own makes it.
+void IslandPassWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        btRigidBody* body = allBodies_[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 // Bullet's own list changes as Bullet changes it (a push, or a swap with the last and a pop), so that the
-// whole list keeps Bullet's order.
+// whole list keeps Bullet's order. A change during a step leaves the step the whole list.
 void IslandPassWorld::addRigidBody(btRigidBody* body) {
     const int before = m_nonStaticRigidBodies.size();
     btDiscreteDynamicsWorld::addRigidBody(body);
     if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+    if (stepping_) m_nonStaticRigidBodies = allBodies_;
 }
 
 void IslandPassWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     const int before = m_nonStaticRigidBodies.size();
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+    if (stepping_) m_nonStaticRigidBodies = allBodies_;
 }
 
 void IslandPassWorld::removeRigidBody(btRigidBody* body) {
     allBodies_.remove(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+    if (stepping_) m_nonStaticRigidBodies = allBodies_;
 }
 
 void IslandPassWorld::setGravity(const btVector3& gravity) {
-    m_nonStaticRigidBodies = allBodies_;  // gravity goes to every body, asleep or not
+    m_nonStaticRigidBodies = allBodies_;  // Bullet gives it to every body awake, whether listed or not
     btDiscreteDynamicsWorld::setGravity(gravity);
 }
 
@@ -268,8 +298,8 @@ void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     // Bullet ends with a solve of the islands it batched; solved one by one, that batch is empty.
     m_constraintSolver->solveGroup(nullptr, 0, nullptr, 0, nullptr, 0, info, getDebugDrawer(), m_dispatcher1);
     m_constraintSolver->allSolved(info, getDebugDrawer());
-    // Bodies the solve woke join the rest of the step, beside those that were awake at its start.
-    if (stepping_ && woke_) ListStepBodies(true);
+    // Bodies the solve woke join the rest of the step; none leaves it before the step ends.
+    if (stepping_ && woke_) AddWokenBodies();
 }
 
 }  // namespace engine

@@ -23,10 +23,10 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     // The world's list of moving bodies holds, from a step's start, only those the step's per-body loops
-    // can change: bodies not asleep, joined by any the solve wakes. For any other body each loop does
-    // nothing (it is asleep, at rest, with no forces left from the last step), so the step is the same,
-    // without a visit to every resting prop in each of a dozen loops. The whole list, in Bullet's order,
-    // is kept beside it.
+    // can change: bodies not asleep, joined by any the solve wakes, none leaving before the step ends. For
+    // any other body each loop does nothing (it is asleep, at rest, with no forces left from the last step),
+    // so the step is the same, without a visit to every resting prop in each of a dozen loops. The whole
+    // list, in Bullet's order, is kept beside it, and is the step's when sleep is switched off.
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
@@ -35,10 +35,12 @@ public:
 
 protected:
     void solveConstraints(btContactSolverInfo& info) override;
+    // Bullet's, over the whole list: it predicts a sleeping body's pose too.
+    void predictUnconstraintMotion(btScalar timeStep) override;
 
 private:
-    // The bodies of allBodies_ not asleep, or marked kept (in an island the solve worked on).
-    void ListStepBodies(bool orKept);
+    void ListAwakeBodies();
+    void AddWokenBodies();
 
     // Works from the union-find of every moving body that the step's island search left.
     void GroupBodies();
@@ -55,7 +57,7 @@ private:
     std::vector<int> keptElements_;                 // union-find elements of the islands worked on
     std::vector<int> slot_;                         // per island id: a mark, then where its next body goes
     btAlignedObjectArray<btRigidBody*> allBodies_;  // every moving body, as Bullet's own list has them
-    std::vector<char> kept_;                        // per world object index: in an island worked on
+    btAlignedObjectArray<btRigidBody*> listed_;     // scratch of AddWokenBodies
     bool stepping_ = false;
     bool woke_ = false;  // the solve woke a body that slept
     btAlignedObjectArray<btPersistentManifold*> manifolds_;

@@ -1,11 +1,13 @@
 // The engine's island pass, dispatcher and pair cache against Bullet's own: the same scene stepped by
 // Bullet's world and by a world with any of ours stays the same bit for bit, body by body and step by step,
-// through stacks settling and falling asleep, joined chains, late drops onto sleeping stacks and a kinematic
-// sweeper waking them; and the solver is asked to solve the same islands in the same order.
+// through stacks settling and falling asleep, joined chains, late drops onto sleeping stacks, a kinematic
+// sweeper waking them and a spell with sleep switched off; with the ground asleep or awake, and one or two
+// substeps a call; and the solver is asked to solve the same islands in the same order.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -32,7 +34,8 @@ public:
 
     btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                        const btContactSolverInfo& info, btIDebugDraw* drawer, btDispatcher* dispatcher) override {
+                        const btContactSolverInfo& info, btIDebugDraw* drawer,
+                        btDispatcher* dispatcher) override {
         Solve& s = solves.emplace_back();
         for (int i = 0; i < numBodies; ++i)
             s.bodies.push_back(bodies[i]->getUserIndex());
@@ -59,23 +62,33 @@ void PrintTo(const Pieces& pieces, std::ostream* out) {
     *out << pieces.name;
 }
 
+// How the scene is run: its ground left awake or not, and the substeps of each stepSimulation call.
+struct Variant {
+    bool groundAwake;
+    int substeps;
+};
+
 struct Scene {
-    explicit Scene(Pieces pieces)
+    Scene(Pieces pieces, Variant variant)
         : dispatcher(pieces.dispatcher ? engine::MakeDispatcher(&config)
                                        : std::make_unique<btCollisionDispatcher>(&config)),
           pairCache(pieces.pairCache ? std::make_unique<engine::IndexedPairCache>()
                                      : std::make_unique<btHashedOverlappingPairCache>()),
-          broadphase(pairCache.get()) {
+          broadphase(pairCache.get()),
+          substeps(variant.substeps) {
         if (pieces.islandPass) {
-            world = std::make_unique<engine::IslandPassWorld>(dispatcher.get(), &broadphase, &solver, &config);
+            world =
+                std::make_unique<engine::IslandPassWorld>(dispatcher.get(), &broadphase, &solver, &config);
         } else {
-            world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+            world =
+                std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
         }
         world->getSolverInfo().m_minimumSolverBatchSize = 1;
         world->setGravity(btVector3(0, -9.81f, 0));
-        // The ground left awake, as Bullet allows a fixed body to be: its contacts with stacks asleep
-        // still come to the pass, which passes over them.
-        Add(ground, 0.0f, btVector3(0, -0.5f, 0))->forceActivationState(ACTIVE_TAG);
+        // A ground left awake, as Bullet allows a fixed body to be: its contacts with stacks asleep still
+        // come to the pass, which passes over them.
+        btRigidBody* floor = Add(ground, 0.0f, btVector3(0, -0.5f, 0));
+        if (variant.groundAwake) floor->forceActivationState(ACTIVE_TAG);
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
@@ -132,10 +145,14 @@ struct Scene {
             t.setOrigin(t.getOrigin() + btVector3(0.03f, 0, 0.0075f));
             sweeper->setWorldTransform(t);
         }
-        world->stepSimulation(kStep, 0);
+        // A spell without sleep: Bullet wakes every sleeping body, and they settle again after it.
+        gDeactivationTime = step >= 760 && step < 790 ? btScalar(0.) : btScalar(2.);
+        world->stepSimulation(kStep * static_cast<btScalar>(substeps), substeps, kStep);
+        gDeactivationTime = btScalar(2.);
     }
 
-    // Every body's pose, velocities and activation state, as raw bits.
+    // Every body's pose, predicted pose, velocities, forces, broadphase box and activation state, as raw
+    // bits.
     std::vector<unsigned char> State() const {
         std::vector<unsigned char> out;
         auto put = [&](const void* p, std::size_t n) {
@@ -147,8 +164,16 @@ struct Scene {
             for (int r = 0; r < 3; ++r)
                 put(&t.getBasis()[r], sizeof(btScalar) * 3);
             put(&t.getOrigin(), sizeof(btScalar) * 3);
+            const btTransform& predicted = b->getInterpolationWorldTransform();
+            for (int r = 0; r < 3; ++r)
+                put(&predicted.getBasis()[r], sizeof(btScalar) * 3);
+            put(&predicted.getOrigin(), sizeof(btScalar) * 3);
             put(&b->getLinearVelocity(), sizeof(btScalar) * 3);
             put(&b->getAngularVelocity(), sizeof(btScalar) * 3);
+            put(&b->getTotalForce(), sizeof(btScalar) * 3);
+            put(&b->getTotalTorque(), sizeof(btScalar) * 3);
+            put(&b->getBroadphaseHandle()->m_aabbMin, sizeof(btScalar) * 3);
+            put(&b->getBroadphaseHandle()->m_aabbMax, sizeof(btScalar) * 3);
             const int state = b->getActivationState();
             put(&state, sizeof state);
         }
@@ -166,13 +191,26 @@ struct Scene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody* sweeper = nullptr;
+    int substeps = 1;
 };
 
-class EnginePieces : public testing::TestWithParam<Pieces> {};
+class EnginePieces : public testing::TestWithParam<Pieces> {
+protected:
+    void CompareRuns(Variant variant);
+};
 
 TEST_P(EnginePieces, StepEveryBodyAsBulletsOwnDo) {
-    Scene bullet({"Bullet", false, false, false});
-    Scene ours(GetParam());
+    for (const Variant variant : {Variant{false, 1}, Variant{true, 1}, Variant{false, 2}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "ground awake " << variant.groundAwake << ", substeps " << variant.substeps);
+        CompareRuns(variant);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void EnginePieces::CompareRuns(Variant variant) {
+    Scene bullet({"Bullet", false, false, false}, variant);
+    Scene ours(GetParam(), variant);
     int mostAsleep = 0;
     int wokenBySweeper = 0;
     bool bulletOrderDiffered = false;
@@ -207,7 +245,8 @@ TEST_P(EnginePieces, StepEveryBodyAsBulletsOwnDo) {
         for (std::size_t i = 0; i < bullet.bodies.size(); ++i) {
             const int state = bullet.bodies[i]->getActivationState();
             asleep += state == ISLAND_SLEEPING;
-            if (step >= 540 && i < states.size() && states[i] == ISLAND_SLEEPING && state != ISLAND_SLEEPING)
+            if (step >= 540 && step < 700 && i < states.size() && states[i] == ISLAND_SLEEPING &&
+                state != ISLAND_SLEEPING)
                 ++wokenBySweeper;
         }
         mostAsleep = std::max(mostAsleep, asleep);
@@ -218,6 +257,78 @@ TEST_P(EnginePieces, StepEveryBodyAsBulletsOwnDo) {
     EXPECT_GT(wokenBySweeper, 0);
     if (GetParam().islandPass) {
         EXPECT_TRUE(bulletOrderDiffered);
+    }
+}
+
+// Two substeps a call: a body sent to sleep in the first keeps no force from the call once a sleeping body
+// is woken in the second (a box dropped onto it, from heights and at times that make every order happen),
+// and moves as in Bullet's own world when the game wakes it later.
+TEST(IslandPass, ABodyAsleepFromOneSubstepLosesItsForcesAsInBullet) {
+    struct Pair {
+        explicit Pair(bool ours) {
+            world =
+                ours ? std::make_unique<engine::IslandPassWorld>(&dispatcher, &broadphase, &solver, &config)
+                     : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+            world->getSolverInfo().m_minimumSolverBatchSize = 1;
+            world->setGravity(btVector3(0, -9.81f, 0));
+            Add(0.0f, btVector3(0, -0.5f, 0), ground);
+            resting = Add(1.0f, btVector3(-5, 0.5f, 0), box);
+            sleeper = Add(1.0f, btVector3(5, 0.5f, 0), box);
+        }
+        ~Pair() {
+            for (auto& b : bodies)
+                world->removeRigidBody(b.get());
+        }
+        btRigidBody* Add(float mass, const btVector3& at, btCollisionShape& shape) {
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+            info.m_startWorldTransform.setOrigin(at);
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world->addRigidBody(bodies.back().get());
+            return bodies.back().get();
+        }
+        void Step() { world->stepSimulation(2 * kStep, 2, kStep); }
+
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher{&config};
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        std::unique_ptr<btDiscreteDynamicsWorld> world;
+        btBoxShape ground{btVector3(20, 0.5f, 20)};
+        btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        btRigidBody* resting = nullptr;
+        btRigidBody* sleeper = nullptr;
+    };
+    const auto same = [](const btVector3& a, const btVector3& b) {
+        return std::memcmp(&a, &b, sizeof(btScalar) * 3) == 0;
+    };
+    for (int drop = 0; drop < 6; ++drop) {
+        for (int at = 0; at < 40; ++at) {
+            Pair bullet(false);
+            Pair ours(true);
+            for (Pair* p : {&bullet, &ours}) {
+                for (int i = 0; i < 30; ++i)
+                    p->Step();
+                p->sleeper->setActivationState(ISLAND_SLEEPING);
+                p->sleeper->setLinearVelocity(btVector3(0, 0, 0));
+                p->sleeper->setAngularVelocity(btVector3(0, 0, 0));
+                p->Add(1.0f, btVector3(5, 3.0f + 0.13f * static_cast<float>(drop), 0), p->box);
+            }
+            for (int step = 0; step <= at + 3; ++step) {
+                for (Pair* p : {&bullet, &ours}) {
+                    if (step == at) p->resting->setActivationState(WANTS_DEACTIVATION);
+                    if (step == at + 2) p->resting->activate(true);  // woken by the game
+                    p->Step();
+                }
+                ASSERT_TRUE(same(bullet.resting->getTotalForce(), ours.resting->getTotalForce()))
+                    << "drop " << drop << ", at " << at << ", step " << step;
+                ASSERT_TRUE(same(bullet.resting->getLinearVelocity(), ours.resting->getLinearVelocity()));
+                ASSERT_TRUE(same(bullet.resting->getWorldTransform().getOrigin(),
+                                 ours.resting->getWorldTransform().getOrigin()));
+            }
+        }
     }
 }
 
