@@ -1,0 +1,83 @@
+// IslandPassWorld's list of moving bodies: during a step only those its per-body loops can change, with the
+// whole list kept beside it in Bullet's order.
+#include "engine/physics/internal/island_pass.h"
+
+namespace engine {
+
+void IslandPassWorld::ListAwakeBodies() {
+    m_nonStaticRigidBodies.resize(0);
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        btRigidBody* body = allBodies_[i];
+        if (body->getActivationState() != ISLAND_SLEEPING) m_nonStaticRigidBodies.push_back(body);
+    }
+}
+
+void IslandPassWorld::AddWokenBodies() {
+    // The list so far is a run of allBodies_ in its order: walk both, keeping it and adding bodies awake.
+    listed_.resize(0);
+    int next = 0;
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        btRigidBody* body = allBodies_[i];
+        if (next < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[next] == body) {
+            ++next;
+            listed_.push_back(body);
+        } else if (body->getActivationState() != ISLAND_SLEEPING) {
+            listed_.push_back(body);
+        }
+    }
+    // Not such a run (changed in a way the walk cannot follow): the whole list.
+    m_nonStaticRigidBodies = next == m_nonStaticRigidBodies.size() ? listed_ : allBodies_;
+}
+
+int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    // Without sleep (switched off, or a debug drawer that may switch it off) every body is woken at the
+    // step's end, so every body is visited.
+    if (getDebugDrawer() != nullptr || gDisableDeactivation || gDeactivationTime == btScalar(0.)) {
+        m_nonStaticRigidBodies = allBodies_;
+    } else {
+        ListAwakeBodies();
+    }
+    stepping_ = true;
+    const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    stepping_ = false;
+    return steps;
+}
+
+// Bullet's prediction of every moving body's next pose, asleep or not, as Bullet's own makes it.
+void IslandPassWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        btRigidBody* body = allBodies_[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
+// Bullet's own list changes as Bullet changes it (a push, or a swap with the last and a pop), so that the
+// whole list keeps Bullet's order. A change during a step leaves the step the whole list.
+void IslandPassWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+    if (stepping_) m_nonStaticRigidBodies = allBodies_;
+}
+
+void IslandPassWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+    if (stepping_) m_nonStaticRigidBodies = allBodies_;
+}
+
+void IslandPassWorld::removeRigidBody(btRigidBody* body) {
+    allBodies_.remove(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    if (stepping_) m_nonStaticRigidBodies = allBodies_;
+}
+
+void IslandPassWorld::setGravity(const btVector3& gravity) {
+    m_nonStaticRigidBodies = allBodies_;  // Bullet gives it to every body awake, whether listed or not
+    btDiscreteDynamicsWorld::setGravity(gravity);
+}
+
+}  // namespace engine
