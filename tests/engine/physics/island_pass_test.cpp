@@ -50,6 +50,20 @@ public:
     std::vector<Solve> solves;
 };
 
+// A body of the shape made, kept in `bodies` (its place there as its user index) and added to the world.
+btRigidBody* AddBody(btDiscreteDynamicsWorld& world, std::vector<std::unique_ptr<btRigidBody>>& bodies,
+                     btCollisionShape& shape, float mass, const btVector3& at, int flags = 0) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setOrigin(at);
+    auto& body = bodies.emplace_back(std::make_unique<btRigidBody>(info));
+    body->setCollisionFlags(body->getCollisionFlags() | flags);
+    body->setUserIndex(static_cast<int>(bodies.size()) - 1);
+    world.addRigidBody(body.get());
+    return body.get();
+}
+
 // Which of the engine's pieces stand in for Bullet's.
 struct Pieces {
     const char* name;
@@ -125,15 +139,7 @@ struct Scene {
     }
 
     btRigidBody* Add(btCollisionShape& shape, float mass, const btVector3& at, int flags = 0) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-        info.m_startWorldTransform.setOrigin(at);
-        auto& body = bodies.emplace_back(std::make_unique<btRigidBody>(info));
-        body->setCollisionFlags(body->getCollisionFlags() | flags);
-        body->setUserIndex(static_cast<int>(bodies.size()) - 1);
-        world->addRigidBody(body.get());
-        return body.get();
+        return AddBody(*world, bodies, shape, mass, at, flags);
     }
 
     void Step(int step) {
@@ -280,13 +286,7 @@ TEST(IslandPass, ABodyAsleepFromOneSubstepLosesItsForcesAsInBullet) {
                 world->removeRigidBody(b.get());
         }
         btRigidBody* Add(float mass, const btVector3& at, btCollisionShape& shape) {
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-            info.m_startWorldTransform.setOrigin(at);
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world->addRigidBody(bodies.back().get());
-            return bodies.back().get();
+            return AddBody(*world, bodies, shape, mass, at);
         }
         void Step() { world->stepSimulation(2 * kStep, 2, kStep); }
 
