@@ -210,10 +210,10 @@ std::optional<WorldHit> PhysicsWorld::RaycastFanNearest(Vector3 origin, std::spa
     const std::size_t n = fan.Count();
     // The middle rays first: the nearest is most often among them, and a near hit found early lets every
     // later ray pass over whatever lies beyond it.
+    const std::size_t half = n / 2;
     std::optional<WorldHit> best;
     std::size_t bestIndex = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t half = n / 2;
         const std::size_t i = k % 2 == 0 ? half + k / 2 : half - (k + 1) / 2;
         btScalar closest = btScalar(1.);
         // A ray before the best one keeps its place on a tie of distance, as a scan in order would.

@@ -41,6 +41,7 @@ protected:
 private:
     void ListAwakeBodies();
     void AddWokenBodies();
+    void Added(btRigidBody* body, int listedBefore);
 
     // Works from the union-find of every moving body that the step's island search left.
     void GroupBodies();

@@ -58,14 +58,18 @@ void IslandPassWorld::predictUnconstraintMotion(btScalar timeStep) {
 void IslandPassWorld::addRigidBody(btRigidBody* body) {
     const int before = m_nonStaticRigidBodies.size();
     btDiscreteDynamicsWorld::addRigidBody(body);
-    if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
-    if (stepping_) m_nonStaticRigidBodies = allBodies_;
+    Added(body, before);
 }
 
 void IslandPassWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     const int before = m_nonStaticRigidBodies.size();
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-    if (m_nonStaticRigidBodies.size() > before) allBodies_.push_back(body);
+    Added(body, before);
+}
+
+// Bullet lists a body it adds unless it is static.
+void IslandPassWorld::Added(btRigidBody* body, int listedBefore) {
+    if (m_nonStaticRigidBodies.size() > listedBefore) allBodies_.push_back(body);
     if (stepping_) m_nonStaticRigidBodies = allBodies_;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/random.h"
@@ -140,20 +141,19 @@ protected:
     // The fan's nearest hit against a scan of its rays' hits in order for the first shortest one.
     void CompareNearest(int count) {
         std::vector<Vector3> dirs;
+        std::optional<WorldHit> scanned;
         int found = 0;
         Fans(count, [&](Vector3 origin, Vector3 dir, float length, std::uint32_t mask, bool triggers,
-                        const std::optional<WorldHit>&) {
+                        const std::optional<WorldHit>& hit) {
             dirs.push_back(dir);
+            if (hit && (!scanned || hit->distance < scanned->distance)) scanned = hit;
             if (dirs.size() < 25) return;
-            std::vector<std::optional<WorldHit>> hits(dirs.size());
-            world.RaycastFan(origin, dirs, length, mask, triggers, hits);
-            std::optional<WorldHit> scanned;
-            for (const std::optional<WorldHit>& h : hits) {
-                if (h && (!scanned || h->distance < scanned->distance)) scanned = h;
-            }
-            ASSERT_TRUE(SameHit(world.RaycastFanNearest(origin, dirs, length, mask, triggers), scanned));
-            found += scanned.has_value();
+            const std::optional<WorldHit> nearest =
+                world.RaycastFanNearest(origin, dirs, length, mask, triggers);
+            const std::optional<WorldHit> expected = std::exchange(scanned, std::nullopt);
             dirs.clear();
+            ASSERT_TRUE(SameHit(nearest, expected));
+            found += expected.has_value();
         });
         EXPECT_GT(found, count / 2) << "the fans should hit things";
     }
