@@ -42,6 +42,7 @@ void IslandPassWorld::GroupBodies() {
     // every pass below (it stays asleep and is not solved): it is left out, so that resting props cost
     // little more than their union-find entries. slot_ marks the islands kept: 1, then 2 once listed.
     slot_.assign(static_cast<std::size_t>(n), 0);
+    solvedAsleep_.assign(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const int id = unionFind.find(i);
         idOfElement_[static_cast<std::size_t>(i)] = id;
@@ -179,9 +180,18 @@ void IslandPassWorld::SolveIslands(const btContactSolverInfo& info) {
         }
 
         bool awake = false;
-        for (int i = 0; i < numBodies && !awake; ++i)
-            awake = bodies[i]->isActive();
+        bool sleeper = false;
+        for (int i = 0; i < numBodies; ++i) {
+            awake = awake || bodies[i]->isActive();
+            sleeper = sleeper || bodies[i]->getActivationState() == ISLAND_SLEEPING;
+        }
         if (awake) {
+            // A moving kinematic body woke only the body it touches: the island's sleepers are solved too,
+            // and Bullet zeroes the velocity the solver gives them at the step's end, so they join the list.
+            if (sleeper) {
+                solvedAsleep_[static_cast<std::size_t>(id)] = 1;
+                woke_ = true;
+            }
             // The joints are sorted by island as the islands are visited, so a cursor finds each awake
             // island's run, passing those of islands asleep on the way.
             while (nextConstraint < numConstraints && IslandOf(constraints[nextConstraint]) < id)

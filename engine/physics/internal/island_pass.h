@@ -23,10 +23,10 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     // The world's list of moving bodies holds, from a step's start, only those the step's per-body loops
-    // can change: bodies not asleep, joined by any the solve wakes, none leaving before the step ends. For
-    // any other body each loop does nothing (it is asleep, at rest, with no forces left from the last step),
-    // so the step is the same, without a visit to every resting prop in each of a dozen loops. The whole
-    // list, in Bullet's order, is kept beside it, and is the step's when sleep is switched off.
+    // can change: bodies not asleep, joined by any the solve wakes or solves, none leaving before the step
+    // ends. For any other body each loop does nothing (it is asleep, at rest, with no forces left from the
+    // last step), so the step is the same, without a visit to every resting prop in each of a dozen loops.
+    // The whole list, in Bullet's order, is kept beside it, and is the step's when sleep is switched off.
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
@@ -41,6 +41,7 @@ protected:
 private:
     void ListAwakeBodies();
     void AddWokenBodies();
+    bool SolvedAsleep(const btRigidBody* body) const;
     void Added(btRigidBody* body, int listedBefore);
 
     // Works from the union-find of every moving body that the step's island search left.
@@ -57,10 +58,11 @@ private:
     std::vector<int> idOfElement_;
     std::vector<int> keptElements_;                 // union-find elements of the islands worked on
     std::vector<int> slot_;                         // per island id: a mark, then where its next body goes
+    std::vector<unsigned char> solvedAsleep_;       // per island id: solved with a body still asleep
     btAlignedObjectArray<btRigidBody*> allBodies_;  // every moving body, as Bullet's own list has them
     btAlignedObjectArray<btRigidBody*> listed_;     // scratch of AddWokenBodies
     bool stepping_ = false;
-    bool woke_ = false;  // the solve woke a body that slept
+    bool woke_ = false;  // the solve woke a body that slept, or solved one still asleep
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
 };
 

@@ -12,6 +12,12 @@ void IslandPassWorld::ListAwakeBodies() {
     }
 }
 
+bool IslandPassWorld::SolvedAsleep(const btRigidBody* body) const {
+    const int id = body->getIslandTag();
+    return id >= 0 && static_cast<std::size_t>(id) < solvedAsleep_.size() &&
+           solvedAsleep_[static_cast<std::size_t>(id)] != 0;
+}
+
 void IslandPassWorld::AddWokenBodies() {
     // The list so far is a run of allBodies_ in its order: walk both, keeping it and adding bodies awake.
     listed_.resize(0);
@@ -21,7 +27,7 @@ void IslandPassWorld::AddWokenBodies() {
         if (next < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[next] == body) {
             ++next;
             listed_.push_back(body);
-        } else if (body->getActivationState() != ISLAND_SLEEPING) {
+        } else if (body->getActivationState() != ISLAND_SLEEPING || SolvedAsleep(body)) {
             listed_.push_back(body);
         }
     }

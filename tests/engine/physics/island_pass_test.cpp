@@ -339,3 +339,103 @@ INSTANTIATE_TEST_SUITE_P(IslandPassDispatcherAndPairCache, EnginePieces,
                          [](const testing::TestParamInfo<Pieces>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// One small scene in Bullet's world and in the island pass world, made by the same calls.
+struct Twin {
+    struct World {
+        explicit World(bool ours) {
+            world =
+                ours ? std::make_unique<engine::IslandPassWorld>(&dispatcher, &broadphase, &solver, &config)
+                     : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+            world->getSolverInfo().m_minimumSolverBatchSize = 1;
+            world->setGravity(btVector3(0, -9.81f, 0));
+        }
+        ~World() {
+            for (auto& j : joints)
+                world->removeConstraint(j.get());
+            for (auto& b : bodies)
+                world->removeRigidBody(b.get());
+        }
+        btRigidBody* Add(float mass, const btVector3& at, int flags = 0) {
+            return AddBody(*world, bodies, mass > 0 || flags != 0 ? box : ground, mass, at, flags);
+        }
+
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher{&config};
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        std::unique_ptr<btDiscreteDynamicsWorld> world;
+        btBoxShape ground{btVector3(20, 0.5f, 20)};
+        btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    };
+
+    // Both worlds, Bullet's first.
+    World* both[2] = {&bullet, &ours};
+    World bullet{false};
+    World ours{true};
+};
+
+// Every body's pose, velocities, forces and activation state, as raw bits.
+std::vector<unsigned char> StateOf(const std::vector<std::unique_ptr<btRigidBody>>& bodies) {
+    std::vector<unsigned char> out;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        out.insert(out.end(), c, c + n);
+    };
+    for (const auto& b : bodies) {
+        const btTransform& t = b->getWorldTransform();
+        for (int r = 0; r < 3; ++r)
+            put(&t.getBasis()[r], sizeof(btScalar) * 3);
+        put(&t.getOrigin(), sizeof(btScalar) * 3);
+        put(&b->getLinearVelocity(), sizeof(btScalar) * 3);
+        put(&b->getAngularVelocity(), sizeof(btScalar) * 3);
+        put(&b->getTotalForce(), sizeof(btScalar) * 3);
+        put(&b->getTotalTorque(), sizeof(btScalar) * 3);
+        const int state = b->getActivationState();
+        put(&state, sizeof state);
+    }
+    return out;
+}
+
+// A kinematic box that has fallen asleep beside two resting boxes is moved into them: it wakes the one it
+// touches, and the island is solved with the other still asleep. Bullet then zeroes the sleeper's
+// velocity at the step's end; whether the sleeper is pushed at all depends on the order of the contacts,
+// so every order of adding the three is tried.
+TEST(IslandPass, ASleeperSolvedBesideAWokenBodyKeepsNoVelocity) {
+    const btVector3 places[3] = {btVector3(-1.0f, 0.5f, 0), btVector3(0, 0.5f, 0), btVector3(1.0f, 0.5f, 0)};
+    int order[3] = {0, 1, 2};
+    do {
+        Twin twin;
+        btRigidBody* kinematic[2] = {};
+        btRigidBody* far = nullptr;
+        for (int w = 0; w < 2; ++w) {
+            twin.both[w]->Add(0.0f, btVector3(0, -0.5f, 0));
+            for (int i : order) {
+                btRigidBody* b = twin.both[w]->Add(i == 0 ? 0.0f : 1.0f, places[i],
+                                                   i == 0 ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
+                if (i == 0) kinematic[w] = b;
+                if (i == 2 && w == 0) far = b;
+            }
+        }
+        for (int step = 0; step < 330; ++step) {
+            for (int w = 0; w < 2; ++w) {
+                if (step >= 300) {
+                    btTransform t = kinematic[w]->getWorldTransform();
+                    t.setOrigin(t.getOrigin() + btVector3(0.05f, 0, 0));
+                    kinematic[w]->setWorldTransform(t);
+                    kinematic[w]->activate(true);
+                }
+                twin.both[w]->world->stepSimulation(kStep, 1, kStep);
+            }
+            ASSERT_EQ(StateOf(twin.bullet.bodies), StateOf(twin.ours.bodies))
+                << "order " << order[0] << order[1] << order[2] << ", step " << step;
+        }
+        EXPECT_EQ(far->getActivationState(), ACTIVE_TAG);  // the push reached the far box
+    } while (std::next_permutation(std::begin(order), std::end(order)));
+}
+
+}  // namespace
