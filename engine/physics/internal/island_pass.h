@@ -26,7 +26,8 @@ public:
     // can change: bodies not asleep, joined by any the solve wakes or solves, none leaving before the step
     // ends. For any other body each loop does nothing (it is asleep, at rest, with no forces left from the
     // last step), so the step is the same, without a visit to every resting prop in each of a dozen loops.
-    // The whole list, in Bullet's order, is kept beside it, and is the step's when sleep is switched off.
+    // The whole list, in Bullet's order, is kept beside it: it is the step's when sleep is switched off,
+    // and the world's again once the step is over.
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;

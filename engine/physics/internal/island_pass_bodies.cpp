@@ -46,6 +46,8 @@ int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar
     stepping_ = true;
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     stepping_ = false;
+    // Callers between steps (getNonStaticRigidBodies, applyGravity, clearForces) see Bullet's list.
+    m_nonStaticRigidBodies = allBodies_;
     return steps;
 }
 

@@ -439,3 +439,41 @@ TEST(IslandPass, ASleeperSolvedBesideAWokenBodyKeepsNoVelocity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The places in the scene (user indices) of the bodies on the world's list of moving bodies.
+std::vector<int> Listed(btDiscreteDynamicsWorld& world) {
+    std::vector<int> out;
+    const btAlignedObjectArray<btRigidBody*>& listed = world.getNonStaticRigidBodies();
+    for (int i = 0; i < listed.size(); ++i)
+        out.push_back(listed[i]->getUserIndex());
+    return out;
+}
+
+// Between steps the world's list and the calls that walk it (gravity, forces) are Bullet's: a box asleep
+// is still listed, and gravity given by a caller after waking it reaches it.
+TEST(IslandPass, BetweenStepsEveryMovingBodyIsListed) {
+    Twin twin;
+    for (Twin::World* w : twin.both) {
+        w->Add(0.0f, btVector3(0, -0.5f, 0));
+        w->Add(1.0f, btVector3(0, 0.5f, 0));
+        w->Add(1.0f, btVector3(3, 0.5f, 0))->setActivationState(DISABLE_DEACTIVATION);
+    }
+    for (int step = 0; step < 200; ++step) {
+        for (Twin::World* w : twin.both)
+            w->world->stepSimulation(kStep, 1, kStep);
+        ASSERT_EQ(Listed(*twin.bullet.world), Listed(*twin.ours.world)) << "step " << step;
+    }
+    ASSERT_EQ(twin.bullet.bodies[1]->getActivationState(), ISLAND_SLEEPING);
+    for (Twin::World* w : twin.both) {
+        w->bodies[1]->activate(true);
+        w->world->applyGravity();
+    }
+    EXPECT_EQ(StateOf(twin.bullet.bodies), StateOf(twin.ours.bodies));
+    for (Twin::World* w : twin.both)
+        w->world->clearForces();
+    EXPECT_EQ(StateOf(twin.bullet.bodies), StateOf(twin.ours.bodies));
+}
+
+}  // namespace
