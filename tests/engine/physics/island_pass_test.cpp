@@ -2,7 +2,8 @@
 // Bullet's world and by a world with any of ours stays the same bit for bit, body by body and step by step,
 // through stacks settling and falling asleep, joined chains, late drops onto sleeping stacks, a kinematic
 // sweeper waking them and a spell with sleep switched off; with the ground asleep or awake, and one or two
-// substeps a call; and the solver is asked to solve the same islands in the same order.
+// substeps a call; and the solver is asked to solve the same islands in the same order. Smaller scenes
+// cover a sleeper solved beside a body a kinematic one woke, and the world's list between steps.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,67 @@ btRigidBody* AddBody(btDiscreteDynamicsWorld& world, std::vector<std::unique_ptr
     world.addRigidBody(body.get());
     return body.get();
 }
+
+// Every body's pose, predicted pose, velocities, forces, broadphase box and activation state, as raw bits.
+std::vector<unsigned char> StateOf(const std::vector<std::unique_ptr<btRigidBody>>& bodies) {
+    std::vector<unsigned char> out;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        out.insert(out.end(), c, c + n);
+    };
+    auto putTransform = [&](const btTransform& t) {
+        for (int r = 0; r < 3; ++r)
+            put(&t.getBasis()[r], sizeof(btScalar) * 3);
+        put(&t.getOrigin(), sizeof(btScalar) * 3);
+    };
+    for (const auto& b : bodies) {
+        putTransform(b->getWorldTransform());
+        putTransform(b->getInterpolationWorldTransform());
+        put(&b->getLinearVelocity(), sizeof(btScalar) * 3);
+        put(&b->getAngularVelocity(), sizeof(btScalar) * 3);
+        put(&b->getTotalForce(), sizeof(btScalar) * 3);
+        put(&b->getTotalTorque(), sizeof(btScalar) * 3);
+        put(&b->getBroadphaseHandle()->m_aabbMin, sizeof(btScalar) * 3);
+        put(&b->getBroadphaseHandle()->m_aabbMax, sizeof(btScalar) * 3);
+        const int state = b->getActivationState();
+        put(&state, sizeof state);
+    }
+    return out;
+}
+
+// A small scene on Bullet's own parts, in Bullet's world or in the island pass world.
+struct SmallWorld {
+    explicit SmallWorld(bool ours) {
+        world = ours ? std::make_unique<engine::IslandPassWorld>(&dispatcher, &broadphase, &solver, &config)
+                     : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        world->getSolverInfo().m_minimumSolverBatchSize = 1;
+        world->setGravity(btVector3(0, -9.81f, 0));
+    }
+    ~SmallWorld() {
+        for (auto& b : bodies)
+            world->removeRigidBody(b.get());
+    }
+    // A box of the ground's size when fixed, else a unit box.
+    btRigidBody* Add(float mass, const btVector3& at, int flags = 0) {
+        return AddBody(*world, bodies, mass > 0 || flags != 0 ? box : ground, mass, at, flags);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btBoxShape ground{btVector3(20, 0.5f, 20)};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+// The same small scene in Bullet's world and in the island pass world.
+struct Twin {
+    SmallWorld bullet{false};
+    SmallWorld ours{true};
+    SmallWorld* both[2] = {&bullet, &ours};
+};
 
 // Which of the engine's pieces stand in for Bullet's.
 struct Pieces {
@@ -157,34 +219,7 @@ struct Scene {
         gDeactivationTime = btScalar(2.);
     }
 
-    // Every body's pose, predicted pose, velocities, forces, broadphase box and activation state, as raw
-    // bits.
-    std::vector<unsigned char> State() const {
-        std::vector<unsigned char> out;
-        auto put = [&](const void* p, std::size_t n) {
-            const auto* c = static_cast<const unsigned char*>(p);
-            out.insert(out.end(), c, c + n);
-        };
-        for (const auto& b : bodies) {
-            const btTransform& t = b->getWorldTransform();
-            for (int r = 0; r < 3; ++r)
-                put(&t.getBasis()[r], sizeof(btScalar) * 3);
-            put(&t.getOrigin(), sizeof(btScalar) * 3);
-            const btTransform& predicted = b->getInterpolationWorldTransform();
-            for (int r = 0; r < 3; ++r)
-                put(&predicted.getBasis()[r], sizeof(btScalar) * 3);
-            put(&predicted.getOrigin(), sizeof(btScalar) * 3);
-            put(&b->getLinearVelocity(), sizeof(btScalar) * 3);
-            put(&b->getAngularVelocity(), sizeof(btScalar) * 3);
-            put(&b->getTotalForce(), sizeof(btScalar) * 3);
-            put(&b->getTotalTorque(), sizeof(btScalar) * 3);
-            put(&b->getBroadphaseHandle()->m_aabbMin, sizeof(btScalar) * 3);
-            put(&b->getBroadphaseHandle()->m_aabbMax, sizeof(btScalar) * 3);
-            const int state = b->getActivationState();
-            put(&state, sizeof state);
-        }
-        return out;
-    }
+    std::vector<unsigned char> State() const { return StateOf(bodies); }
 
     btDefaultCollisionConfiguration config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -270,34 +305,14 @@ void EnginePieces::CompareRuns(Variant variant) {
 // is woken in the second (a box dropped onto it, from heights and at times that make every order happen),
 // and moves as in Bullet's own world when the game wakes it later.
 TEST(IslandPass, ABodyAsleepFromOneSubstepLosesItsForcesAsInBullet) {
-    struct Pair {
-        explicit Pair(bool ours) {
-            world =
-                ours ? std::make_unique<engine::IslandPassWorld>(&dispatcher, &broadphase, &solver, &config)
-                     : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
-            world->getSolverInfo().m_minimumSolverBatchSize = 1;
-            world->setGravity(btVector3(0, -9.81f, 0));
-            Add(0.0f, btVector3(0, -0.5f, 0), ground);
-            resting = Add(1.0f, btVector3(-5, 0.5f, 0), box);
-            sleeper = Add(1.0f, btVector3(5, 0.5f, 0), box);
-        }
-        ~Pair() {
-            for (auto& b : bodies)
-                world->removeRigidBody(b.get());
-        }
-        btRigidBody* Add(float mass, const btVector3& at, btCollisionShape& shape) {
-            return AddBody(*world, bodies, shape, mass, at);
+    struct Pair : SmallWorld {
+        explicit Pair(bool ours) : SmallWorld(ours) {
+            Add(0.0f, btVector3(0, -0.5f, 0));
+            resting = Add(1.0f, btVector3(-5, 0.5f, 0));
+            sleeper = Add(1.0f, btVector3(5, 0.5f, 0));
         }
         void Step() { world->stepSimulation(2 * kStep, 2, kStep); }
 
-        btDefaultCollisionConfiguration config;
-        btCollisionDispatcher dispatcher{&config};
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        std::unique_ptr<btDiscreteDynamicsWorld> world;
-        btBoxShape ground{btVector3(20, 0.5f, 20)};
-        btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
-        std::vector<std::unique_ptr<btRigidBody>> bodies;
         btRigidBody* resting = nullptr;
         btRigidBody* sleeper = nullptr;
     };
@@ -314,7 +329,7 @@ TEST(IslandPass, ABodyAsleepFromOneSubstepLosesItsForcesAsInBullet) {
                 p->sleeper->setActivationState(ISLAND_SLEEPING);
                 p->sleeper->setLinearVelocity(btVector3(0, 0, 0));
                 p->sleeper->setAngularVelocity(btVector3(0, 0, 0));
-                p->Add(1.0f, btVector3(5, 3.0f + 0.13f * static_cast<float>(drop), 0), p->box);
+                p->Add(1.0f, btVector3(5, 3.0f + 0.13f * static_cast<float>(drop), 0));
             }
             for (int step = 0; step <= at + 3; ++step) {
                 for (Pair* p : {&bullet, &ours}) {
@@ -337,69 +352,6 @@ INSTANTIATE_TEST_SUITE_P(IslandPassDispatcherAndPairCache, EnginePieces,
                                          Pieces{"Dispatcher", false, true, false},
                                          Pieces{"AllOfThem", true, true, true}),
                          [](const testing::TestParamInfo<Pieces>& p) { return std::string(p.param.name); });
-
-}  // namespace
-
-namespace {
-
-// One small scene in Bullet's world and in the island pass world, made by the same calls.
-struct Twin {
-    struct World {
-        explicit World(bool ours) {
-            world =
-                ours ? std::make_unique<engine::IslandPassWorld>(&dispatcher, &broadphase, &solver, &config)
-                     : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
-            world->getSolverInfo().m_minimumSolverBatchSize = 1;
-            world->setGravity(btVector3(0, -9.81f, 0));
-        }
-        ~World() {
-            for (auto& j : joints)
-                world->removeConstraint(j.get());
-            for (auto& b : bodies)
-                world->removeRigidBody(b.get());
-        }
-        btRigidBody* Add(float mass, const btVector3& at, int flags = 0) {
-            return AddBody(*world, bodies, mass > 0 || flags != 0 ? box : ground, mass, at, flags);
-        }
-
-        btDefaultCollisionConfiguration config;
-        btCollisionDispatcher dispatcher{&config};
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        std::unique_ptr<btDiscreteDynamicsWorld> world;
-        btBoxShape ground{btVector3(20, 0.5f, 20)};
-        btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
-        std::vector<std::unique_ptr<btRigidBody>> bodies;
-        std::vector<std::unique_ptr<btTypedConstraint>> joints;
-    };
-
-    // Both worlds, Bullet's first.
-    World* both[2] = {&bullet, &ours};
-    World bullet{false};
-    World ours{true};
-};
-
-// Every body's pose, velocities, forces and activation state, as raw bits.
-std::vector<unsigned char> StateOf(const std::vector<std::unique_ptr<btRigidBody>>& bodies) {
-    std::vector<unsigned char> out;
-    auto put = [&](const void* p, std::size_t n) {
-        const auto* c = static_cast<const unsigned char*>(p);
-        out.insert(out.end(), c, c + n);
-    };
-    for (const auto& b : bodies) {
-        const btTransform& t = b->getWorldTransform();
-        for (int r = 0; r < 3; ++r)
-            put(&t.getBasis()[r], sizeof(btScalar) * 3);
-        put(&t.getOrigin(), sizeof(btScalar) * 3);
-        put(&b->getLinearVelocity(), sizeof(btScalar) * 3);
-        put(&b->getAngularVelocity(), sizeof(btScalar) * 3);
-        put(&b->getTotalForce(), sizeof(btScalar) * 3);
-        put(&b->getTotalTorque(), sizeof(btScalar) * 3);
-        const int state = b->getActivationState();
-        put(&state, sizeof state);
-    }
-    return out;
-}
 
 // A kinematic box that has fallen asleep beside two resting boxes is moved into them: it wakes the one it
 // touches, and the island is solved with the other still asleep. Bullet then zeroes the sleeper's
@@ -438,10 +390,6 @@ TEST(IslandPass, ASleeperSolvedBesideAWokenBodyKeepsNoVelocity) {
     } while (std::next_permutation(std::begin(order), std::end(order)));
 }
 
-}  // namespace
-
-namespace {
-
 // The places in the scene (user indices) of the bodies on the world's list of moving bodies.
 std::vector<int> Listed(btDiscreteDynamicsWorld& world) {
     std::vector<int> out;
@@ -455,23 +403,23 @@ std::vector<int> Listed(btDiscreteDynamicsWorld& world) {
 // is still listed, and gravity given by a caller after waking it reaches it.
 TEST(IslandPass, BetweenStepsEveryMovingBodyIsListed) {
     Twin twin;
-    for (Twin::World* w : twin.both) {
+    for (SmallWorld* w : twin.both) {
         w->Add(0.0f, btVector3(0, -0.5f, 0));
         w->Add(1.0f, btVector3(0, 0.5f, 0));
         w->Add(1.0f, btVector3(3, 0.5f, 0))->setActivationState(DISABLE_DEACTIVATION);
     }
     for (int step = 0; step < 200; ++step) {
-        for (Twin::World* w : twin.both)
+        for (SmallWorld* w : twin.both)
             w->world->stepSimulation(kStep, 1, kStep);
         ASSERT_EQ(Listed(*twin.bullet.world), Listed(*twin.ours.world)) << "step " << step;
     }
     ASSERT_EQ(twin.bullet.bodies[1]->getActivationState(), ISLAND_SLEEPING);
-    for (Twin::World* w : twin.both) {
+    for (SmallWorld* w : twin.both) {
         w->bodies[1]->activate(true);
         w->world->applyGravity();
     }
     EXPECT_EQ(StateOf(twin.bullet.bodies), StateOf(twin.ours.bodies));
-    for (Twin::World* w : twin.both)
+    for (SmallWorld* w : twin.both)
         w->world->clearForces();
     EXPECT_EQ(StateOf(twin.bullet.bodies), StateOf(twin.ours.bodies));
 }
