@@ -214,7 +214,7 @@ void IslandPassWorld::solveConstraints(btContactSolverInfo& info) {
     if (!m_islandManager->getSplitIslands() || info.m_minimumSolverBatchSize > 1 ||
         getDispatchInfo().m_deterministicOverlappingPairs) {
         // Bullet's own pass may wake any body: from here on the step visits them all.
-        m_nonStaticRigidBodies = allBodies_;
+        ListAllBodies();
         btDiscreteDynamicsWorld::solveConstraints(info);
         return;
     }

@@ -41,6 +41,7 @@ protected:
 
 private:
     void ListAwakeBodies();
+    void ListAllBodies();
     void AddWokenBodies();
     bool SolvedAsleep(const btRigidBody* body) const;
     void Added(btRigidBody* body, int listedBefore);

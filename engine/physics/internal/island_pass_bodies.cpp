@@ -2,7 +2,24 @@
 // whole list kept beside it in Bullet's order.
 #include "engine/physics/internal/island_pass.h"
 
+#include <cstring>
+
 namespace engine {
+
+namespace {
+
+// The array's own copy places each pointer one by one; a whole list is copied often enough to matter.
+void CopyList(const btAlignedObjectArray<btRigidBody*>& from, btAlignedObjectArray<btRigidBody*>& to) {
+    to.resizeNoInitialize(from.size());
+    if (from.size() > 0)
+        std::memcpy(&to[0], &from[0], sizeof(btRigidBody*) * static_cast<std::size_t>(from.size()));
+}
+
+}  // namespace
+
+void IslandPassWorld::ListAllBodies() {
+    CopyList(allBodies_, m_nonStaticRigidBodies);
+}
 
 void IslandPassWorld::ListAwakeBodies() {
     m_nonStaticRigidBodies.resize(0);
@@ -32,14 +49,14 @@ void IslandPassWorld::AddWokenBodies() {
         }
     }
     // Not such a run (changed in a way the walk cannot follow): the whole list.
-    m_nonStaticRigidBodies = next == m_nonStaticRigidBodies.size() ? listed_ : allBodies_;
+    CopyList(next == m_nonStaticRigidBodies.size() ? listed_ : allBodies_, m_nonStaticRigidBodies);
 }
 
 int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
     // Without sleep (switched off, or a debug drawer that may switch it off) every body is woken at the
     // step's end, so every body is visited.
     if (getDebugDrawer() != nullptr || gDisableDeactivation || gDeactivationTime == btScalar(0.)) {
-        m_nonStaticRigidBodies = allBodies_;
+        ListAllBodies();
     } else {
         ListAwakeBodies();
     }
@@ -47,7 +64,7 @@ int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     stepping_ = false;
     // Callers between steps (getNonStaticRigidBodies, applyGravity, clearForces) see Bullet's list.
-    m_nonStaticRigidBodies = allBodies_;
+    ListAllBodies();
     return steps;
 }
 
@@ -78,17 +95,17 @@ void IslandPassWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 // Bullet lists a body it adds unless it is static.
 void IslandPassWorld::Added(btRigidBody* body, int listedBefore) {
     if (m_nonStaticRigidBodies.size() > listedBefore) allBodies_.push_back(body);
-    if (stepping_) m_nonStaticRigidBodies = allBodies_;
+    if (stepping_) ListAllBodies();
 }
 
 void IslandPassWorld::removeRigidBody(btRigidBody* body) {
     allBodies_.remove(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
-    if (stepping_) m_nonStaticRigidBodies = allBodies_;
+    if (stepping_) ListAllBodies();
 }
 
 void IslandPassWorld::setGravity(const btVector3& gravity) {
-    m_nonStaticRigidBodies = allBodies_;  // Bullet gives it to every body awake, whether listed or not
+    ListAllBodies();  // Bullet gives it to every body awake, whether listed or not
     btDiscreteDynamicsWorld::setGravity(gravity);
 }
 
