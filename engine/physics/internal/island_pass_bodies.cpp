@@ -53,13 +53,10 @@ void IslandPassWorld::AddWokenBodies() {
 }
 
 int IslandPassWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-    // Without sleep (switched off, or a debug drawer that may switch it off) every body is woken at the
-    // step's end, so every body is visited.
-    if (getDebugDrawer() != nullptr || gDisableDeactivation || gDeactivationTime == btScalar(0.)) {
-        ListAllBodies();
-    } else {
+    // Between steps the list is whole. Without sleep (switched off, or a debug drawer that may switch it
+    // off) every body is woken at the step's end, so the step keeps it whole.
+    if (getDebugDrawer() == nullptr && !gDisableDeactivation && gDeactivationTime != btScalar(0.))
         ListAwakeBodies();
-    }
     stepping_ = true;
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     stepping_ = false;
@@ -105,7 +102,8 @@ void IslandPassWorld::removeRigidBody(btRigidBody* body) {
 }
 
 void IslandPassWorld::setGravity(const btVector3& gravity) {
-    ListAllBodies();  // Bullet gives it to every body awake, whether listed or not
+    // Bullet gives it to every body awake, listed or not; between steps every body is listed.
+    if (stepping_) ListAllBodies();
     btDiscreteDynamicsWorld::setGravity(gravity);
 }
 
