@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
@@ -34,6 +35,22 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
+
+    // The per-frame calls a behaviour of type T can need: those T, or a class between it and Behaviour,
+    // declares. The frame's passes skip the rest, whose calls would only reach the empty defaults here.
+    enum FramePass : std::uint8_t {
+        kFixedUpdatePass = 1,
+        kUpdatePass = 2,
+        kLateUpdatePass = 4,
+        kEveryPass = 7
+    };
+    template <class T>
+    static constexpr std::uint8_t FramePassesOf();
+    // Called by whatever makes a behaviour knowing its type; one made otherwise is called in every pass.
+    template <class T>
+    static void KnowFramePasses(T& behaviour) {
+        behaviour.framePasses_ = FramePassesOf<T>();
+    }
 
     // Physics callbacks, raised by the physics subsystem after each step.
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
@@ -82,6 +99,21 @@ private:
     bool registered_ = false;
     int routineCount_ = 0;
     std::uint32_t updateIndex_ = 0;  // position in the engine's behaviour list
+    std::uint8_t framePasses_ = kEveryPass;
 };
+
+template <class T>
+constexpr std::uint8_t Behaviour::FramePassesOf() {
+    using Default = void (Behaviour::*)();
+    std::uint8_t passes = 0;
+    // A declaration out of reach here (private in T, or ambiguous) counts as one that needs the call.
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Default>; })
+        passes |= kFixedUpdatePass;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Default>; })
+        passes |= kUpdatePass;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Default>; })
+        passes |= kLateUpdatePass;
+    return passes;
+}
 
 }  // namespace engine

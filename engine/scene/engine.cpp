@@ -1,7 +1,9 @@
 #include "engine/scene/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/app/application.h"
 #include "engine/scene/asset_ref.h"
@@ -73,12 +75,19 @@ std::string Engine::ContentPath(std::string_view relative) const {
 }
 
 template <class Fn>
-void Engine::ForEachUpdatable(Fn&& fn) {
+void Engine::ForEachUpdatable(std::uint8_t pass, Fn&& fn) {
     // Behaviours added during the pass are not started yet and wait for the next pass.
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b != nullptr && b->started_ && b->enableDelivered_) fn(*b);
+    // Most behaviours are in no pass (a level's pieces, a menu's widgets): their bytes are read eight at a
+    // time, and only those in the pass are visited. A pass is one bit, so each byte holds at most one.
+    const std::uint64_t inPass = pass * 0x0101010101010101ull;
+    for (std::size_t first = 0; first < count; first += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, behaviourPasses_.data() + first, std::min<std::size_t>(8, count - first));
+        for (std::uint64_t hits = eight & inPass; hits != 0; hits &= hits - 1) {
+            Behaviour* b = behaviours_[first + static_cast<std::size_t>(std::countr_zero(hits)) / 8];
+            if (b != nullptr && b->started_ && b->enableDelivered_) fn(*b);
+        }
     }
 }
 
@@ -130,7 +139,8 @@ void Engine::RunFixedSteps() {
         phase_ = FramePhase::Start;
         RunStartPass();
         phase_ = FramePhase::FixedUpdate;
-        ForEachUpdatable([](Behaviour& b) { Lifecycle::Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
+        ForEachUpdatable(Behaviour::kFixedUpdatePass,
+                         [](Behaviour& b) { Lifecycle::Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
         phase_ = FramePhase::FixedRoutines;
         routines_->ResumeFixedStep();
         phase_ = FramePhase::Physics;
@@ -154,15 +164,23 @@ void Engine::ProcessDestroys() {
     destroyQueue_ = std::move(later);
 }
 
+void Engine::RegisterBehaviour(Behaviour& b) {
+    b.updateIndex_ = static_cast<std::uint32_t>(behaviours_.size());
+    behaviours_.push_back(&b);
+    behaviourPasses_.push_back(b.framePasses_);
+}
+
 void Engine::CompactBehaviours() {
     if (behaviourHoles_ == 0) return;
     std::size_t out = 0;
     for (Behaviour* b : behaviours_) {
         if (b == nullptr) continue;
         b->updateIndex_ = static_cast<std::uint32_t>(out);
+        behaviourPasses_[out] = b->framePasses_;
         behaviours_[out++] = b;
     }
     behaviours_.resize(out);
+    behaviourPasses_.resize(out);
     behaviourHoles_ = 0;
 }
 
@@ -187,7 +205,8 @@ void Engine::Frame(float dt) {
     phase_ = FramePhase::Start;
     RunStartPass();
     phase_ = FramePhase::Update;
-    ForEachUpdatable([](Behaviour& b) { Lifecycle::Guard(b, "Update", [&b] { b.Update(); }); });
+    ForEachUpdatable(Behaviour::kUpdatePass,
+                     [](Behaviour& b) { Lifecycle::Guard(b, "Update", [&b] { b.Update(); }); });
 
     phase_ = FramePhase::Routines;
     routines_->ResumeFramePass();
@@ -196,7 +215,8 @@ void Engine::Frame(float dt) {
     ForEachSubsystem([&](EngineSubsystem& s) { s.Animate(time_.deltaTime, time_.unscaledDeltaTime); });
 
     phase_ = FramePhase::LateUpdate;
-    ForEachUpdatable([](Behaviour& b) { Lifecycle::Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
+    ForEachUpdatable(Behaviour::kLateUpdatePass,
+                     [](Behaviour& b) { Lifecycle::Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
 
     phase_ = FramePhase::Cameras;
     ForEachSubsystem([&](EngineSubsystem& s) { s.UpdateCameras(time_.deltaTime); });

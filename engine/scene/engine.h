@@ -134,8 +134,9 @@ private:
     void RunStartPass();
     void RunFixedSteps();
     template <class Fn>
-    void ForEachUpdatable(Fn&& fn);
+    void ForEachUpdatable(std::uint8_t pass, Fn&& fn);
     void ProcessDestroys();
+    void RegisterBehaviour(Behaviour& b);
     void CompactBehaviours();
 
     TimeState time_;
@@ -153,6 +154,8 @@ private:
 
     // Every behaviour in creation order; null where one was destroyed (compacted at the end of a frame).
     std::vector<Behaviour*> behaviours_;
+    // Beside each, the passes it is called in (none for a hole): a pass reads no behaviour it skips.
+    std::vector<std::uint8_t> behaviourPasses_;
     std::size_t behaviourHoles_ = 0;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<PendingDestroy> destroyQueue_;

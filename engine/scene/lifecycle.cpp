@@ -120,8 +120,7 @@ void Lifecycle::Attached(Component& c) {
     if (auto* b = ComponentCast<Behaviour>(&c)) {
         if (Engine* e = Engine::Current(); e != nullptr && !b->registered_) {
             b->registered_ = true;
-            b->updateIndex_ = static_cast<std::uint32_t>(e->behaviours_.size());
-            e->behaviours_.push_back(b);
+            e->RegisterBehaviour(*b);
         }
     }
     Deliver(c);
@@ -146,8 +145,7 @@ void Lifecycle::MakeLive(const std::vector<SceneObject*>& roots) {
         for (const auto& c : o->components_) {
             if (auto* b = ComponentCast<Behaviour>(c.get()); b != nullptr && !b->registered_) {
                 b->registered_ = true;
-                b->updateIndex_ = static_cast<std::uint32_t>(e->behaviours_.size());
-                e->behaviours_.push_back(b);
+                e->RegisterBehaviour(*b);
             }
         }
     }
@@ -169,6 +167,7 @@ void Lifecycle::Unregister(Behaviour& b) {
     if (e == nullptr) return;
     if (b.updateIndex_ < e->behaviours_.size() && e->behaviours_[b.updateIndex_] == &b) {
         e->behaviours_[b.updateIndex_] = nullptr;
+        e->behaviourPasses_[b.updateIndex_] = 0;
         ++e->behaviourHoles_;
     }
     if (b.routineCount_ > 0) e->Routines().StopAll(&b);

@@ -402,7 +402,9 @@ std::unique_ptr<Component> CreateComponent() {
     if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) {
         return nullptr;
     } else {
-        return std::make_unique<T>();
+        auto component = std::make_unique<T>();
+        if constexpr (requires { T::KnowFramePasses(*component); }) T::KnowFramePasses(*component);
+        return component;
     }
 }
 }  // namespace detail

@@ -168,6 +168,7 @@ T& SceneObject::AddComponent() {
     auto component = std::make_unique<T>();
     constructing = previous;
     T& ref = *component;
+    if constexpr (requires { T::KnowFramePasses(ref); }) T::KnowFramePasses(ref);
     if constexpr (std::is_base_of_v<Transform, T>) {
         ReplaceTransform(std::move(component));
     } else {

@@ -17,6 +17,12 @@ namespace {
 
 class Empty : public engine::Behaviour {};
 
+// Called every frame, doing nothing: the cost of the call itself.
+class Idle : public engine::Behaviour {
+protected:
+    void Update() override {}
+};
+
 class Spinner : public engine::Behaviour {
 public:
     float speed = 0.0f;
@@ -72,6 +78,7 @@ engine::EngineConfig Config() {
     return c;
 }
 
+// Behaviours that declare none of the per-frame calls, which the frame passes over.
 void BM_FrameOf10000EmptyBehaviours(benchmark::State& state) {
     engine::Engine e(Config());
     for (int i = 0; i < 10000; ++i)
@@ -81,6 +88,16 @@ void BM_FrameOf10000EmptyBehaviours(benchmark::State& state) {
         e.Frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_FrameOf10000EmptyBehaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameOf10000IdleUpdates(benchmark::State& state) {
+    engine::Engine e(Config());
+    for (int i = 0; i < 10000; ++i)
+        engine::CreateObject("b").AddComponent<Idle>();
+    e.Frame(1.0f / 60.0f);
+    for (auto _ : state)
+        e.Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameOf10000IdleUpdates)->Unit(benchmark::kMicrosecond);
 
 void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
     engine::Engine e(Config());

@@ -88,6 +88,38 @@ TEST_F(LifecycleTest, ObjectsMadeDuringAFrameStartBeforeTheirFirstUpdate) {
     }
 }
 
+// A pass calls only what some class below Behaviour declares: inherited, private or not.
+class Quiet : public engine::Behaviour {};
+class Ticking : public engine::Behaviour {
+protected:
+    void Update() override { Probe::Journal().push_back(gameObject().name() + ".Update"); }
+};
+class InheritsTicking : public Ticking {};
+class PrivateLate : public engine::Behaviour {
+    void LateUpdate() override { Probe::Journal().push_back(gameObject().name() + ".LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, FramePassesCallWhatAClassDeclaresAndSkipTheRest) {
+    using engine::Behaviour;
+    static_assert(Behaviour::FramePassesOf<Quiet>() == 0);
+    static_assert(Behaviour::FramePassesOf<InheritsTicking>() == Behaviour::kUpdatePass);
+    static_assert(Behaviour::FramePassesOf<PrivateLate>() == Behaviour::kLateUpdatePass);
+    static_assert(Behaviour::FramePassesOf<Probe>() == Behaviour::kEveryPass);
+
+    engine::CreateObject("quiet").AddComponent<Quiet>();
+    engine::CreateObject("gone").AddComponent<InheritsTicking>();
+    engine::CreateObject("ticking").AddComponent<InheritsTicking>();
+    engine::CreateObject("late").AddComponent<PrivateLate>();
+    Probe& probe = Make("probe");  // made by name below too: counted in every pass
+    probe.gameObject().AddComponent("Probe");
+    engine::DestroyImmediate(*engine::Find("gone"));
+    Probe::Journal().clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(Probe::Journal(), (Lines{"probe.Start", "probe.Start", "probe.FixedUpdate", "probe.FixedUpdate",
+                                       "ticking.Update", "probe.Update", "probe.Update", "late.LateUpdate",
+                                       "probe.LateUpdate", "probe.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndDestroyImmediateDoesNot) {
     Probe& a = Make("A");
     Probe& b = Make("B");
