@@ -14,7 +14,13 @@
 #include "engine/scene/template.h"
 
 namespace engine {
+
 namespace {
+// The pass bytes are kept a whole number of eights, zero past the last behaviour, for the passes' reads.
+std::size_t PassBytesFor(std::size_t behaviours) {
+    return (behaviours + 7) / 8 * 8;
+}
+
 Engine*& CurrentEngine() {
     static Engine* current = nullptr;
     return current;
@@ -83,7 +89,7 @@ void Engine::ForEachUpdatable(std::uint8_t pass, Fn&& fn) {
     const std::uint64_t inPass = pass * 0x0101010101010101ull;
     for (std::size_t first = 0; first < count; first += 8) {
         std::uint64_t eight = 0;
-        std::memcpy(&eight, behaviourPasses_.data() + first, std::min<std::size_t>(8, count - first));
+        std::memcpy(&eight, behaviourPasses_.data() + first, sizeof eight);
         for (std::uint64_t hits = eight & inPass; hits != 0; hits &= hits - 1) {
             Behaviour* b = behaviours_[first + static_cast<std::size_t>(std::countr_zero(hits)) / 8];
             if (b != nullptr && b->started_ && b->enableDelivered_) fn(*b);
@@ -167,7 +173,9 @@ void Engine::ProcessDestroys() {
 void Engine::RegisterBehaviour(Behaviour& b) {
     b.updateIndex_ = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&b);
-    behaviourPasses_.push_back(b.framePasses_);
+    if (behaviourPasses_.size() < behaviours_.size())
+        behaviourPasses_.resize(PassBytesFor(behaviours_.size()));
+    behaviourPasses_[b.updateIndex_] = b.framePasses_;
 }
 
 void Engine::CompactBehaviours() {
@@ -180,7 +188,8 @@ void Engine::CompactBehaviours() {
         behaviours_[out++] = b;
     }
     behaviours_.resize(out);
-    behaviourPasses_.resize(out);
+    behaviourPasses_.resize(PassBytesFor(out));
+    std::fill(behaviourPasses_.begin() + static_cast<std::ptrdiff_t>(out), behaviourPasses_.end(), 0);
     behaviourHoles_ = 0;
 }
 

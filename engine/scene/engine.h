@@ -154,7 +154,8 @@ private:
 
     // Every behaviour in creation order; null where one was destroyed (compacted at the end of a frame).
     std::vector<Behaviour*> behaviours_;
-    // Beside each, the passes it is called in (none for a hole): a pass reads no behaviour it skips.
+    // Beside each, the passes it is called in (none for a hole, and zero bytes up to a whole eight): a pass
+    // reads no behaviour it skips.
     std::vector<std::uint8_t> behaviourPasses_;
     std::size_t behaviourHoles_ = 0;
     std::vector<Ref<Behaviour>> startQueue_;
