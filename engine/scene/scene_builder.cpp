@@ -26,23 +26,61 @@ using nlohmann::json;
 // The objects of one file, against which references in that file resolve.
 struct SceneBuilder::Scope final : ReadContext {
     std::vector<SceneObject*> roots;
+    // Set while the file's references are resolved, when its objects stand still. Once a name's search has
+    // read many objects, the rest are looked up in an index of the first object of each name in the
+    // search's order (searching a large level's whole file for each reference reads every object again).
+    bool settled = false;
+    bool indexed = false;
+    std::unordered_map<std::string_view, SceneObject*> firstByName;
+    static constexpr std::size_t kSearchBeforeIndex = 64;
 
-    static SceneObject* FindByName(SceneObject& o, std::string_view name) {
+    static SceneObject* FindByName(SceneObject& o, std::string_view name, std::size_t& read) {
+        ++read;
         if (o.name() == name) return &o;
         for (Transform* child : o.transform().Children()) {
-            if (SceneObject* found = FindByName(child->gameObject(), name)) return found;
+            if (SceneObject* found = FindByName(child->gameObject(), name, read)) return found;
         }
         return nullptr;
     }
 
+    static void ListDepthFirst(SceneObject& o, std::vector<SceneObject*>& out) {
+        out.push_back(&o);
+        for (Transform* child : o.transform().Children())
+            ListDepthFirst(child->gameObject(), out);
+    }
+
+    void IndexNames() {
+        std::vector<SceneObject*> all;
+        for (SceneObject* r : roots)
+            ListDepthFirst(*r, all);
+        firstByName.reserve(all.size());
+        for (SceneObject* o : all)
+            firstByName.try_emplace(o->name(), o);
+        indexed = true;
+    }
+
+    void Unsettle() {
+        settled = indexed = false;
+        firstByName = {};
+    }
+
+    SceneObject* FirstNamed(std::string_view name) {
+        if (indexed) {
+            const auto it = firstByName.find(name);
+            return it == firstByName.end() ? nullptr : it->second;
+        }
+        std::size_t read = 0;
+        SceneObject* found = nullptr;
+        for (SceneObject* r : roots) {
+            if ((found = FindByName(*r, name, read)) != nullptr) break;
+        }
+        if (settled && read > kSearchBeforeIndex) IndexNames();
+        return found;
+    }
+
     SceneObject* ResolveObject(std::string_view path) override {
         const std::size_t slash = path.find('/');
-        if (slash == std::string_view::npos) {
-            for (SceneObject* r : roots) {
-                if (SceneObject* found = FindByName(*r, path)) return found;
-            }
-            return nullptr;
-        }
+        if (slash == std::string_view::npos) return FirstNamed(path);
         const std::string_view first = path.substr(0, slash);
         for (SceneObject* r : roots) {
             if (r->name() != first) continue;
@@ -342,6 +380,8 @@ SceneObject* SceneBuilder::PlaceTemplate(const json& entry, Scene& store, Transf
 
 void SceneBuilder::ApplyPendingFields() {
     const TypeRegistry& registry = TypeRegistry::Instance();
+    for (PendingFields& p : pending_)
+        p.scope->settled = true;
     for (PendingFields& p : pending_) {
         Component* c = p.component.Get();
         if (c == nullptr) continue;
@@ -359,6 +399,9 @@ void SceneBuilder::ApplyPendingFields() {
             Log::Error("{}: component '{}': field '{}': {}", Where(c->gameObject()),
                        info != nullptr ? info->name : std::string("Transform"), key, p.scope->error);
         }
+    }
+    for (PendingFields& p : pending_) {
+        if (p.scope->settled) p.scope->Unsettle();
     }
     pending_.clear();
 }

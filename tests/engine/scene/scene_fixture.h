@@ -20,7 +20,8 @@ protected:
         s.layers[5] = "UI";
         s.layers[10] = "Props";
         s.tags = {"Untagged", "goal", "checkpoint"};
-        for (const char* name : {"menu", "sample", "bad-parts", "not-json", "no-objects", "missing"}) {
+        for (const char* name :
+             {"menu", "sample", "bad-parts", "not-json", "no-objects", "missing", "names"}) {
             s.buildScenes.push_back({name, std::string("scenes/") + name + ".json"});
         }
         return c;

@@ -49,6 +49,18 @@ TEST_F(SceneLoaderTest, BuildsObjectsTemplatesAndReferencesFromAFile) {
                                        "Gate.Awake", "Gate.OnEnable"}));
 }
 
+// Enough objects before the names that the searches switch to an index part way.
+TEST_F(SceneLoaderTest, AReferenceByNameFindsTheFirstSuchObjectDepthFirst) {
+    engine::LogCapture log;
+    ASSERT_TRUE(SceneManager::LoadScene("names"));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    SceneObject& twin = Get("First/Twin");
+    ASSERT_TRUE(twin.CompareTag("goal"));
+    EXPECT_EQ(ProbeOf("Holder").target.Get(), &twin);
+    EXPECT_EQ(ProbeOf("Holder").partner.Get(), &ProbeOf("Later"));
+    EXPECT_EQ(ProbeOf("Later").target.Get(), &twin);
+}
+
 TEST_F(SceneLoaderTest, InstantiateRemapsReferencesInsideTheCopy) {
     ASSERT_TRUE(SceneManager::LoadScene("sample"));
     Probe::Journal().clear();
