@@ -17,7 +17,6 @@ namespace {
 
 class Empty : public engine::Behaviour {};
 
-// Called every frame, doing nothing: the cost of the call itself.
 class Idle : public engine::Behaviour {
 protected:
     void Update() override {}
@@ -78,26 +77,19 @@ engine::EngineConfig Config() {
     return c;
 }
 
-// Behaviours that declare none of the per-frame calls, which the frame passes over.
-void BM_FrameOf10000EmptyBehaviours(benchmark::State& state) {
+// A frame of 10,000 behaviours: Empty declares none of the per-frame calls, so the frame passes over them;
+// Idle's empty Update shows what a call itself costs.
+template <class B>
+void BM_FrameOf10000Behaviours(benchmark::State& state) {
     engine::Engine e(Config());
     for (int i = 0; i < 10000; ++i)
-        engine::CreateObject("b").AddComponent<Empty>();
+        engine::CreateObject("b").AddComponent<B>();
     e.Frame(1.0f / 60.0f);
     for (auto _ : state)
         e.Frame(1.0f / 60.0f);
 }
-BENCHMARK(BM_FrameOf10000EmptyBehaviours)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameOf10000IdleUpdates(benchmark::State& state) {
-    engine::Engine e(Config());
-    for (int i = 0; i < 10000; ++i)
-        engine::CreateObject("b").AddComponent<Idle>();
-    e.Frame(1.0f / 60.0f);
-    for (auto _ : state)
-        e.Frame(1.0f / 60.0f);
-}
-BENCHMARK(BM_FrameOf10000IdleUpdates)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_FrameOf10000Behaviours, Empty)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_FrameOf10000Behaviours, Idle)->Unit(benchmark::kMicrosecond);
 
 void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
     engine::Engine e(Config());
