@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
@@ -46,10 +47,11 @@ public:
     };
     template <class T>
     static constexpr std::uint8_t FramePassesOf();
-    // Called by whatever makes a behaviour knowing its type; one made otherwise is called in every pass.
+    // Called by whatever makes a behaviour knowing its type; one made otherwise is called in every pass, as
+    // is one whose type is not T itself (a subclass may declare more).
     template <class T>
     static void KnowFramePasses(T& behaviour) {
-        behaviour.framePasses_ = FramePassesOf<T>();
+        if (typeid(behaviour) == typeid(T)) behaviour.framePasses_ = FramePassesOf<T>();
     }
 
     // Physics callbacks, raised by the physics subsystem after each step.

@@ -86,10 +86,14 @@ void Engine::ForEachUpdatable(std::uint8_t pass, Fn&& fn) {
     const std::size_t count = behaviours_.size();
     // Most behaviours are in no pass (a level's pieces, a menu's widgets): their bytes are read eight at a
     // time, and only those in the pass are visited. A pass is one bit, so each byte holds at most one.
+    static_assert(std::endian::native == std::endian::little,
+                  "the pass bytes are read as little-endian words");
     const std::uint64_t inPass = pass * 0x0101010101010101ull;
     for (std::size_t first = 0; first < count; first += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, behaviourPasses_.data() + first, sizeof eight);
+        // Past the count are behaviours made during this pass.
+        if (count - first < 8) eight &= (std::uint64_t{1} << (8 * (count - first))) - 1;
         for (std::uint64_t hits = eight & inPass; hits != 0; hits &= hits - 1) {
             Behaviour* b = behaviours_[first + static_cast<std::size_t>(std::countr_zero(hits)) / 8];
             if (b != nullptr && b->started_ && b->enableDelivered_) fn(*b);

@@ -95,6 +95,10 @@ protected:
     void Update() override { Probe::Journal().push_back(gameObject().name() + ".Update"); }
 };
 class InheritsTicking : public Ticking {};
+class SpeaksUp : public Quiet {
+protected:
+    void Update() override { Probe::Journal().push_back(gameObject().name() + ".Update"); }
+};
 class PrivateLate : public engine::Behaviour {
     void LateUpdate() override { Probe::Journal().push_back(gameObject().name() + ".LateUpdate"); }
 };
@@ -110,14 +114,18 @@ TEST_F(LifecycleTest, FramePassesCallWhatAClassDeclaresAndSkipTheRest) {
     engine::CreateObject("gone").AddComponent<InheritsTicking>();
     engine::CreateObject("ticking").AddComponent<InheritsTicking>();
     engine::CreateObject("late").AddComponent<PrivateLate>();
+    // Told its passes as a Quiet, a SpeaksUp keeps its own (read again when the list closes its holes).
+    engine::Behaviour::KnowFramePasses<Quiet>(engine::CreateObject("speaks").AddComponent<SpeaksUp>());
     Probe& probe = Make("probe");  // made by name below too: counted in every pass
     probe.gameObject().AddComponent("Probe");
     engine::DestroyImmediate(*engine::Find("gone"));
     Probe::Journal().clear();
     engine.Frame(0.02f);
     EXPECT_EQ(Probe::Journal(), (Lines{"probe.Start", "probe.Start", "probe.FixedUpdate", "probe.FixedUpdate",
-                                       "ticking.Update", "probe.Update", "probe.Update", "late.LateUpdate",
-                                       "probe.LateUpdate", "probe.LateUpdate"}));
+                                       "ticking.Update", "speaks.Update", "probe.Update", "probe.Update",
+                                       "late.LateUpdate", "probe.LateUpdate", "probe.LateUpdate"}));
+    engine.Frame(0.02f);
+    EXPECT_EQ(Probe::For("speaks"), (Lines{"Update", "Update"}));
 }
 
 TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndDestroyImmediateDoesNot) {
