@@ -182,6 +182,13 @@ void Engine::RegisterBehaviour(Behaviour& b) {
     behaviourPasses_[b.updateIndex_] = b.framePasses_;
 }
 
+void Engine::UnregisterBehaviour(Behaviour& b) {
+    if (b.updateIndex_ >= behaviours_.size() || behaviours_[b.updateIndex_] != &b) return;
+    behaviours_[b.updateIndex_] = nullptr;
+    behaviourPasses_[b.updateIndex_] = 0;
+    ++behaviourHoles_;
+}
+
 void Engine::CompactBehaviours() {
     if (behaviourHoles_ == 0) return;
     std::size_t out = 0;

@@ -137,6 +137,7 @@ private:
     void ForEachUpdatable(std::uint8_t pass, Fn&& fn);
     void ProcessDestroys();
     void RegisterBehaviour(Behaviour& b);
+    void UnregisterBehaviour(Behaviour& b);  // leaves a hole, closed at the frame's end
     void CompactBehaviours();
 
     TimeState time_;

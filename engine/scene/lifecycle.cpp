@@ -165,11 +165,7 @@ void Lifecycle::Unregister(Behaviour& b) {
     b.registered_ = false;
     Engine* e = Engine::Current();
     if (e == nullptr) return;
-    if (b.updateIndex_ < e->behaviours_.size() && e->behaviours_[b.updateIndex_] == &b) {
-        e->behaviours_[b.updateIndex_] = nullptr;
-        e->behaviourPasses_[b.updateIndex_] = 0;
-        ++e->behaviourHoles_;
-    }
+    e->UnregisterBehaviour(b);
     if (b.routineCount_ > 0) e->Routines().StopAll(&b);
 }
 

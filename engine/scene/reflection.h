@@ -402,9 +402,7 @@ std::unique_ptr<Component> CreateComponent() {
     if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) {
         return nullptr;
     } else {
-        auto component = std::make_unique<T>();
-        if constexpr (requires { T::KnowFramePasses(*component); }) T::KnowFramePasses(*component);
-        return component;
+        return MakeComponent<T>();
     }
 }
 }  // namespace detail

@@ -152,6 +152,14 @@ namespace detail {
 // Set while a component is being constructed by AddComponent, so that its constructor can reach it.
 SceneObject*& ConstructingOwner();
 
+// A component of type T, made knowing its type (a behaviour learns which frame passes it needs).
+template <class T>
+std::unique_ptr<T> MakeComponent() {
+    auto component = std::make_unique<T>();
+    if constexpr (requires { T::KnowFramePasses(*component); }) T::KnowFramePasses(*component);
+    return component;
+}
+
 template <class T>
 bool IsA(Component* c) {
     return ComponentCast<T>(c) != nullptr;
@@ -165,10 +173,9 @@ T& SceneObject::AddComponent() {
     SceneObject*& constructing = detail::ConstructingOwner();
     SceneObject* const previous = constructing;
     constructing = this;
-    auto component = std::make_unique<T>();
+    auto component = detail::MakeComponent<T>();
     constructing = previous;
     T& ref = *component;
-    if constexpr (requires { T::KnowFramePasses(ref); }) T::KnowFramePasses(ref);
     if constexpr (std::is_base_of_v<Transform, T>) {
         ReplaceTransform(std::move(component));
     } else {
